@@ -1,0 +1,321 @@
+// Scene files: JSON documents with materials, templates and objects. The only place in the
+// core that knows the file format.
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/core.h"
+
+namespace tw {
+
+using json = nlohmann::json;
+
+namespace {
+
+struct PendingRef {
+  Component* component;
+  std::string field;
+  json value;
+  std::string where;
+};
+
+std::string scalarText(const json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (v.is_number_integer()) return std::to_string(v.get<long long>());
+  if (v.is_number()) {
+    std::ostringstream o;
+    o.precision(9);
+    o << v.get<double>();
+    return o.str();
+  }
+  if (v.is_array()) {
+    std::string s = "(";
+    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + scalarText(v[i]);
+    return s + ")";
+  }
+  return v.dump();
+}
+
+Vec3 vec3Of(const json& v, Vec3 def) {
+  if (v.is_number()) return Vec3(v.get<float>());
+  if (!v.is_array() || v.size() < 3) return def;
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+Color colorOf(const json& v) {
+  if (v.is_string()) {  // "#rrggbb" or "#rrggbbaa"
+    auto s = v.get<std::string>();
+    unsigned r = 255, g = 255, b = 255, a = 255;
+    if (s.size() >= 7 && s[0] == '#') {
+      std::sscanf(s.c_str() + 1, "%02x%02x%02x", &r, &g, &b);
+      if (s.size() >= 9) std::sscanf(s.c_str() + 7, "%02x", &a);
+    }
+    return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+  }
+  Color c;
+  if (v.is_array() && v.size() >= 3) {
+    c = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.f};
+  }
+  return c;
+}
+
+bool isReference(FieldKind k) {
+  return k == FieldKind::Object || k == FieldKind::ObjectList || k == FieldKind::Component || k == FieldKind::ComponentList;
+}
+
+}  // namespace
+
+struct SceneLoader::Impl {
+  Engine& engine;
+  std::filesystem::path root;
+  std::vector<std::string> filesToRead;
+  std::size_t filesRead = 0;
+  std::vector<json> templateSpecs, objectSpecs;
+  std::size_t templatesBuilt = 0, objectsBuilt = 0, objectsAdopted = 0;
+  bool resolved = false;
+  std::vector<std::unique_ptr<GameObject>> roots;
+  std::vector<GameObject*> templatesLoaded;
+  std::vector<PendingRef> refs;
+  std::string error;
+
+  Impl(Engine& e, std::filesystem::path r, std::string file) : engine(e), root(std::move(r)) { filesToRead.push_back(std::move(file)); }
+
+  std::size_t totalUnits() const {
+    // Unknown until files are read: count them first, then one unit per object and template.
+    return filesToRead.size() + templateSpecs.size() + 2 * objectSpecs.size() + 1;
+  }
+  std::size_t doneUnits() const { return filesRead + templatesBuilt + objectsBuilt + objectsAdopted + (resolved ? 1 : 0); }
+
+  bool fail(std::string msg) {
+    error = std::move(msg);
+    return false;
+  }
+
+  bool readFile() {
+    const std::string name = filesToRead[filesRead++];
+    std::ifstream in(root / name);
+    if (!in) return fail("cannot read scene file " + (root / name).string());
+    json doc;
+    try {
+      doc = json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    } catch (const std::exception& e) {
+      return fail(name + ": " + e.what());
+    }
+    if (!doc.is_object()) return fail(name + ": expected a JSON object at the top");
+    if (doc.contains("include"))
+      for (auto& inc : doc["include"]) filesToRead.push_back(inc.get<std::string>());
+    if (doc.contains("materials")) {
+      for (auto& [mname, spec] : doc["materials"].items()) {
+        Material& m = engine.material(mname);
+        if (spec.contains("color")) m.color = colorOf(spec["color"]);
+        if (spec.contains("texture")) m.texture = spec["texture"].get<std::string>();
+        if (spec.contains("transparent")) m.transparent = spec["transparent"].get<bool>();
+        if (spec.contains("floats"))
+          for (auto& [k, v] : spec["floats"].items()) m.setFloat(k, v.get<float>());
+      }
+    }
+    if (doc.contains("templates"))
+      for (auto& t : doc["templates"]) templateSpecs.push_back(t);
+    if (doc.contains("objects"))
+      for (auto& o : doc["objects"]) objectSpecs.push_back(o);
+    return true;
+  }
+
+  bool setField(Component& c, const FieldInfo& f, const json& v, const std::string& where) {
+    if (isReference(f.kind)) {
+      refs.push_back({&c, std::string(f.name), v, where});
+      return true;
+    }
+    std::string err;
+    switch (f.kind) {
+      case FieldKind::Color: *static_cast<Color*>(f.ptr) = colorOf(v); return true;
+      case FieldKind::ColorList: {
+        auto& out = *static_cast<std::vector<Color>*>(f.ptr);
+        out.clear();
+        for (auto& e : v) out.push_back(colorOf(e));
+        return true;
+      }
+      case FieldKind::TextList: {
+        auto& out = *static_cast<std::vector<std::string>*>(f.ptr);
+        out.clear();
+        if (!v.is_array()) return fail(where + ": field " + std::string(f.name) + " expects a list");
+        for (auto& e : v) out.push_back(scalarText(e));
+        return true;
+      }
+      case FieldKind::IntList:
+      case FieldKind::FloatList:
+      case FieldKind::MaterialList: {
+        std::string text = "[";
+        for (std::size_t i = 0; i < v.size(); ++i) text += (i ? ", " : "") + scalarText(v[i]);
+        text += "]";
+        if (!fieldFromText(f, text, engine.scene(), err)) return fail(where + ": " + err);
+        return true;
+      }
+      default:
+        if (!fieldFromText(f, scalarText(v), engine.scene(), err)) return fail(where + ": " + err);
+        return true;
+    }
+  }
+
+  bool buildComponent(GameObject& obj, const json& spec) {
+    if (!spec.contains("type")) return fail(obj.path() + ": a component without \"type\"");
+    const std::string type = spec["type"].get<std::string>();
+    auto c = engine.components().make(type);
+    if (!c) return fail(obj.path() + ": unknown component type " + type);
+    Component& ref = obj.addComponent(std::move(c));
+    Fields fields = ref.fields();
+    const std::string where = obj.path() + " " + type;
+    for (auto& [key, value] : spec.items()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (auto* b = dynamic_cast<Behaviour*>(&ref)) {
+          b->setEnabled(value.get<bool>());
+          continue;
+        }
+      }
+      const FieldInfo* f = fields.findField(key);
+      if (!f) return fail(where + ": no field named " + key);
+      if (!setField(ref, *f, value, where)) return false;
+    }
+    return true;
+  }
+
+  std::unique_ptr<GameObject> buildObject(const json& spec, GameObject* parent) {
+    std::unique_ptr<GameObject> obj;
+    if (spec.contains("template")) {
+      const std::string t = spec["template"].get<std::string>();
+      GameObject* tmpl = engine.scene().findTemplate(t);
+      if (!tmpl) {
+        fail("unknown template " + t);
+        return nullptr;
+      }
+      obj = engine.scene().cloneDetached(*tmpl);
+    } else {
+      obj = engine.scene().makeDetached("");
+    }
+    if (spec.contains("name")) obj->setName(spec["name"].get<std::string>());
+    if (obj->name().empty()) {
+      fail("an object without a name" + (parent ? " under " + parent->path() : std::string()));
+      return nullptr;
+    }
+    if (spec.contains("tag")) obj->setTag(spec["tag"].get<std::string>());
+    if (spec.contains("active")) obj->setActive(spec["active"].get<bool>());
+    Transform& t = obj->transform();
+    if (spec.contains("position")) t.setLocalPosition(vec3Of(spec["position"], {0, 0, 0}));
+    if (spec.contains("rotation")) t.setLocalEulerAngles(vec3Of(spec["rotation"], {0, 0, 0}));
+    if (spec.contains("scale")) t.setLocalScale(vec3Of(spec["scale"], {1, 1, 1}));
+    if (spec.contains("components"))
+      for (auto& c : spec["components"])
+        if (!buildComponent(*obj, c)) return nullptr;
+    if (spec.contains("children")) {
+      for (auto& ch : spec["children"]) {
+        auto child = buildObject(ch, obj.get());
+        if (!child) return nullptr;
+        engine.scene().linkDetached(*obj, std::move(child));
+      }
+    }
+    return obj;
+  }
+
+  GameObject* lookup(std::string_view name) {
+    auto slash = name.find('/');
+    std::string_view first = name.substr(0, slash);
+    for (auto& r : roots) {
+      GameObject* start = r->name() == first ? r.get() : r->findChild(first);
+      if (!start) continue;
+      if (slash == std::string_view::npos) return start;
+      if (auto* f = start->findChild(name.substr(slash + 1))) return f;
+    }
+    if (auto* o = engine.scene().find(name)) return o;
+    return engine.scene().findTemplate(name);
+  }
+
+  bool resolve() {
+    for (auto& r : refs) {
+      Fields fields = r.component->fields();
+      const FieldInfo* f = fields.findField(r.field);
+      auto one = [&](const json& v, std::size_t i) -> bool {
+        std::string name = v.is_string() ? v.get<std::string>() : "";
+        GameObject* o = name.empty() ? nullptr : lookup(name);
+        if (!name.empty() && !o) return fail(r.where + ": field " + r.field + " names no object " + name);
+        switch (f->kind) {
+          case FieldKind::Object: *static_cast<Handle<GameObject>*>(f->ptr) = Handle<GameObject>(o); return true;
+          case FieldKind::ObjectList: static_cast<std::vector<Handle<GameObject>>*>(f->ptr)->emplace_back(o); return true;
+          default: {
+            Component* c = o ? f->findOn(*o) : nullptr;
+            if (o && !c) return fail(r.where + ": field " + r.field + ": object " + name + " has no fitting component");
+            f->setAt(i, c);
+            return true;
+          }
+        }
+      };
+      if (f->kind == FieldKind::ObjectList || f->kind == FieldKind::ComponentList) {
+        if (!r.value.is_array()) return fail(r.where + ": field " + r.field + " expects a list");
+        if (f->kind == FieldKind::ObjectList) static_cast<std::vector<Handle<GameObject>>*>(f->ptr)->clear();
+        else f->resize(0);
+        for (std::size_t i = 0; i < r.value.size(); ++i)
+          if (!one(r.value[i], i)) return false;
+      } else if (!one(r.value, 0)) {
+        return false;
+      }
+    }
+    refs.clear();
+    resolved = true;
+    return true;
+  }
+
+  bool step() {
+    if (!error.empty()) return false;
+    if (filesRead < filesToRead.size()) return readFile();
+    if (templatesBuilt < templateSpecs.size()) {
+      auto t = buildObject(templateSpecs[templatesBuilt++], nullptr);
+      if (!t) return false;
+      templatesLoaded.push_back(&engine.scene().addTemplate(std::move(t)));
+      return true;
+    }
+    if (objectsBuilt < objectSpecs.size()) {
+      auto o = buildObject(objectSpecs[objectsBuilt++], nullptr);
+      if (!o) return false;
+      roots.push_back(std::move(o));
+      return true;
+    }
+    if (!resolved) return resolve();
+    if (objectsAdopted < roots.size()) {
+      engine.scene().adopt(std::move(roots[objectsAdopted++]));
+      return true;
+    }
+    return false;
+  }
+};
+
+SceneLoader::SceneLoader(Engine& engine, std::filesystem::path assetsRoot, std::string sceneFile)
+    : impl_(std::make_unique<Impl>(engine, std::move(assetsRoot), std::move(sceneFile))) {}
+SceneLoader::~SceneLoader() = default;
+
+bool SceneLoader::step() {
+  bool more = impl_->step();
+  if (!impl_->error.empty()) error_ = impl_->error;
+  return more && error_.empty() && !done();
+}
+
+bool SceneLoader::done() const {
+  return impl_->error.empty() && impl_->filesRead == impl_->filesToRead.size() && impl_->templatesBuilt == impl_->templateSpecs.size() &&
+         impl_->objectsBuilt == impl_->objectSpecs.size() && impl_->resolved && impl_->objectsAdopted == impl_->roots.size();
+}
+
+float SceneLoader::progress() const {
+  if (done()) return 1;
+  return static_cast<float>(impl_->doneUnits()) / static_cast<float>(impl_->totalUnits());
+}
+
+bool SceneLoader::loadAll(Engine& engine, const std::filesystem::path& assetsRoot, const std::string& sceneFile, std::string& error) {
+  SceneLoader l(engine, assetsRoot, sceneFile);
+  while (l.step()) {
+  }
+  error = l.error();
+  return l.done();
+}
+
+}  // namespace tw

@@ -1,0 +1,152 @@
+#pragma once
+// Retained widgets as components of scene objects, so that activation and scale tweens apply to
+// them like to anything else. The model lives here and works headless; drawing is done by the
+// UI renderer of the window backend, which reads these components every frame.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+
+namespace tw {
+
+// Where a widget sits on screen. Anchor and pivot are fractions of the parent rectangle and of
+// the widget's own size (0,0 bottom-left .. 1,1 top-right); offset and size in reference
+// pixels of a 720x1280 portrait screen (scaled to the real screen by the renderer).
+class RectLayout : public ComponentOf<RectLayout, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "RectLayout";
+  Vec3 anchor{0.5f, 0.5f, 0};
+  Vec3 pivot{0.5f, 0.5f, 0};
+  Vec3 offset{0, 0, 0};
+  Vec3 size{200, 80, 0};
+  void describe(Fields& f) override;
+};
+
+// A flat coloured (optionally textured, rounded) panel or picture. `fillAmount` 0..1 crops it
+// horizontally from the left (refill bars and icons).
+class Image : public ComponentOf<Image, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Image";
+  Color color{1, 1, 1, 1};
+  std::string sprite;   // asset path, empty for a plain panel
+  float fillAmount = 1;
+  float rounding = 12;  // corner radius in reference pixels
+  bool enabled = true;
+  void describe(Fields& f) override;
+};
+
+class Label : public ComponentOf<Label, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Label";
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float fontSize = 36;   // reference pixels
+  std::string align = "center";  // left | center | right
+  bool enabled = true;
+  void describe(Fields& f) override;
+};
+
+// A list of click handlers: each has an id so it can be removed again.
+class ClickHandlers {
+ public:
+  using Fn = std::function<void()>;
+  int add(Fn fn);
+  void remove(int id);
+  void removeAll() { handlers_.clear(); }
+  void setOnly(Fn fn) { removeAll(); add(std::move(fn)); }  // the one handler from now on
+  void fire() const;
+  std::size_t count() const { return handlers_.size(); }
+
+ private:
+  std::vector<std::pair<int, Fn>> handlers_;
+  int next_ = 1;
+};
+
+class Button : public ComponentOf<Button, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Button";
+  Button() = default;
+  Button(const Button& o) : ComponentOf(o), interactable(o.interactable), color(o.color), onClickTarget(o.onClickTarget) {}
+  bool interactable = true;
+  Color color{0.2f, 0.5f, 0.9f, 1};
+  ClickHandlers onClick;
+  // Set in the scene file: "Object.operation" names an operation run on click (as if wired).
+  std::vector<std::string> onClickTarget;
+  // A click as the player makes it: ignored when not interactable or not active in hierarchy.
+  bool click();
+  void describe(Fields& f) override;
+  void onAttach() override;
+};
+
+class Dropdown : public ComponentOf<Dropdown, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Dropdown";
+  Dropdown() = default;
+  Dropdown(const Dropdown& o) : ComponentOf(o), options(o.options), value(o.value), interactable(o.interactable) {}
+  std::vector<std::string> options;
+  int value = 0;
+  bool interactable = true;
+  std::vector<std::function<void(int)>> onValueChanged;
+  void setValue(int v);  // fires the handlers when it changes
+  void setValueWithoutNotify(int v) { value = v; }
+  void describe(Fields& f) override;
+};
+
+class TextInput : public ComponentOf<TextInput, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "TextInput";
+  TextInput() = default;
+  TextInput(const TextInput& o) : ComponentOf(o), text(o.text), placeholder(o.placeholder), characterLimit(o.characterLimit), interactable(o.interactable) {}
+  std::string text;  // UTF-8
+  std::string placeholder;
+  int characterLimit = 0;  // 0: no limit (counted in characters, not bytes)
+  bool interactable = true;
+  std::vector<std::function<void(const std::string&)>> onValueChanged;
+  std::vector<std::function<void(const std::string&)>> onEndEdit;
+  void setText(const std::string& t);  // typing: applies the limit, fires change then end-edit
+  void describe(Fields& f) override;
+};
+
+class Slider : public ComponentOf<Slider, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Slider";
+  Slider() = default;
+  Slider(const Slider& o) : ComponentOf(o), minValue(o.minValue), maxValue(o.maxValue), value(o.value), wholeNumbers(o.wholeNumbers), interactable(o.interactable) {}
+  float minValue = 0, maxValue = 1, value = 0;
+  bool wholeNumbers = false;
+  bool interactable = true;
+  std::vector<std::function<void(float)>> onValueChanged;
+  void setValue(float v);  // clamps (and rounds for whole numbers), fires on change
+  void describe(Fields& f) override;
+};
+
+class Toggle : public ComponentOf<Toggle, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Toggle";
+  Toggle() = default;
+  Toggle(const Toggle& o) : ComponentOf(o), isOn(o.isOn), interactable(o.interactable) {}
+  bool isOn = false;
+  bool interactable = true;
+  std::vector<std::function<void(bool)>> onValueChanged;
+  void setIsOn(bool v);
+  void describe(Fields& f) override;
+};
+
+// Named triggers that drive a small animation (icons sliding, panels bouncing). The model keeps
+// the fired triggers; the renderer plays the matching animation from the scene file.
+class Animator : public ComponentOf<Animator, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Animator";
+  std::vector<std::string> fired;  // every trigger fired, oldest first
+  std::string lastTrigger;
+  double lastTriggerTime = -1;  // real time of the last trigger
+  void setTrigger(const std::string& name);
+  void describe(Fields& f) override;
+};
+
+// Registers every widget type with the engine's component registry.
+void registerWidgets(Engine& engine);
+
+}  // namespace tw
