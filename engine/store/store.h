@@ -1,0 +1,93 @@
+// engine/store: the persistent settings store (design.md section 2, spec.md Part 1.1).
+//
+// A process-wide key -> value map with three value types: 32-bit int, 32-bit float and text.
+// Every value lives in memory: open() loads the whole file, reads never touch SQLite (they run on
+// hot paths every frame). Writes change memory at once (every later read sees them) and mark the
+// key as pending; save() makes all pending writes durable in one SQLite transaction (WAL journal,
+// synchronous=FULL), so a crash or kill -9 right after save() returns keeps them. Nothing deletes
+// keys. Writes that were never saved are lost when the store is destroyed (the destructor does
+// not save).
+//
+// Faults (design.md section 7): a file that is not a database, has another schema or fails
+// PRAGMA integrity_check is renamed aside to "<file>.corrupt-<UTC timestamp>" (never deleted),
+// one log line says so and the store starts empty. A save that fails is logged, keeps its pending
+// writes and is retried by the next save(). open() never fails: when no file can be used at all
+// the store runs from memory and each later save() tries to open the file again.
+//
+// Not thread-safe: use it from the frame loop's thread.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+// The settings folder: "$XDG_DATA_HOME/tiltway" when XDG_DATA_HOME is set to an absolute path,
+// otherwise "~/.local/share/tiltway" (home from $HOME, else the password database). The app lets
+// --data-dir replace it.
+std::filesystem::path defaultDataDir();
+
+// The settings file's name inside the data folder.
+inline constexpr std::string_view kSettingsFileName = "settings.db";
+
+// dataDir / "settings.db".
+std::filesystem::path settingsFile(const std::filesystem::path& dataDir);
+
+enum class SettingType { Int, Float, Text };
+
+class SettingsStore {
+public:
+    using LogFn = std::function<void(const std::string&)>;
+
+    // Opens or creates the SQLite file (parent folders are created) and loads every value.
+    // A corrupt or unreadable file is set aside as described above. Never returns null.
+    // `log` receives plain lines (no newline); it may be empty.
+    static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file, LogFn log);
+
+    // A store with no file (an in-memory SQLite database): save() runs the same transaction
+    // and succeeds, but nothing outlives the object. For tests.
+    static std::unique_ptr<SettingsStore> inMemory(LogFn log = {});
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Reads return the stored value, or `def` when the key is absent or was written with
+    // another type (no conversion between types).
+    int getInt(std::string_view key, int def) const;
+    float getFloat(std::string_view key, float def) const;
+    std::string getText(std::string_view key, std::string_view def) const;
+
+    // True when the key holds a value of any type.
+    bool has(std::string_view key) const;
+    // The type the key was last written with, or nullopt when absent.
+    std::optional<SettingType> typeOf(std::string_view key) const;
+
+    // Writes replace the value (and its type) in memory and mark the key pending.
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setText(std::string_view key, std::string_view value);
+
+    // Makes every pending write durable in one transaction. True on success (also when nothing
+    // is pending). On failure logs one line, keeps the pending writes and returns false.
+    bool save();
+
+    // Number of distinct keys written since the last successful save.
+    std::size_t pendingCount() const;
+
+    // The file this store saves to; empty for inMemory().
+    const std::filesystem::path& file() const;
+
+    class Impl;
+
+private:
+    explicit SettingsStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tw
