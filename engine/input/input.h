@@ -30,7 +30,7 @@ struct InputState {
   std::unordered_set<std::string> keysHeld;  // key names: "left", "right", "up", "down", "a", "space", "escape", ...
   std::unordered_set<std::string> keysPressed;   // went down this frame
   std::unordered_set<std::string> keysReleased;  // went up this frame
-  Vec2 screenSize{720, 1280};
+  Vec2 screenSize{1280, 720};
 
   bool key(std::string_view name) const { return keysHeld.count(std::string(name)) > 0; }
   bool keyDown(std::string_view name) const { return keysPressed.count(std::string(name)) > 0; }
@@ -69,7 +69,7 @@ class ScriptedInput : public InputSource {
   Quat gyro_{1, 0, 0, 0};
   std::vector<Finger> fingers_;
   std::unordered_set<std::string> held_, pressed_, released_;
-  Vec2 screen_{720, 1280};
+  Vec2 screen_{1280, 720};
 };
 
 // The input system: owns the current state, polls the active source each frame.

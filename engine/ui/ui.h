@@ -13,7 +13,8 @@ namespace tw {
 
 // Where a widget sits on screen. Anchor and pivot are fractions of the parent rectangle and of
 // the widget's own size (0,0 bottom-left .. 1,1 top-right); offset and size in reference
-// pixels of a 720x1280 portrait screen (scaled to the real screen by the renderer).
+// pixels of a 1280x720 landscape screen (scaled to the real screen by the renderer; the game is
+// played in landscape).
 class RectLayout : public ComponentOf<RectLayout, Component> {
  public:
   static constexpr std::string_view kTypeName = "RectLayout";
