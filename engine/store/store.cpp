@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 fs::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         fs::path p(xdg);
-        if (p.is_absolute()) return p / "tiltway";  // the XDG spec says relative values are ignored
+        if (p.is_absolute()) return p / "tiltway";  // XDG says relative values are ignored
     }
     std::string home;
     if (const char* h = std::getenv("HOME"); h && *h) {

@@ -1,4 +1,4 @@
-// engine/store: the persistent settings store (design.md section 2, spec.md Part 1.1).
+// engine/store: the persistent settings store of the game.
 //
 // A process-wide key -> value map with three value types: 32-bit int, 32-bit float and text.
 // Every value lives in memory: open() loads the whole file, reads never touch SQLite (they run on

@@ -1,4 +1,4 @@
-// game/play/claves.h: every key of the saved game state (spec.md Part 1.1), with its type and
+// game/play/claves.h: every key of the saved game state, with its type and
 // the default a reader assumes when it is absent. No other code writes a key text by hand: read
 // and write through leer() / escribir() with these constants.
 //
@@ -62,7 +62,7 @@ inline constexpr ClaveInt E1{"e1", 0};        // flags: special balls 1 and 2 ow
 inline constexpr ClaveInt E2{"e2", 0};
 inline constexpr ClaveInt Ca1{"ca1", 0};      // flag: checkpoint skill owned
 inline constexpr ClaveInt Ca2{"ca2", 0};      // flag: gravity skill owned
-inline constexpr ClaveInt Habi{"habi", 0};    // skill last bought: 21 checkpoint, 22 gravity; never read (no default in the spec)
+inline constexpr ClaveInt Habi{"habi", 0};    // skill last bought: 21 checkpoint, 22 gravity; never read (no default: 0)
 
 // Control and settings
 inline constexpr ClaveInt Gyro{"Gyro", 0};                        // control scheme: 1 tilt, 0 touch
@@ -70,7 +70,7 @@ inline constexpr ClaveFloat VRot{"VRot", 6.0f};                   // rotation sp
 inline constexpr ClaveFloat Sensibilidad{"Sensibilidad", -1.0f};  // tilt sensitivity
 inline constexpr ClaveFloat VBola{"vBola", 1.5f};                 // ball speed = match time scale
 inline constexpr ClaveInt Tactil{"tactil", 0};                    // initial value of the control-scheme list; never written
-inline constexpr ClaveInt RotY{"RotY", 0};                        // copy of the control-scheme list; never read (no default in the spec)
+inline constexpr ClaveInt RotY{"RotY", 0};                        // copy of the control-scheme list; never read (no default: 0)
 inline constexpr ClaveInt Idioma{"idioma", 0};                    // 0 Spanish, 1 English
 inline constexpr ClaveInt Privacidad{"privacidad", 0};            // flag: first-run privacy prompt accepted
 inline constexpr ClaveInt DificultadEstablecida{"DificultadEstablecida", 0};  // flag: a difficulty was chosen
@@ -113,7 +113,7 @@ inline ClaveIntDinamica navidad(int year, int day) {
 inline ClaveIntDinamica navidadFinal(int year, int day) {
     return {"navidadf" + std::to_string(year) + "d" + std::to_string(day) + "final", 0};
 }
-// Flag: a promotional code (Part 3.3) was redeemed; the code text itself is the key.
+// Flag: a promotional code was redeemed; the code text itself is the key.
 inline ClaveIntDinamica codigoPromocional(std::string_view codigo) { return {std::string(codigo), 0}; }
 
 // --- Reading and writing -------------------------------------------------------------------------

@@ -564,7 +564,7 @@ TEST(StoreDataDir, FollowsXdgThenHome) {
     EXPECT_EQ(tw::defaultDataDir(), fs::path("/home/player/.local/share/tiltway"));
     setenv("XDG_DATA_HOME", "", 1);
     EXPECT_EQ(tw::defaultDataDir(), fs::path("/home/player/.local/share/tiltway"));
-    setenv("XDG_DATA_HOME", "relative/dir", 1);  // ignored, as the XDG spec says
+    setenv("XDG_DATA_HOME", "relative/dir", 1);  // ignored, as XDG says
     EXPECT_EQ(tw::defaultDataDir(), fs::path("/home/player/.local/share/tiltway"));
     unsetenv("HOME");
     EXPECT_TRUE(tw::defaultDataDir().is_absolute());

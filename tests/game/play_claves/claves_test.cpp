@@ -23,7 +23,7 @@ TEST(Claves, PrefixKeysAreBuiltInDecimalWithoutPadding) {
     EXPECT_EQ(codigoPromocional("ABC123").nombre, "ABC123");
 }
 
-TEST(Claves, FixedKeysAreDistinctAndHaveTheSpecDefaults) {
+TEST(Claves, FixedKeysAreDistinctAndHaveTheirDefaults) {
     std::set<std::string_view> names;
     for (const auto& c : TodasLasClavesInt) names.insert(c.nombre);
     for (const auto& c : TodasLasClavesFloat) names.insert(c.nombre);
