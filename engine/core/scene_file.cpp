@@ -1,5 +1,6 @@
 // Scene files: JSON documents with materials, templates and objects. The only place in the
 // core that knows the file format.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -105,7 +106,7 @@ struct SceneLoader::Impl {
     }
     if (!doc.is_object()) return fail(name + ": expected a JSON object at the top");
     if (doc.contains("include"))
-      for (auto& inc : doc["include"]) filesToRead.push_back(inc.get<std::string>());
+      for (auto& inc : doc["include"]) addInclude(inc.get<std::string>());
     if (doc.contains("materials")) {
       for (auto& [mname, spec] : doc["materials"].items()) {
         Material& m = engine.material(mname);
@@ -121,6 +122,28 @@ struct SceneLoader::Impl {
     if (doc.contains("objects"))
       for (auto& o : doc["objects"]) objectSpecs.push_back(o);
     return true;
+  }
+
+  // "dir/*.json" includes every matching file of the folder, in name order, so features can
+  // each bring their own part of the scene.
+  void addInclude(const std::string& pattern) {
+    auto star = pattern.find('*');
+    if (star == std::string::npos) {
+      filesToRead.push_back(pattern);
+      return;
+    }
+    std::filesystem::path rel(pattern);
+    std::string suffix = pattern.substr(star + 1);
+    std::string prefix = rel.filename().string().substr(0, rel.filename().string().find('*'));
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(root / rel.parent_path(), ec)) {
+      std::string n = entry.path().filename().string();
+      if (n.size() >= prefix.size() + suffix.size() && n.starts_with(prefix) && n.ends_with(suffix))
+        found.push_back((rel.parent_path() / n).string());
+    }
+    std::sort(found.begin(), found.end());
+    filesToRead.insert(filesToRead.end(), found.begin(), found.end());
   }
 
   bool setField(Component& c, const FieldInfo& f, const json& v, const std::string& where) {

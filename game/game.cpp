@@ -1,0 +1,8 @@
+#include "game/game.h"
+
+namespace tiltway {
+void registerGame(tw::Engine& engine) {
+  registrarPlay(engine);
+  registrarControl(engine);
+}
+}  // namespace tiltway

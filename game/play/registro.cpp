@@ -1,0 +1,9 @@
+#include "game/game.h"
+#include "game/play/registro.h"
+
+namespace tiltway {
+void registrarPlay(tw::Engine& engine) {
+  registrarPartidas(engine);
+  registrarObjetosPista(engine);
+}
+}  // namespace tiltway
