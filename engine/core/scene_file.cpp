@@ -73,7 +73,8 @@ struct SceneLoader::Impl {
   std::filesystem::path root;
   std::vector<std::string> filesToRead;
   std::size_t filesRead = 0;
-  std::vector<json> templateSpecs, objectSpecs;
+  std::vector<json> templateSpecs, objectSpecs, extendSpecs;
+  bool extended = false;
   std::size_t templatesBuilt = 0, objectsBuilt = 0, objectsAdopted = 0;
   bool resolved = false;
   std::vector<std::unique_ptr<GameObject>> roots;
@@ -88,6 +89,35 @@ struct SceneLoader::Impl {
     return filesToRead.size() + templateSpecs.size() + 2 * objectSpecs.size() + 1;
   }
   std::size_t doneUnits() const { return filesRead + templatesBuilt + objectsBuilt + objectsAdopted + (resolved ? 1 : 0); }
+
+  // Another file adds components to an object (or sets fields of the component of that type it
+  // already has): content such as the campaign's track list lives apart from the menus.
+  bool applyExtends() {
+    for (auto& spec : extendSpecs) {
+      const std::string target = spec["extend"].get<std::string>();
+      GameObject* obj = lookup(target);
+      if (!obj) return fail("extend: no object or template named " + target);
+      if (!spec.contains("components")) continue;
+      for (auto& c : spec["components"]) {
+        if (!c.contains("type")) return fail("extend " + target + ": a component without \"type\"");
+        Component* existing = obj->getComponentByType(c["type"].get<std::string>());
+        if (!existing) {
+          if (!buildComponent(*obj, c)) return false;
+          continue;
+        }
+        Fields fields = existing->fields();
+        const std::string where = obj->path() + " " + std::string(existing->typeName());
+        for (auto& [key, value] : c.items()) {
+          if (key == "type") continue;
+          const FieldInfo* f = fields.findField(key);
+          if (!f) return fail(where + ": no field named " + key);
+          if (!setField(*existing, *f, value, where)) return false;
+        }
+      }
+    }
+    extended = true;
+    return true;
+  }
 
   bool fail(std::string msg) {
     error = std::move(msg);
@@ -120,7 +150,7 @@ struct SceneLoader::Impl {
     if (doc.contains("templates"))
       for (auto& t : doc["templates"]) templateSpecs.push_back(t);
     if (doc.contains("objects"))
-      for (auto& o : doc["objects"]) objectSpecs.push_back(o);
+      for (auto& o : doc["objects"]) (o.contains("extend") ? extendSpecs : objectSpecs).push_back(o);
     return true;
   }
 
@@ -252,7 +282,11 @@ struct SceneLoader::Impl {
       if (auto* f = start->findChild(name.substr(slash + 1))) return f;
     }
     if (auto* o = engine.scene().find(name)) return o;
-    return engine.scene().findTemplate(name);
+    if (auto* t = engine.scene().findTemplate(first)) {
+      if (slash == std::string_view::npos) return t;
+      return t->findChild(name.substr(slash + 1));
+    }
+    return nullptr;
   }
 
   bool resolve() {
@@ -304,6 +338,7 @@ struct SceneLoader::Impl {
       roots.push_back(std::move(o));
       return true;
     }
+    if (!extended) return applyExtends();
     if (!resolved) return resolve();
     if (objectsAdopted < roots.size()) {
       engine.scene().adopt(std::move(roots[objectsAdopted++]));
@@ -325,7 +360,7 @@ bool SceneLoader::step() {
 
 bool SceneLoader::done() const {
   return impl_->error.empty() && impl_->filesRead == impl_->filesToRead.size() && impl_->templatesBuilt == impl_->templateSpecs.size() &&
-         impl_->objectsBuilt == impl_->objectSpecs.size() && impl_->resolved && impl_->objectsAdopted == impl_->roots.size();
+         impl_->objectsBuilt == impl_->objectSpecs.size() && impl_->extended && impl_->resolved && impl_->objectsAdopted == impl_->roots.size();
 }
 
 float SceneLoader::progress() const {
