@@ -1,0 +1,113 @@
+#pragma once
+// Internal to engine/render: thin owners of OpenGL objects. Each needs a current GL 3.3 core
+// context when it is created and when it is destroyed.
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/detail/mesh_data.h"
+
+namespace tw::render {
+
+using LogFn = std::function<void(const std::string&)>;
+
+// A linked vertex + fragment program; uniform locations are looked up once.
+class ShaderProgram {
+ public:
+  // Throws std::runtime_error with the compiler's log.
+  ShaderProgram(const std::filesystem::path& vertexFile, const std::filesystem::path& fragmentFile);
+  ~ShaderProgram();
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  void use() const { glUseProgram(id_); }
+  GLint uniform(const char* name);
+  void set(const char* name, int v) { glUniform1i(uniform(name), v); }
+  void set(const char* name, float v) { glUniform1f(uniform(name), v); }
+  void set(const char* name, glm::vec2 v) { glUniform2f(uniform(name), v.x, v.y); }
+  void set(const char* name, glm::vec3 v) { glUniform3f(uniform(name), v.x, v.y, v.z); }
+  void set(const char* name, glm::vec4 v) { glUniform4f(uniform(name), v.x, v.y, v.z, v.w); }
+  void set(const char* name, const glm::mat4& m) { glUniformMatrix4fv(uniform(name), 1, GL_FALSE, &m[0][0]); }
+
+ private:
+  GLuint id_ = 0;
+  std::unordered_map<std::string, GLint> uniforms_;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  std::vector<SubMesh> subMeshes;
+};
+
+// Every mesh the scene names, uploaded once and shared: the built-in shapes at start, asset
+// meshes the first time an object asks for them.
+class MeshLibrary {
+ public:
+  MeshLibrary(std::filesystem::path assets, LogFn log);
+  ~MeshLibrary();
+  MeshLibrary(const MeshLibrary&) = delete;
+  MeshLibrary& operator=(const MeshLibrary&) = delete;
+  // nullptr (logged once) for an asset that cannot be read.
+  const GpuMesh* get(const std::string& name);
+
+ private:
+  const GpuMesh* upload(const std::string& name, const MeshData& data);
+  std::filesystem::path assets_;
+  LogFn log_;
+  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
+};
+
+struct Texture {
+  GLuint id = 0;
+  int width = 1, height = 1;
+};
+
+// Textures by asset path, premultiplied by alpha and mipmapped, uploaded once. Rows go up
+// bottom-first, so texture coordinate v = 0 is the bottom of the picture.
+class TextureCache {
+ public:
+  TextureCache(std::filesystem::path assets, LogFn log);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+  // nullptr (logged once) when the file cannot be read.
+  const Texture* get(const std::string& path);
+  const Texture& white() const { return white_; }
+  const Texture& cloud() const { return cloud_; }
+
+ private:
+  std::filesystem::path assets_;
+  LogFn log_;
+  std::map<std::string, Texture, std::less<>> textures_;
+  std::map<std::string, bool, std::less<>> failed_;
+  Texture white_, cloud_;
+};
+
+Texture uploadTexture(int width, int height, const unsigned char* rgbaBottomRowFirst);
+
+// Per-instance data (matrices, colours) for one frame, read by shaders with texelFetch so that
+// any run of instances can be drawn with one instanced call.
+class InstanceBuffer {
+ public:
+  InstanceBuffer();
+  ~InstanceBuffer();
+  InstanceBuffer(const InstanceBuffer&) = delete;
+  InstanceBuffer& operator=(const InstanceBuffer&) = delete;
+  void upload(const std::vector<glm::vec4>& texels);
+  void bind(GLenum textureUnit) const;
+
+ private:
+  GLuint buffer_ = 0, texture_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace tw::render

@@ -1,0 +1,53 @@
+#pragma once
+// Internal to engine/render: the game's look, read from assets/render/look.json so that a
+// designer can change the sky, the sun, the fog or the widget colours without recompiling.
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/core/core.h"
+
+namespace tw::render {
+
+struct Sky {
+  Color top, horizon, bottom;
+};
+
+struct SceneLook {
+  std::map<std::string, Sky, std::less<>> skies;  // "day" is the one cameras use by default
+  Vec3 sunEuler{50, -30, 0};  // used when the scene has no Light
+  Color sunColor;
+  float sunIntensity = 1;
+  Color ambientSky, ambientGround;
+  float rimStrength = 0.3f;
+  float specularStrength = 0.25f;
+  float fogDensity = 0.004f;
+  Color revealGlow;       // the bright edge of a track that is fading in
+  float revealLength = 60;  // track length (units from the origin) the reveal front sweeps
+  const Sky& sky(std::string_view name) const;
+};
+
+struct WidgetLook {
+  std::filesystem::path fontRegular, fontBold;
+  float fontBakePixels = 64;  // glyphs are rasterised once at this size and scaled
+  Color textShadow;           // drop shadow under labels, alpha 0 for none
+  float textShadowOffset = 2;  // reference pixels
+  float hoverLighten = 0.08f, pressDarken = 0.15f;
+  float disabledAlpha = 0.45f;
+  Color inputBackground, inputText, inputPlaceholder, inputBorder;
+  Color dropdownBackground, dropdownText, dropdownHighlight;
+  Color sliderTrack, sliderFill, sliderHandle;
+  Color toggleOff, toggleOn, toggleKnob;
+  Color noticeBackground, noticeText;
+};
+
+struct Look {
+  SceneLook scene;
+  WidgetLook widgets;
+};
+
+// Throws std::runtime_error naming the file and the problem.
+Look loadLook(const std::filesystem::path& file);
+
+}  // namespace tw::render

@@ -1,0 +1,183 @@
+#pragma once
+// Drawing the live scene: meshes with shared materials, the sky, sprites (clouds) and the
+// widgets of engine/ui, with OpenGL 3.3 core. The components are plain data and work headless;
+// the Renderer and UiRenderer systems need a current GL context and are simply not added when
+// the game runs without a window.
+//
+// World axes are left-handed like the scene files: +X right, +Y up, +Z forward. A camera looks
+// along its own +Z with its +X to the right of the screen, so a camera looking along -X shows
+// +Z on the right and +Y up.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/core.h"
+
+namespace tw {
+
+// ---------------------------------------------------------------------------------------------
+// Components
+
+// Draws a mesh with shared materials. Track pieces of one kind share a material, so colouring
+// or fading the material changes them all.
+class MeshRenderer : public ComponentOf<MeshRenderer, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "MeshRenderer";
+  // "box" (1x1x1), "sphere" (diameter 1), "cylinder" (height 2, diameter 1), "quad" (1x1,
+  // facing -Z) or the asset path of a Wavefront .obj mesh.
+  std::string mesh = "box";
+  std::vector<Material*> materials;  // one per sub-mesh; the last one serves any further
+  bool enabled = true;
+  bool overrideColor = false;  // draw in `color` instead of the material colour
+  Color color{1, 1, 1, 1};
+
+  Material* material() const { return materials.empty() ? nullptr : materials.front(); }
+  void setMaterial(Material* m);  // replaces the first material
+  void describe(Fields& f) override;
+};
+
+// A view into the scene. Active cameras draw in rising `depth` order.
+class Camera : public ComponentOf<Camera, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Camera";
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  float depth = 0;
+  std::string clearFlags = "sky";  // "sky" (gradient), "color" (backgroundColor), "depth"
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  // Top, horizon and bottom of the sky gradient; empty takes the sky of assets/render/look.json.
+  std::vector<Color> skyColors;
+  bool enabled = true;
+
+  Mat4 viewMatrix() const;
+  Mat4 projectionMatrix(float aspect) const;
+  // Where a world point lands on a screen of `screenPx` pixels: x, y from the bottom-left
+  // corner, z the distance in front of the camera (negative behind it).
+  Vec3 worldToScreen(Vec3 world, Vec2 screenPx) const;
+  void describe(Fields& f) override;
+};
+
+// The sun: shines along its object's forward (+Z). Without one the look file's sun is used.
+class Light : public ComponentOf<Light, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "Light";
+  Color color{1, 0.96f, 0.88f, 1};
+  float intensity = 1;
+  bool enabled = true;
+  void describe(Fields& f) override;
+};
+
+// A picture on a quad: camera-facing (billboard) or lying in its object's XY plane. Drawn after
+// all solid geometry, farthest first. Size is the picture's pixels / pixelsPerUnit, times the
+// object's scale. An empty sprite, or one that cannot be read, shows a soft built-in cloud.
+class SpriteRenderer : public ComponentOf<SpriteRenderer, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "SpriteRenderer";
+  std::string sprite;      // asset path of a PNG
+  Color color{1, 1, 1, 1};  // tint, alpha included
+  bool billboard = true;
+  float pixelsPerUnit = 100;
+  bool enabled = true;
+  void describe(Fields& f) override;
+};
+
+// Registers MeshRenderer, Camera, Light and SpriteRenderer with the component registry.
+void registerRender(Engine& engine);
+
+// ---------------------------------------------------------------------------------------------
+// Systems (need a current OpenGL 3.3 core context)
+
+struct RenderOptions {
+  std::filesystem::path assets;  // the assets folder: render/ shaders and look, textures, meshes
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;
+};
+
+// Draws every active camera's view of the live scene into the current framebuffer.
+class Renderer : public System {
+ public:
+  // Compiles the shaders and builds the shared meshes once. Throws std::runtime_error with a
+  // readable reason when the shaders or the look file cannot be loaded.
+  Renderer(Engine& engine, RenderOptions options);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  void setFramebufferSize(int widthPx, int heightPx);
+  void onRender(Engine& engine) override;
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A rectangle on screen in pixels, y down from the top-left corner (as windows count).
+struct ScreenRect {
+  Vec2 min{0};
+  Vec2 max{0};
+  Vec2 size() const { return max - min; }
+  Vec2 center() const { return (min + max) * 0.5f; }
+  bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
+};
+
+// Where a widget object sits on a screen of `screenPx` pixels: its RectLayout inside its
+// parents' (the 720x1280 reference screen scaled to fit the real one, edges following the real
+// screen), shrunk or grown by the scale of itself and its parents about their pivots. Empty
+// when the object is not active in the hierarchy or scaled to nothing.
+std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screenPx);
+
+enum class UiKey { Tab, Left, Right, Up, Down, Home, End, Delete, Backspace, Enter, Escape, A, C, V, X, Count };
+
+// Draws the widgets of engine/ui with Dear ImGui and lets the pointer and keyboard use them.
+// The window backend hands over input as it arrives; it is replayed one button change per
+// frame, so a press and release inside one frame still read as a click.
+class UiRenderer : public System {
+ public:
+  UiRenderer(Engine& engine, RenderOptions options);
+  ~UiRenderer() override;
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Window size in the pointer's units and in framebuffer pixels (they differ on HiDPI).
+  void setScreen(Vec2 windowSize, Vec2 framebufferPx);
+  void pointerMove(Vec2 windowPos);
+  void pointerButton(bool down);
+  void wheel(float steps);
+  void key(UiKey k, bool down);
+  void modifiers(bool ctrl, bool shift);
+  void text(std::string_view utf8);
+  void setClipboard(std::function<std::string()> get, std::function<void(const std::string&)> set);
+
+  bool wantsKeyboard() const;   // a text field is being edited
+  bool pointerOnWidget() const;  // the pointer is over something that takes it
+  // A short message at the bottom of the screen ("Copied to the clipboard").
+  void showNotice(std::string text, float seconds = 2.5f);
+
+  void onRender(Engine& engine) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading back the frame
+
+// The current framebuffer's pixels, RGBA, top row first.
+std::vector<std::uint8_t> readFramebuffer(int widthPx, int heightPx);
+// Writes the current framebuffer to a PNG file the right way up. False with `error` set when the
+// file cannot be written.
+bool saveFramebufferPng(const std::filesystem::path& path, int widthPx, int heightPx, std::string* error = nullptr);
+
+}  // namespace tw

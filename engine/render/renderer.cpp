@@ -1,0 +1,323 @@
+// Draws the scene every frame: for each camera the sky, then all solid meshes grouped by mesh
+// and material (one instanced call per group), then sprites and see-through meshes farthest
+// first. Nothing is generated per frame beyond the instance data.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <tuple>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/detail/gl.h"
+#include "engine/render/detail/look.h"
+#include "engine/render/render.h"
+
+namespace tw {
+
+using namespace render;
+
+namespace {
+
+constexpr int kTexelsPerInstance = 8;
+constexpr float kVisible = -2;  // a material without "Transparentar" is simply there
+
+glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+struct DrawItem {
+  const GpuMesh* mesh = nullptr;
+  std::uint32_t subMesh = 0;
+  const Material* material = nullptr;
+  GLuint texture = 0;
+  bool mirrored = false;
+  bool unlit = false;
+  float distance = 0;
+  Mat4 model{1};
+  Color color;
+
+  auto key() const { return std::make_tuple(mesh, subMesh, material, texture, mirrored, unlit); }
+};
+
+struct Sun {
+  Vec3 direction;
+  Vec3 color;
+};
+
+struct CameraView {
+  const Camera* camera;
+  Vec3 position, right, up, forward;
+  Mat4 viewProjection;
+  Sky sky;
+  Vec3 fogColor;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  Engine& engine;
+  Look look;
+  MeshLibrary meshes;
+  TextureCache textures;
+  ShaderProgram meshShader, skyShader;
+  InstanceBuffer instances;
+  GLuint skyVao = 0;
+  int width = 1, height = 1;
+  RenderStats stats;
+  std::vector<DrawItem> solid, blended;
+  std::vector<glm::vec4> texels;
+
+  Impl(Engine& e, const RenderOptions& o)
+      : engine(e),
+        look(loadLook(o.assets / "render/look.json")),
+        meshes(o.assets, [&e](const std::string& s) { e.log().line(s); }),
+        textures(o.assets, [&e](const std::string& s) { e.log().line(s); }),
+        meshShader(o.assets / "render/shaders/mesh.vert", o.assets / "render/shaders/mesh.frag"),
+        skyShader(o.assets / "render/shaders/sky.vert", o.assets / "render/shaders/sky.frag") {
+    glGenVertexArrays(1, &skyVao);
+  }
+  ~Impl() { glDeleteVertexArrays(1, &skyVao); }
+
+  Sun findSun() const {
+    Sun sun{quatFromEuler(look.scene.sunEuler) * Vec3(0, 0, 1), rgb(look.scene.sunColor) * look.scene.sunIntensity};
+    const Light* light = nullptr;
+    forEachActive([&](GameObject& o) {
+      if (light) return;
+      if (auto* l = o.getComponent<Light>(); l && l->enabled) light = l;
+    });
+    if (light) sun = {glm::normalize(light->transform().forward()), rgb(light->color) * light->intensity};
+    return sun;
+  }
+
+  template <class Fn>
+  void forEachActive(Fn&& fn) const {
+    struct Walk {
+      Fn& fn;
+      void operator()(GameObject& o) const {
+        if (!o.activeSelf()) return;
+        fn(o);
+        for (std::size_t i = 0; i < o.childCount(); ++i) (*this)(o.child(i));
+      }
+    };
+    Walk walk{fn};
+    for (auto& root : engine.scene().roots()) walk(*root);
+  }
+
+  const Texture& materialTexture(const Material* m) {
+    if (m && !m->texture.empty())
+      if (const Texture* t = textures.get(m->texture)) return *t;
+    return textures.white();
+  }
+
+  void collect(const CameraView& view) {
+    solid.clear();
+    blended.clear();
+    forEachActive([&](GameObject& o) {
+      for (auto& c : o.components()) {
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()); mr && mr->enabled) addMesh(*mr, view);
+        else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && sr->enabled) addSprite(*sr, view);
+      }
+    });
+    std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.key() < b.key(); });
+    std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  }
+
+  void addMesh(const MeshRenderer& mr, const CameraView& view) {
+    const GpuMesh* mesh = meshes.get(mr.mesh);
+    if (!mesh) return;
+    Mat4 model = mr.transform().localToWorld();
+    float det = glm::determinant(glm::mat3(model));
+    if (std::abs(det) < 1e-12f) return;  // scaled to nothing
+    for (std::uint32_t i = 0; i < mesh->subMeshes.size(); ++i) {
+      const Material* m = mr.materials.empty() ? nullptr : mr.materials[std::min<std::size_t>(i, mr.materials.size() - 1)];
+      DrawItem item;
+      item.mesh = mesh;
+      item.subMesh = i;
+      item.material = m;
+      item.texture = materialTexture(m).id;
+      item.mirrored = det < 0;
+      item.model = model;
+      item.color = mr.overrideColor ? mr.color : (m ? m->color : Color{});
+      item.distance = glm::length(Vec3(model[3]) - view.position);
+      bool seeThrough = (m && m->transparent) || item.color.a < 0.999f;
+      (seeThrough ? blended : solid).push_back(item);
+    }
+  }
+
+  void addSprite(const SpriteRenderer& sr, const CameraView& view) {
+    const Texture* picture = sr.sprite.empty() ? nullptr : textures.get(sr.sprite);
+    const Texture& tex = picture ? *picture : textures.cloud();
+    float ppu = sr.pixelsPerUnit > 0 ? sr.pixelsPerUnit : 100;
+    Vec2 size(static_cast<float>(tex.width) / ppu, static_cast<float>(tex.height) / ppu);
+    const Transform& t = sr.transform();
+    Mat4 model;
+    if (sr.billboard) {
+      Vec3 scale = t.lossyScale();
+      Vec3 pos = t.position();
+      model = Mat4(glm::vec4(view.right * size.x * scale.x, 0), glm::vec4(view.up * size.y * scale.y, 0),
+                   glm::vec4(view.forward, 0), glm::vec4(pos, 1));
+    } else {
+      model = t.localToWorld() * glm::scale(Mat4(1), Vec3(size, 1));
+    }
+    if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return;
+    DrawItem item;
+    item.mesh = meshes.get("quad");
+    item.texture = tex.id;
+    item.unlit = true;
+    item.model = model;
+    item.color = sr.color;
+    item.distance = glm::length(Vec3(model[3]) - view.position);
+    blended.push_back(item);
+  }
+
+  void packInstances() {
+    texels.clear();
+    texels.reserve((solid.size() + blended.size()) * kTexelsPerInstance);
+    for (auto* list : {&solid, &blended}) {
+      for (const DrawItem& d : *list) {
+        for (int c = 0; c < 4; ++c) texels.push_back(d.model[c]);
+        glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
+        for (int c = 0; c < 3; ++c) texels.emplace_back(normal[c], 0);
+        texels.emplace_back(d.color.r, d.color.g, d.color.b, d.color.a);
+      }
+    }
+    instances.upload(texels);
+  }
+
+  void drawSky(const CameraView& view, const Sun& sun) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    skyShader.use();
+    skyShader.set("uInverseViewProjection", glm::inverse(view.viewProjection));
+    skyShader.set("uCameraPosition", view.position);
+    skyShader.set("uTop", rgb(view.sky.top));
+    skyShader.set("uHorizon", rgb(view.sky.horizon));
+    skyShader.set("uBottom", rgb(view.sky.bottom));
+    skyShader.set("uSunDirection", sun.direction);
+    skyShader.set("uSunColor", sun.color);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+  }
+
+  void setFrameUniforms(const CameraView& view, const Sun& sun) {
+    const SceneLook& s = look.scene;
+    meshShader.use();
+    meshShader.set("uInstances", 1);
+    meshShader.set("uTexture", 0);
+    meshShader.set("uViewProjection", view.viewProjection);
+    meshShader.set("uCameraPosition", view.position);
+    meshShader.set("uSunDirection", sun.direction);
+    meshShader.set("uSunColor", sun.color);
+    meshShader.set("uAmbientSky", rgb(s.ambientSky));
+    meshShader.set("uAmbientGround", rgb(s.ambientGround));
+    meshShader.set("uFogColor", view.fogColor);
+    meshShader.set("uFogDensity", s.fogDensity);
+    meshShader.set("uRimStrength", s.rimStrength);
+    meshShader.set("uSpecularStrength", s.specularStrength);
+    meshShader.set("uRevealGlow", rgb(s.revealGlow));
+    meshShader.set("uRevealLength", s.revealLength);
+    instances.bind(GL_TEXTURE1);
+  }
+
+  // Consecutive items with the same key become one instanced draw.
+  // Solid items arrive sorted by key; see-through ones by depth, so only neighbours merge there.
+  void drawList(const std::vector<DrawItem>& items, int firstInstance) {
+    std::size_t i = 0;
+    while (i < items.size()) {
+      std::size_t end = i + 1;
+      while (end < items.size() && items[end].key() == items[i].key()) ++end;
+      const DrawItem& d = items[i];
+      const Material* m = d.material;
+      meshShader.set("uInstanceBase", firstInstance + static_cast<int>(i));
+      meshShader.set("uReveal", m ? m->getFloat("Transparentar", kVisible) : kVisible);
+      meshShader.set("uGloss", m ? m->getFloat("Glossiness", 0.3f) : 0.3f);
+      meshShader.set("uEmission", m ? m->getFloat("Emission", 0) : 0.f);
+      meshShader.set("uUnlit", d.unlit ? 1 : 0);
+      glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+      if (d.unlit) glDisable(GL_CULL_FACE);
+      else glEnable(GL_CULL_FACE);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, d.texture);
+      const SubMesh& sub = d.mesh->subMeshes[d.subMesh];
+      glBindVertexArray(d.mesh->vao);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+                              static_cast<GLsizei>(end - i));
+      ++stats.drawCalls;
+      stats.instances += static_cast<int>(end - i);
+      i = end;
+    }
+  }
+
+  CameraView viewOf(const Camera& cam) const {
+    const Transform& t = cam.transform();
+    CameraView v{&cam, t.position(), t.right(), t.up(), t.forward(),
+                 cam.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * cam.viewMatrix(),
+                 look.scene.sky("day"), {}};
+    if (cam.skyColors.size() >= 3) v.sky = Sky{cam.skyColors[0], cam.skyColors[1], cam.skyColors[2]};
+    v.fogColor = rgb(cam.clearFlags == "color" ? cam.backgroundColor : v.sky.horizon);
+    return v;
+  }
+
+  void render() {
+    stats = {};
+    glViewport(0, 0, width, height);
+    std::vector<const Camera*> cameras;
+    forEachActive([&](GameObject& o) {
+      if (auto* c = o.getComponent<Camera>(); c && c->enabled) cameras.push_back(c);
+    });
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty()) {
+      Color h = look.scene.sky("day").horizon;
+      glClearColor(h.r, h.g, h.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      return;
+    }
+    Sun sun = findSun();
+    for (const Camera* cam : cameras) {
+      CameraView view = viewOf(*cam);
+      glDepthMask(GL_TRUE);
+      if (cam->clearFlags == "color") {
+        glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (cam->clearFlags != "depth") drawSky(view, sun);
+      }
+      collect(view);
+      packInstances();
+      setFrameUniforms(view, sun);
+
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+      drawList(solid, 0);
+
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
+      glDepthMask(GL_FALSE);
+      drawList(blended, static_cast<int>(solid.size()));
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+  }
+};
+
+Renderer::Renderer(Engine& engine, RenderOptions options) : impl_(std::make_unique<Impl>(engine, options)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::setFramebufferSize(int widthPx, int heightPx) {
+  impl_->width = std::max(1, widthPx);
+  impl_->height = std::max(1, heightPx);
+}
+
+void Renderer::onRender(Engine&) { impl_->render(); }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+}  // namespace tw

@@ -1,0 +1,102 @@
+// Pictures for materials, sprites and widgets, plus the two the renderer makes itself: plain
+// white (untextured surfaces) and a soft cloud (sprites without a picture).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <stb_image.h>
+
+#include "engine/render/detail/gl.h"
+
+namespace tw::render {
+namespace {
+
+void premultiply(unsigned char* rgba, std::size_t pixels) {
+  for (std::size_t i = 0; i < pixels; ++i) {
+    unsigned char* p = rgba + i * 4;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>((p[c] * p[3] + 127) / 255);
+  }
+}
+
+// A cloud as a handful of overlapping round puffs, flat-bottomed and a little grey underneath.
+std::vector<unsigned char> cloudPixels(int w, int h) {
+  struct Puff { float x, y, r; };
+  const Puff puffs[] = {{0.28f, 0.42f, 0.20f}, {0.45f, 0.55f, 0.26f}, {0.64f, 0.50f, 0.22f},
+                        {0.78f, 0.40f, 0.16f}, {0.16f, 0.34f, 0.13f}, {0.52f, 0.35f, 0.22f}};
+  std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+      float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);  // 0 at the bottom
+      float density = 0;
+      for (const Puff& p : puffs) {
+        float dx = (u - p.x) * 2.0f, dy = (v - p.y);  // the texture is twice as wide as high
+        float d = std::sqrt(dx * dx + dy * dy) / (p.r * 2.0f);
+        density = std::max(density, 1.0f - d);
+      }
+      float bottomFade = std::clamp((v - 0.2f) / 0.12f, 0.0f, 1.0f);
+      float alpha = std::clamp(density * 3.0f, 0.0f, 1.0f) * bottomFade;
+      float shade = 0.86f + 0.14f * std::clamp((v - 0.25f) / 0.5f, 0.0f, 1.0f);
+      unsigned char* o = &px[static_cast<std::size_t>((y * w + x) * 4)];
+      o[0] = o[1] = static_cast<unsigned char>(255 * shade);
+      o[2] = static_cast<unsigned char>(255 * std::min(1.0f, shade + 0.04f));
+      o[3] = static_cast<unsigned char>(255 * alpha);
+    }
+  }
+  return px;
+}
+
+}  // namespace
+
+Texture uploadTexture(int width, int height, const unsigned char* rgba) {
+  Texture t{0, width, height};
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return t;
+}
+
+TextureCache::TextureCache(std::filesystem::path assets, LogFn log) : assets_(std::move(assets)), log_(std::move(log)) {
+  const unsigned char whitePixel[4] = {255, 255, 255, 255};
+  white_ = uploadTexture(1, 1, whitePixel);
+  auto cloud = cloudPixels(256, 128);
+  premultiply(cloud.data(), cloud.size() / 4);
+  cloud_ = uploadTexture(256, 128, cloud.data());
+}
+
+TextureCache::~TextureCache() {
+  for (auto& [path, t] : textures_) glDeleteTextures(1, &t.id);
+  glDeleteTextures(1, &white_.id);
+  glDeleteTextures(1, &cloud_.id);
+}
+
+const Texture* TextureCache::get(const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (auto it = textures_.find(path); it != textures_.end()) return &it->second;
+  if (failed_.count(path)) return nullptr;
+  std::string file = (assets_ / path).string();
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    log_("texture " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read"));
+    failed_[path] = true;
+    return nullptr;
+  }
+  // Files list the top row first; GL wants the bottom row first.
+  std::vector<unsigned char> flipped(static_cast<std::size_t>(w * h * 4));
+  const std::size_t row = static_cast<std::size_t>(w * 4);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&flipped[static_cast<std::size_t>(h - 1 - y) * row], pixels + static_cast<std::size_t>(y) * row, row);
+  stbi_image_free(pixels);
+  premultiply(flipped.data(), flipped.size() / 4);
+  return &(textures_[path] = uploadTexture(w, h, flipped.data()));
+}
+
+}  // namespace tw::render
