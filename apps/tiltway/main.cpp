@@ -1,0 +1,108 @@
+// tiltway: the game. With a window by default; --headless runs the same game without one,
+// driven by a script (--script) or for a while (--seconds).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "engine/automation/automation.h"
+#include "game/game.h"
+
+namespace {
+
+struct Args {
+  bool headless = false;
+  bool uncapped = false;
+  std::string script;
+  std::string dataDir;
+  bool dataDirSet = false;
+  std::string assets;
+  unsigned long long seed = 0x5eed;
+  float frameSeconds = 1 / 60.f;
+  float seconds = 0;
+};
+
+void usage(std::FILE* to) {
+  std::fputs(
+      "usage: tiltway [options]\n"
+      "  --headless          run without a window (scripts, tests, checks)\n"
+      "  --script FILE       run an automation script (one command per line)\n"
+      "  --data-dir DIR      where the saved game lives (default: the user's data folder;\n"
+      "                      headless runs keep it in memory unless this is given)\n"
+      "  --assets DIR        the game's assets folder\n"
+      "  --seed N            random seed\n"
+      "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
+      "  --seconds S         headless without a script: run S seconds, then quit\n"
+      "  --uncapped          do not wait for the display between frames\n",
+      to);
+}
+
+bool parse(int argc, char** argv, Args& a) {
+  for (int i = 1; i < argc; ++i) {
+    std::string s = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tiltway: %s needs a value\n", s.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (s == "--headless") a.headless = true;
+    else if (s == "--uncapped") a.uncapped = true;
+    else if (s == "--script") a.script = value();
+    else if (s == "--data-dir") a.dataDir = value(), a.dataDirSet = true;
+    else if (s == "--assets") a.assets = value();
+    else if (s == "--seed") a.seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (s == "--frame-dt") a.frameSeconds = std::strtof(value().c_str(), nullptr);
+    else if (s == "--seconds") a.seconds = std::strtof(value().c_str(), nullptr);
+    else if (s == "--help" || s == "-h") {
+      usage(stdout);
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "tiltway: unknown option %s\n", s.c_str());
+      usage(stderr);
+      return false;
+    }
+  }
+  if (a.frameSeconds <= 0) a.frameSeconds = 1 / 60.f;
+  return true;
+}
+
+int runHeadless(const Args& a, tw::GameRuntime::Options options) {
+  tw::GameRuntime runtime(std::move(options));
+  tw::HeadlessTarget target(runtime, a.frameSeconds);
+  if (!a.script.empty()) {
+    std::ifstream in(a.script);
+    if (!in) {
+      std::fprintf(stderr, "tiltway: cannot read script %s\n", a.script.c_str());
+      return 2;
+    }
+    tw::ScriptRunner runner(target, std::cout, std::cerr);
+    return runner.run(in, a.script);
+  }
+  std::string error;
+  if (!target.startScene(error)) {
+    std::fprintf(stderr, "tiltway: the game scene did not load: %s\n", error.c_str());
+    return 2;
+  }
+  const float seconds = a.seconds > 0 ? a.seconds : 10;
+  for (float t = 0; t < seconds && !runtime.engine().quitRequested(); t += a.frameSeconds) target.runFrame();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  if (!parse(argc, argv, a)) return 2;
+  tw::GameRuntime::Options options;
+  options.assets = a.assets.empty() ? tw::findAssets(argv[0]) : std::filesystem::path(a.assets);
+  options.registerGame = tiltway::registerGame;
+  options.seed = a.seed;
+  if (a.dataDirSet) options.dataDir = a.dataDir;
+  else if (!a.headless) options.dataDir = tw::defaultDataDir();
+  if (a.headless) return runHeadless(a, std::move(options));
+  std::fprintf(stderr, "tiltway: the window is not ready yet: run with --headless\n");
+  return 2;
+}

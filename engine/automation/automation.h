@@ -1,0 +1,111 @@
+#pragma once
+// Running the game without a window, and driving it from a script: the QA tool, the replay
+// format and the basis of black-box tests. A script has one command per line; see
+// docs/automation.md for the commands.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/store/store.h"
+#include "engine/tween/tween.h"
+
+namespace tw {
+
+class PhysicsWorld;
+
+// Everything a running game needs besides its window: the engine with its settings store,
+// input, tweens and physics, and the game's component types.
+class GameRuntime {
+ public:
+  struct Options {
+    std::filesystem::path assets;   // the assets folder
+    std::filesystem::path dataDir;  // where the settings store lives; empty: memory only
+    std::string scene = "scenes/game.json";
+    std::function<void(Engine&)> registerGame;  // the game's component types
+    std::uint64_t seed = 0x5eed;
+  };
+  explicit GameRuntime(Options options);
+  ~GameRuntime();
+
+  Engine& engine() { return *engine_; }
+  SettingsStore& store() { return *store_; }
+  Input& input() { return *input_; }
+  ScriptedInput& scriptedInput() { return scripted_; }
+  Tweens& tweens() { return tweens_; }
+  PhysicsWorld& physics() { return *physics_; }
+  const Options& options() const { return options_; }
+
+  void seed(std::uint64_t s) { engine_->random().seed(s); }
+  // Loads the game scene in small steps (a loading screen shows the progress).
+  SceneLoader& beginLoad();
+  // Loads it in one go; false with `error` set when the scene files are bad.
+  bool loadScene(std::string& error);
+  bool sceneLoaded() const { return loaded_; }
+
+ private:
+  Options options_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<SettingsStore> store_;
+  ScriptedInput scripted_;
+  std::unique_ptr<Input> input_;
+  Tweens tweens_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<SceneLoader> loader_;
+  bool loaded_ = false;
+};
+
+// Finds the assets folder: $TILTWAY_ASSETS, then beside the executable, then the source tree.
+std::filesystem::path findAssets(const char* argv0);
+
+// What a script drives: the headless loop or the real window.
+class ScriptTarget {
+ public:
+  virtual ~ScriptTarget() = default;
+  virtual GameRuntime& runtime() = 0;
+  virtual bool startScene(std::string& error) = 0;  // before the first command that needs it
+  virtual void runFrame() = 0;
+  virtual float frameSeconds() const = 0;  // real seconds one frame stands for
+  // Saves the screen to a PNG; headless targets refuse with a message.
+  virtual bool screenshot(const std::filesystem::path& file, std::string& error) = 0;
+};
+
+// Runs a script. Exit codes: 0 all went well; 1 an `expect` failed; 2 a bad command or name
+// (the message names the line).
+class ScriptRunner {
+ public:
+  ScriptRunner(ScriptTarget& target, std::ostream& out, std::ostream& err);
+  int run(std::istream& script, const std::string& scriptName);
+  // One command, for tests: returns the exit code it would cause, 0 to go on.
+  int runLine(const std::string& line, int lineNumber = 1);
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+// The headless loop: a fixed real delta per frame, no window.
+class HeadlessTarget : public ScriptTarget {
+ public:
+  HeadlessTarget(GameRuntime& runtime, float frameSeconds = 1 / 60.f) : runtime_(runtime), dt_(frameSeconds) {}
+  GameRuntime& runtime() override { return runtime_; }
+  bool startScene(std::string& error) override;
+  void runFrame() override { runtime_.engine().frame(dt_); }
+  float frameSeconds() const override { return dt_; }
+  bool screenshot(const std::filesystem::path&, std::string& error) override {
+    error = "screenshot needs a window: run without --headless";
+    return false;
+  }
+
+ private:
+  GameRuntime& runtime_;
+  float dt_;
+};
+
+}  // namespace tw

@@ -1,0 +1,63 @@
+#include <cstdlib>
+#include <unistd.h>
+
+#include "engine/automation/automation.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
+
+namespace tw {
+
+GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
+  engine_ = std::make_unique<Engine>();
+  engine_->random().seed(options_.seed);
+  auto logLine = [e = engine_.get()](const std::string& l) { e->log().line(l); };
+  store_ = options_.dataDir.empty() ? SettingsStore::inMemory(logLine)
+                                    : SettingsStore::open(settingsFile(options_.dataDir), logLine);
+  input_ = std::make_unique<Input>(&scripted_);
+  engine_->addSystem(*input_);
+  engine_->provide<Input>(input_.get());
+  engine_->provide<SettingsStore>(store_.get());
+  physics_ = std::make_unique<PhysicsWorld>(*engine_);  // joins the engine by itself
+  engine_->addSystem(tweens_);
+  engine_->provide<Tweens>(&tweens_);
+  registerWidgets(*engine_);
+  registerPhysics(*engine_);
+  if (options_.registerGame) options_.registerGame(*engine_);
+}
+
+GameRuntime::~GameRuntime() {
+  loader_.reset();
+  // The scene goes before the services its components still use while they leave.
+  engine_.reset();
+}
+
+SceneLoader& GameRuntime::beginLoad() {
+  loader_ = std::make_unique<SceneLoader>(*engine_, options_.assets, options_.scene);
+  return *loader_;
+}
+
+bool GameRuntime::loadScene(std::string& error) {
+  bool ok = SceneLoader::loadAll(*engine_, options_.assets, options_.scene, error);
+  loaded_ = ok;
+  return ok;
+}
+
+std::filesystem::path findAssets(const char* argv0) {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("TILTWAY_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0) exe = fs::absolute(argv0, ec);
+  for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    if (fs::exists(dir / "assets" / "scenes" / "game.json", ec)) return dir / "assets";
+  }
+#ifdef TILTWAY_SOURCE_DIR
+  return fs::path(TILTWAY_SOURCE_DIR) / "assets";
+#else
+  return "assets";
+#endif
+}
+
+bool HeadlessTarget::startScene(std::string& error) { return runtime_.loadScene(error); }
+
+}  // namespace tw

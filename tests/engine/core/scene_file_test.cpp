@@ -1,0 +1,122 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/ui.h"
+#include "probe.h"
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SceneFiles : ::testing::Test {
+  std::vector<std::string> journal;  // outlives the engine: destroy hooks write to it
+  Engine engine;
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tw-scene-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir / "parts");
+    engine.components().add(Probe::kTypeName, [this] {
+      auto p = std::make_unique<Probe>();
+      p->journal = &journal;
+      return p;
+    });
+    registerWidgets(engine);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  std::string load(const std::string& file = "main.json") {
+    std::string err;
+    SceneLoader::loadAll(engine, dir, file, err);
+    return err;
+  }
+};
+
+TEST_F(SceneFiles, ObjectsTemplatesReferencesAndExtendsLoadBeforeAnythingWakes) {
+  write("main.json", R"({
+    // comments are allowed
+    "include": ["parts/*.json"],
+    "materials": {"Pista": {"color": "#ff8000", "floats": {"Transparentar": 0.7}}},
+    "templates": [{"name": "Coin", "children": [{"name": "Mesh"}],
+                   "components": [{"type": "Probe", "id": "coin", "target": "Coin/Mesh"}]}],
+    "objects": [
+      {"name": "Menu", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2,
+       "components": [{"type": "Probe", "id": "menu", "target": "Other", "partner": "Other"}],
+       "children": [{"name": "Title", "active": false, "components": [{"type": "Label", "text": "Hola ñ"}]}]}
+    ]})");
+  write("parts/b.json", R"({"objects": [{"name": "Other", "tag": "Pista", "components": [{"type": "Probe", "id": "other", "value": 4}]},
+                                         {"extend": "Coin", "components": [{"type": "Probe", "value": 9}]},
+                                         {"extend": "Menu/Title", "components": [{"type": "Button", "onClick": ["Other.bump"]}]}]})");
+  ASSERT_EQ(load(), "");
+  GameObject* menu = engine.scene().find("Menu");
+  ASSERT_TRUE(menu);
+  auto* p = menu->getComponent<Probe>();
+  EXPECT_EQ(p->target.get(), engine.scene().find("Other"));
+  EXPECT_EQ(p->partner.get(), engine.scene().find("Other")->getComponent<Probe>());
+  EXPECT_NEAR(menu->transform().position().z, 3, 1e-5);
+  EXPECT_NEAR(menu->transform().lossyScale().x, 2, 1e-5);
+  EXPECT_EQ(engine.scene().find("Menu/Title")->getComponent<Label>()->text, "Hola ñ");
+  EXPECT_EQ(engine.findMaterial("Pista")->getFloat("Transparentar"), 0.7f);
+  EXPECT_NEAR(engine.findMaterial("Pista")->color.g, 0.5f, 0.01f);
+
+  GameObject* coin = engine.scene().findTemplate("Coin");
+  EXPECT_EQ(coin->getComponent<Probe>()->value, 9);
+  GameObject& c = engine.scene().instantiate(*coin);
+  EXPECT_EQ(c.getComponent<Probe>()->target.get(), &c.child(0));
+  // Both scene probes were built and linked before either woke.
+  EXPECT_EQ(journal.front(), "menu:awake");
+
+  // A button from the scene file runs the operation it names.
+  auto* button = engine.scene().find("Menu/Title")->getComponent<Button>();
+  engine.scene().find("Title")->setActive(true);
+  EXPECT_TRUE(button->click());
+  EXPECT_EQ(engine.scene().find("Other")->getComponent<Probe>()->value, 5);
+}
+
+TEST_F(SceneFiles, BadFilesAreRefusedWithAMessageNamingThePlace) {
+  struct Case {
+    const char* text;
+    const char* mentions;
+  };
+  Case cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "unknown component type Nope"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "nofield": 1}]}]})", "no field named nofield"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "value": "x"}]}]})", "value"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Missing"}]}]})", "Missing"},
+      {R"({"objects": [{"extend": "Missing"}]})", "Missing"},
+      {R"({"objects": [{"template": "Missing"}]})", "Missing"},
+      {R"({"objects": [)", "main.json"},
+      {R"({"include": ["nothere.json"]})", "nothere.json"},
+  };
+  for (auto& c : cases) {
+    Engine e;
+    e.components().add<Probe>();
+    write("main.json", c.text);
+    std::string err;
+    EXPECT_FALSE(SceneLoader::loadAll(e, dir, "main.json", err)) << c.text;
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+    EXPECT_TRUE(e.scene().roots().empty()) << "nothing half-loaded goes live: " << c.text;
+  }
+}
+
+TEST_F(SceneFiles, ProgressRisesToOneStepByStep) {
+  write("main.json", R"({"include": ["parts/a.json"], "objects": [{"name": "A"}, {"name": "B"}]})");
+  write("parts/a.json", R"({"objects": [{"name": "C"}]})");
+  SceneLoader l(engine, dir, "main.json");
+  float last = 0;
+  int steps = 0;
+  while (l.step()) {
+    EXPECT_GE(l.progress(), last);
+    last = l.progress();
+    ++steps;
+  }
+  EXPECT_TRUE(l.done()) << l.error();
+  EXPECT_EQ(l.progress(), 1);
+  EXPECT_GT(steps, 4);
+  EXPECT_EQ(engine.scene().roots().size(), 3u);
+}
+
+}  // namespace
+}  // namespace tw::test
