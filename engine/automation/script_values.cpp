@@ -38,8 +38,19 @@ GameObject* findObject(Scene& scene, const std::string& name, std::string& error
       error = "'" + name + "' needs the form @OBJECT.FIELD";
       return nullptr;
     }
+    // "@A.field/child/path" goes on below the referenced object.
+    std::string below;
+    if (auto slash = parts.back().find('/'); slash != std::string::npos) {
+      below = parts.back().substr(slash + 1);
+      parts.back() = parts.back().substr(0, slash);
+    }
     GameObject* o = findObject(scene, parts[0], error);
     for (std::size_t i = 1; o && i < parts.size(); ++i) o = referenced(*o, parts[i], error);
+    if (o && !below.empty()) {
+      GameObject* c = o->findChild(below);
+      if (!c) error = o->name() + " has nothing at " + below;
+      return c;
+    }
     return o;
   }
   if (name.find('/') == std::string::npos) {

@@ -26,11 +26,21 @@ std::string formatFloat(float v) {
   return buf;
 }
 
-std::string formatVec3(Vec3 v) { return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.z) + ")"; }
-
-static std::string formatColor(Color c) {
-  return "(" + formatFloat(c.r) + ", " + formatFloat(c.g) + ", " + formatFloat(c.b) + ", " + formatFloat(c.a) + ")";
+// "(a, b, c)" of numbers with 3 decimals.
+static std::string formatTuple(std::initializer_list<float> values) {
+  std::string s = "(";
+  bool first = true;
+  for (float v : values) {
+    if (!first) s.append(", ");
+    s.append(formatFloat(v));
+    first = false;
+  }
+  s.push_back(')');
+  return s;
 }
+
+std::string formatVec3(Vec3 v) { return formatTuple({v.x, v.y, v.z}); }
+static std::string formatColor(Color c) { return formatTuple({c.r, c.g, c.b, c.a}); }
 
 template <class T, class F>
 static std::string list(const std::vector<T>& v, F each) {

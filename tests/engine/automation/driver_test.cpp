@@ -1,0 +1,114 @@
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/automation/automation.h"
+#include "engine/ui/ui.h"
+
+namespace tw {
+namespace {
+
+// A small behaviour for the fixture scene: counts clicks and frames, logs on request.
+class Counter : public ComponentOf<Counter, Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "Counter";
+  int clicks = 0;
+  int frames = 0;
+  Handle<GameObject> menu;
+  void update() override { ++frames; }
+  void describe(Fields& f) override {
+    f.field("clicks", clicks);
+    f.field("frames", frames);
+    f.field("menu", menu);
+    f.operation("bump", [this] { ++clicks; });
+    f.operation("say", [this](OperationArgs a) { engine().log().line(a.empty() ? "nothing" : a[0]); });
+  }
+};
+
+struct Driver : ::testing::Test {
+  std::unique_ptr<GameRuntime> runtime;
+  std::unique_ptr<HeadlessTarget> target;
+  std::ostringstream out, err;
+  void SetUp() override {
+    GameRuntime::Options o;
+    o.assets = FIXTURE_ASSETS;
+    o.registerGame = [](Engine& e) { e.components().add<Counter>(); };
+    runtime = std::make_unique<GameRuntime>(o);
+    target = std::make_unique<HeadlessTarget>(*runtime);
+  }
+  int run(const std::string& script) {
+    std::istringstream in(script);
+    ScriptRunner r(*target, out, err);
+    return r.run(in, "test.tws");
+  }
+};
+
+TEST_F(Driver, WidgetsFieldsAndPrintsInTheAgreedFormat) {
+  int code = run(R"(# set up a fresh game first
+seed 7
+store-set name text Ana María
+store-set vBola float 2
+frames 3
+click Go
+click Menu/Panel/Go
+type Name "Español ñ"
+slider Speed 1.5
+select Scheme 1
+accel 0.1 -0.2 -1
+expect field Menu clicks 2
+expect field Menu frames 3
+expect label Menu/Panel/Title Hola
+expect label @Menu.menu/Title Hola
+expect store name "Ana María"
+expect store vBola 2
+expect fill Bar 0.45
+expect scale Menu (1, 1, 1)
+expect timescale 1
+print active Off
+print field Scheme value
+call Menu say hello
+print log
+set field Menu clicks 40
+expect field Menu clicks 40.0004
+)");
+  EXPECT_EQ(code, 0) << err.str();
+  EXPECT_NE(out.str().find("active Off = false\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("log = [hello]\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("field Scheme value = 1\n"), std::string::npos) << out.str();
+  EXPECT_EQ(runtime->engine().scene().find("Name")->getComponent<TextInput>()->text, "Español ñ");
+  EXPECT_EQ(runtime->engine().random().range(0, 1000000), [] {
+    Random r(7);
+    return r.range(0, 1000000);
+  }());
+}
+
+TEST_F(Driver, FailuresStopWithTheirExitCodeAndNameTheLine) {
+  struct Case {
+    const char* script;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"frames 1\nexpect label Title Hola\n", 2, "test.tws:2: more than one object is named Title"},
+      {"frames 1\nexpect label Menu/Panel/Title Adiós\n", 1, "expected label Menu/Panel/Title = Adiós, got Hola"},
+      {"jump 3\n", 2, "test.tws:1: unknown command 'jump'"},
+      {"click Nowhere\n", 2, "no object named Nowhere"},
+      {"click Off\n", 1, "not active"},
+      {"call Menu fly\n", 2, "has an operation fly"},
+      {"frames 1\nseed 3\n", 2, "seed must come before"},
+      {"frames x\n", 2, "'x' is not a whole number"},
+      {"screenshot shot.png\n", 2, "needs a window"},
+  };
+  for (auto& c : cases) {
+    SetUp();
+    err.str("");
+    EXPECT_EQ(run(c.script), c.code) << c.script;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(Driver, SecondsRunFramesOfRealTime) {
+  ASSERT_EQ(run("seconds 0.5\nexpect field Menu frames 30\n"), 0) << err.str();
+}
+
+}  // namespace
+}  // namespace tw
