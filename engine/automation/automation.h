@@ -43,9 +43,9 @@ class GameRuntime {
   const Options& options() const { return options_; }
 
   void seed(std::uint64_t s) { engine_->random().seed(s); }
-  // Loads the game scene in small steps (a loading screen shows the progress).
-  SceneLoader& beginLoad();
-  // Loads it in one go; false with `error` set when the scene files are bad.
+  // Background scene loading for the loading screen (also an engine service).
+  SceneLoading& sceneLoading() { return *sceneLoading_; }
+  // Loads the game scene in one go; false with `error` set when the scene files are bad.
   bool loadScene(std::string& error);
   bool sceneLoaded() const { return loaded_; }
 
@@ -57,7 +57,7 @@ class GameRuntime {
   std::unique_ptr<Input> input_;
   Tweens tweens_;
   std::unique_ptr<PhysicsWorld> physics_;
-  std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<SceneLoading> sceneLoading_;
   bool loaded_ = false;
 };
 

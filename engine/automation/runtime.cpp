@@ -20,20 +20,17 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   physics_ = std::make_unique<PhysicsWorld>(*engine_);  // joins the engine by itself
   engine_->addSystem(tweens_);
   engine_->provide<Tweens>(&tweens_);
+  sceneLoading_ = std::make_unique<SceneLoading>(*engine_, options_.assets);
+  engine_->addSystem(*sceneLoading_);
+  engine_->provide<SceneLoading>(sceneLoading_.get());
   registerWidgets(*engine_);
   registerPhysics(*engine_);
   if (options_.registerGame) options_.registerGame(*engine_);
 }
 
 GameRuntime::~GameRuntime() {
-  loader_.reset();
   // The scene goes before the services its components still use while they leave.
   engine_.reset();
-}
-
-SceneLoader& GameRuntime::beginLoad() {
-  loader_ = std::make_unique<SceneLoader>(*engine_, options_.assets, options_.scene);
-  return *loader_;
 }
 
 bool GameRuntime::loadScene(std::string& error) {

@@ -1,6 +1,7 @@
 // Scene files: JSON documents with materials, templates and objects. The only place in the
 // core that knows the file format.
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -75,7 +76,7 @@ struct SceneLoader::Impl {
   std::size_t filesRead = 0;
   std::vector<json> templateSpecs, objectSpecs, extendSpecs;
   bool extended = false;
-  std::size_t templatesBuilt = 0, objectsBuilt = 0, objectsAdopted = 0;
+  std::size_t templatesBuilt = 0, objectsBuilt = 0;
   bool resolved = false;
   std::vector<std::unique_ptr<GameObject>> roots;
   std::vector<GameObject*> templatesLoaded;
@@ -86,9 +87,9 @@ struct SceneLoader::Impl {
 
   std::size_t totalUnits() const {
     // Unknown until files are read: count them first, then one unit per object and template.
-    return filesToRead.size() + templateSpecs.size() + 2 * objectSpecs.size() + 1;
+    return filesToRead.size() + templateSpecs.size() + objectSpecs.size() + 2;
   }
-  std::size_t doneUnits() const { return filesRead + templatesBuilt + objectsBuilt + objectsAdopted + (resolved ? 1 : 0); }
+  std::size_t doneUnits() const { return filesRead + templatesBuilt + objectsBuilt + (extended ? 1 : 0) + (resolved ? 1 : 0); }
 
   // Another file adds components to an object (or sets fields of the component of that type it
   // already has): content such as the campaign's track list lives apart from the menus.
@@ -340,11 +341,12 @@ struct SceneLoader::Impl {
     }
     if (!extended) return applyExtends();
     if (!resolved) return resolve();
-    if (objectsAdopted < roots.size()) {
-      engine.scene().adopt(std::move(roots[objectsAdopted++]));
-      return true;
-    }
     return false;
+  }
+
+  bool built() const {
+    return error.empty() && filesRead == filesToRead.size() && templatesBuilt == templateSpecs.size() &&
+           objectsBuilt == objectSpecs.size() && extended && resolved;
   }
 };
 
@@ -353,19 +355,25 @@ SceneLoader::SceneLoader(Engine& engine, std::filesystem::path assetsRoot, std::
 SceneLoader::~SceneLoader() = default;
 
 bool SceneLoader::step() {
+  if (activated_) return false;
   bool more = impl_->step();
   if (!impl_->error.empty()) error_ = impl_->error;
-  return more && error_.empty() && !done();
+  return more && error_.empty() && !ready();
 }
 
-bool SceneLoader::done() const {
-  return impl_->error.empty() && impl_->filesRead == impl_->filesToRead.size() && impl_->templatesBuilt == impl_->templateSpecs.size() &&
-         impl_->objectsBuilt == impl_->objectSpecs.size() && impl_->extended && impl_->resolved && impl_->objectsAdopted == impl_->roots.size();
-}
+bool SceneLoader::ready() const { return impl_->built(); }
 
 float SceneLoader::progress() const {
-  if (done()) return 1;
+  if (ready() || activated_) return 1;
   return static_cast<float>(impl_->doneUnits()) / static_cast<float>(impl_->totalUnits());
+}
+
+void SceneLoader::activate() {
+  if (activated_ || !ready()) return;
+  activated_ = true;
+  // Adopted in file order; each wakes as it joins.
+  for (auto& r : impl_->roots) impl_->engine.scene().adopt(std::move(r));
+  impl_->roots.clear();
 }
 
 bool SceneLoader::loadAll(Engine& engine, const std::filesystem::path& assetsRoot, const std::string& sceneFile, std::string& error) {
@@ -373,7 +381,43 @@ bool SceneLoader::loadAll(Engine& engine, const std::filesystem::path& assetsRoo
   while (l.step()) {
   }
   error = l.error();
-  return l.done();
+  if (!l.ready()) return false;
+  l.activate();
+  return true;
+}
+
+void SceneLoading::begin(const std::string& sceneFile) {
+  loader_ = std::make_unique<SceneLoader>(engine_, root_, sceneFile);
+  allowed_ = done_ = false;
+  error_.clear();
+}
+
+float SceneLoading::progress() const {
+  if (done_) return 1;
+  if (!loader_) return 0;
+  return 0.9f * loader_->progress();
+}
+
+void SceneLoading::onAnimate(Engine& engine) {
+  if (!loader_ || done_) return;
+  auto start = std::chrono::steady_clock::now();
+  while (!loader_->ready() && !loader_->failed()) {
+    loader_->step();
+    if (std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count() > budget_) break;
+  }
+  if (loader_->failed()) {
+    error_ = loader_->error();
+    engine.log().line("scene load failed: " + error_);
+    loader_.reset();
+    return;
+  }
+  if (loader_->ready() && allowed_) {
+    // The new scene replaces the current one: the old objects leave at the end of this frame.
+    for (auto& r : engine.scene().roots()) engine.scene().destroy(*r);
+    loader_->activate();
+    done_ = true;
+    loader_.reset();
+  }
 }
 
 }  // namespace tw

@@ -112,10 +112,32 @@ TEST_F(SceneFiles, ProgressRisesToOneStepByStep) {
     last = l.progress();
     ++steps;
   }
-  EXPECT_TRUE(l.done()) << l.error();
+  EXPECT_TRUE(l.ready()) << l.error();
   EXPECT_EQ(l.progress(), 1);
-  EXPECT_GT(steps, 4);
+  EXPECT_GT(steps, 3);
+  EXPECT_TRUE(engine.scene().roots().empty()) << "nothing goes live before activation";
+  l.activate();
+  EXPECT_TRUE(l.done());
   EXPECT_EQ(engine.scene().roots().size(), 3u);
+}
+
+TEST_F(SceneFiles, BackgroundLoadingHoldsAtNinetyPercentThenReplacesTheScene) {
+  write("main.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+  engine.scene().create("LoadingScreen");
+  SceneLoading loading(engine, dir);
+  engine.addSystem(loading);
+  loading.begin("main.json");
+  for (int i = 0; i < 10; ++i) engine.frame(1 / 60.f);
+  EXPECT_FLOAT_EQ(loading.progress(), 0.9f);
+  EXPECT_TRUE(engine.scene().find("LoadingScreen"));
+  EXPECT_FALSE(engine.scene().find("A"));
+  loading.allowActivation();
+  engine.frame(1 / 60.f);
+  EXPECT_TRUE(loading.isDone());
+  EXPECT_EQ(loading.progress(), 1);
+  EXPECT_FALSE(engine.scene().find("LoadingScreen"));
+  EXPECT_TRUE(engine.scene().find("A"));
+  EXPECT_EQ(engine.scene().roots().size(), 2u);
 }
 
 }  // namespace
