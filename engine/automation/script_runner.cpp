@@ -127,6 +127,7 @@ struct ScriptRunner::State {
     }
     used = 1;
     if (what == "timescale") return formatFloat(engine().time().timeScale);
+    if (what == "hash") return script::stateHash(engine());
     if (what == "log") {
       auto lines = engine().log().since(logMark);
       std::string s = "[";

@@ -1,6 +1,8 @@
 #include "engine/automation/script_values.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -103,6 +105,38 @@ bool sameValue(const std::string& actual, const std::string& expected) {
   for (std::size_t i = 0; i < a->size(); ++i)
     if (std::fabs((*a)[i] - (*e)[i]) > 0.001 + 1e-9) return false;
   return true;
+}
+
+namespace {
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void value(const T& v) { bytes(&v, sizeof v); }
+};
+
+void hashTree(Fnv& f, const GameObject& o) {
+  f.bytes(o.name().data(), o.name().size());
+  f.value(o.activeSelf());
+  Vec3 p = o.transform().localPosition();
+  Quat q = o.transform().localRotation();
+  f.value(p);
+  f.value(q);
+  for (std::size_t i = 0; i < o.childCount(); ++i) hashTree(f, o.child(i));
+}
+}  // namespace
+
+std::string stateHash(Engine& engine) {
+  Fnv f;
+  for (auto& r : engine.scene().roots()) hashTree(f, *r);
+  f.value(engine.time().time);
+  f.value(engine.time().timeScale);
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(f.h));
+  return buf;
 }
 
 std::vector<std::string> splitWords(const std::string& line) {

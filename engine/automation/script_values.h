@@ -25,6 +25,10 @@ std::optional<FoundField> findField(GameObject& obj, const std::string& field);
 // within 0.001, everything else as text.
 bool sameValue(const std::string& actual, const std::string& expected);
 
+// A fingerprint of the live scene (names, activation, exact poses) and the game clock: equal
+// hashes mean two runs ended in the same state.
+std::string stateHash(Engine& engine);
+
 std::vector<std::string> splitWords(const std::string& line);
 std::string unquote(std::string s);
 
