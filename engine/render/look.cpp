@@ -86,6 +86,13 @@ Look loadLook(const std::filesystem::path& file) {
     u.toggleKnob = color(w, "toggleKnob");
     u.noticeBackground = color(w, "noticeBackground");
     u.noticeText = color(w, "noticeText");
+    for (auto& [trigger, a] : w.at("animations").items()) {
+      auto from = a.at("from").get<std::vector<float>>();
+      if (from.size() != 2) throw std::runtime_error("animation " + trigger + ": 'from' needs 2 numbers");
+      u.animations[trigger] = {{from[0], from[1]}, a.at("seconds").get<float>()};
+    }
+    for (auto& [key, byLanguage] : w.at("notices").items())
+      for (auto& [language, text] : byLanguage.items()) u.notices[key][language] = text.get<std::string>();
   } catch (const std::exception& e) {
     throw std::runtime_error(file.string() + ": " + e.what());
   }

@@ -163,6 +163,9 @@ class UiRenderer : public System {
   bool pointerOnWidget() const;  // the pointer is over something that takes it
   // A short message at the bottom of the screen ("Copied to the clipboard").
   void showNotice(std::string text, float seconds = 2.5f);
+  // The text of a notice by key ("copied") in a language ("es", "en"; others fall back to
+  // English), from the look file.
+  std::string noticeText(std::string_view key, std::string_view language) const;
 
   void onRender(Engine& engine) override;
 

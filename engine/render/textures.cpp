@@ -63,11 +63,12 @@ Texture uploadTexture(int width, int height, const unsigned char* rgba) {
   return t;
 }
 
-TextureCache::TextureCache(std::filesystem::path assets, LogFn log) : assets_(std::move(assets)), log_(std::move(log)) {
+TextureCache::TextureCache(std::filesystem::path assets, LogFn log, bool premultiplied)
+    : assets_(std::move(assets)), log_(std::move(log)), premultiplied_(premultiplied) {
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
   white_ = uploadTexture(1, 1, whitePixel);
   auto cloud = cloudPixels(256, 128);
-  premultiply(cloud.data(), cloud.size() / 4);
+  if (premultiplied_) premultiply(cloud.data(), cloud.size() / 4);
   cloud_ = uploadTexture(256, 128, cloud.data());
 }
 
@@ -95,7 +96,7 @@ const Texture* TextureCache::get(const std::string& path) {
   for (int y = 0; y < h; ++y)
     std::memcpy(&flipped[static_cast<std::size_t>(h - 1 - y) * row], pixels + static_cast<std::size_t>(y) * row, row);
   stbi_image_free(pixels);
-  premultiply(flipped.data(), flipped.size() / 4);
+  if (premultiplied_) premultiply(flipped.data(), flipped.size() / 4);
   return &(textures_[path] = uploadTexture(w, h, flipped.data()));
 }
 

@@ -71,11 +71,12 @@ struct Texture {
   int width = 1, height = 1;
 };
 
-// Textures by asset path, premultiplied by alpha and mipmapped, uploaded once. Rows go up
-// bottom-first, so texture coordinate v = 0 is the bottom of the picture.
+// Textures by asset path, mipmapped and uploaded once; premultiplied by alpha for the scene's
+// blending, straight for the widgets'. Rows go up bottom-first, so texture coordinate v = 0 is
+// the bottom of the picture.
 class TextureCache {
  public:
-  TextureCache(std::filesystem::path assets, LogFn log);
+  TextureCache(std::filesystem::path assets, LogFn log, bool premultiplied = true);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -87,6 +88,7 @@ class TextureCache {
  private:
   std::filesystem::path assets_;
   LogFn log_;
+  bool premultiplied_;
   std::map<std::string, Texture, std::less<>> textures_;
   std::map<std::string, bool, std::less<>> failed_;
   Texture white_, cloud_;

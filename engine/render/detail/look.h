@@ -40,6 +40,14 @@ struct WidgetLook {
   Color sliderTrack, sliderFill, sliderHandle;
   Color toggleOff, toggleOn, toggleKnob;
   Color noticeBackground, noticeText;
+  // Animator triggers: the object slides in from `from` (in its own widths and heights).
+  struct Slide {
+    Vec2 from{0};
+    float seconds = 0.25f;
+  };
+  std::map<std::string, Slide, std::less<>> animations;
+  // Notice texts by key, then by language code.
+  std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> notices;
 };
 
 struct Look {

@@ -1,0 +1,263 @@
+// The window, the GL context and the frame loop.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/platform/detail/desktop_platform.h"
+#include "engine/platform/platform.h"
+#include "engine/render/render.h"
+
+namespace tw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kLongestFrame = 0.25f;  // a stall (window drag, breakpoint) is not a giant step
+
+std::optional<UiKey> uiKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_TAB: return UiKey::Tab;
+    case SDLK_LEFT: return UiKey::Left;
+    case SDLK_RIGHT: return UiKey::Right;
+    case SDLK_UP: return UiKey::Up;
+    case SDLK_DOWN: return UiKey::Down;
+    case SDLK_HOME: return UiKey::Home;
+    case SDLK_END: return UiKey::End;
+    case SDLK_DELETE: return UiKey::Delete;
+    case SDLK_BACKSPACE: return UiKey::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return UiKey::Enter;
+    case SDLK_ESCAPE: return UiKey::Escape;
+    case SDLK_a: return UiKey::A;
+    case SDLK_c: return UiKey::C;
+    case SDLK_v: return UiKey::V;
+    case SDLK_x: return UiKey::X;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+struct App::Impl {
+  Engine& engine;
+  AppOptions options;
+  bool sdlStarted = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<SdlInput> input;
+  std::unique_ptr<platform::DesktopPlatform> platform;
+  std::unique_ptr<Input> ownInput;
+  Input* inputSystem = nullptr;
+  InputSource* previousSource = nullptr;
+  Platform* previousPlatform = nullptr;
+  Clock::time_point lastFrame;
+  bool firstFrame = true;
+  Clock::duration refreshPeriod = std::chrono::microseconds(16667);
+  bool quitting = false;
+
+  Impl(Engine& e, AppOptions o) : engine(e), options(std::move(o)) {
+    if (options.assets.empty()) options.assets = defaultAssetsDir();
+  }
+
+  bool open(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_SENSOR) != 0) {
+      error = "no display found: run with --headless (or under xvfb-run) [" + std::string(SDL_GetError()) + "]";
+      return false;
+    }
+    sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    int w = options.width, h = options.height;
+    if (options.portrait && w > h) std::swap(w, h);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) {
+      error = "cannot open a window: " + std::string(SDL_GetError());
+      return false;
+    }
+    gl = SDL_GL_CreateContext(window);
+    if (!gl) {
+      error = "no OpenGL 3.3 core context: " + std::string(SDL_GetError());
+      return false;
+    }
+    SDL_GL_MakeCurrent(window, gl);
+    SDL_GL_SetSwapInterval(options.uncapped ? 0 : 1);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
+      refreshPeriod = std::chrono::microseconds(1000000 / mode.refresh_rate);
+
+    try {
+      RenderOptions ro{options.assets};
+      renderer = std::make_unique<Renderer>(engine, ro);
+      ui = std::make_unique<UiRenderer>(engine, ro);
+    } catch (const std::exception& e) {
+      error = e.what();
+      return false;
+    }
+    ui->setClipboard(
+        [] {
+          char* text = SDL_GetClipboardText();
+          std::string s = text ? text : "";
+          SDL_free(text);
+          return s;
+        },
+        [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
+    input = std::make_unique<SdlInput>(SdlInputOptions{options.virtualSensors});
+    platform = std::make_unique<platform::DesktopPlatform>(engine, window, ui.get());
+
+    engine.addSystem(*renderer);
+    engine.addSystem(*ui);
+    if ((inputSystem = engine.service<Input>())) {
+      previousSource = inputSystem->source();
+      inputSystem->setSource(input.get());
+    } else {
+      ownInput = std::make_unique<Input>(input.get());
+      inputSystem = ownInput.get();
+      engine.addSystem(*ownInput);
+      engine.provide<Input>(ownInput.get());
+    }
+    previousPlatform = engine.service<Platform>();
+    engine.provide<Platform>(platform.get());
+    updateSizes();
+    return true;
+  }
+
+  void close() {
+    if (platform) engine.provide<Platform>(previousPlatform);
+    if (ownInput) {
+      engine.removeSystem(*ownInput);
+      engine.provide<Input>(nullptr);
+    } else if (inputSystem) {
+      inputSystem->setSource(previousSource);
+    }
+    if (ui) engine.removeSystem(*ui);
+    if (renderer) engine.removeSystem(*renderer);
+    platform.reset();
+    ownInput.reset();
+    input.reset();
+    ui.reset();
+    renderer.reset();
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (window) SDL_DestroyWindow(window);
+    if (sdlStarted) SDL_Quit();
+    gl = nullptr;
+    window = nullptr;
+    sdlStarted = false;
+  }
+
+  void updateSizes() {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    Vec2 windowSize(static_cast<float>(ww), static_cast<float>(wh)), pixels(static_cast<float>(pw), static_cast<float>(ph));
+    renderer->setFramebufferSize(pw, ph);
+    ui->setScreen(windowSize, pixels);
+    input->setScreen(windowSize, pixels);
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: quitting = true; return;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitting = true;
+        break;
+      case SDL_MOUSEMOTION: ui->pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          ui->pointerMove({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          ui->pointerButton(e.type == SDL_MOUSEBUTTONDOWN);
+        }
+        break;
+      case SDL_MOUSEWHEEL: ui->wheel(static_cast<float>(e.wheel.y)); break;
+      case SDL_TEXTINPUT: ui->text(e.text.text); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        SDL_Keymod mods = SDL_GetModState();
+        ui->modifiers((mods & KMOD_CTRL) != 0, (mods & KMOD_SHIFT) != 0);
+        if (auto k = uiKey(e.key.keysym.sym)) ui->key(*k, e.type == SDL_KEYDOWN);
+        // Typing a name must not tilt the phone.
+        if (ui->wantsKeyboard() && e.type == SDL_KEYDOWN) return;
+        break;
+      }
+      default: break;
+    }
+    input->handleEvent(e);
+  }
+
+  bool frame() {
+    Clock::time_point start = Clock::now();
+    float dt = firstFrame ? 1.f / 60 : std::chrono::duration<float>(start - lastFrame).count();
+    dt = std::clamp(dt, 0.f, kLongestFrame);
+    lastFrame = start;
+    firstFrame = false;
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quitting) return false;
+    updateSizes();
+    input->setFrameDelta(dt);
+    engine.frame(dt);
+    platform->writePendingScreenshots();
+    SDL_GL_SwapWindow(window);
+    platform->reapFinishedChildren();
+    pace(start);
+    return !engine.quitRequested();
+  }
+
+  // Where vsync holds the frame the swap already waited; otherwise sleep to the display rate.
+  void pace(Clock::time_point start) const {
+    if (options.uncapped) return;
+    Clock::time_point due = start + refreshPeriod - std::chrono::milliseconds(1);
+    if (Clock::now() < due - std::chrono::milliseconds(1)) std::this_thread::sleep_until(due);
+  }
+};
+
+App::App(Engine& engine, AppOptions options) : impl_(std::make_unique<Impl>(engine, std::move(options))) {}
+
+App::~App() { impl_->close(); }
+
+bool App::open(std::string& error) {
+  if (impl_->open(error)) return true;
+  impl_->close();
+  return false;
+}
+
+int App::run() {
+  while (frame()) {
+  }
+  return 0;
+}
+
+bool App::frame() { return impl_->frame(); }
+
+Platform& App::platform() { return *impl_->platform; }
+Renderer& App::renderer() { return *impl_->renderer; }
+UiRenderer& App::ui() { return *impl_->ui; }
+SdlInput& App::input() { return *impl_->input; }
+
+Vec2 App::framebufferSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+int runWindowed(Engine& engine, AppOptions options) {
+  App app(engine, std::move(options));
+  std::string error;
+  if (!app.open(error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return app.run();
+}
+
+}  // namespace tw

@@ -1,0 +1,38 @@
+// The app shell's own command-line options and where the assets are.
+#include <cstdlib>
+
+#include "engine/platform/platform.h"
+
+namespace tw {
+
+AppOptions AppOptions::fromArgs(std::vector<std::string>& args) {
+  AppOptions o;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--uncapped") o.uncapped = true;
+    else if (a == "--portrait") o.portrait = true;
+    else if (a == "--no-virtual-sensors") o.virtualSensors = false;
+    else if ((a == "--window" && i + 1 < args.size()) || a.rfind("--window=", 0) == 0) {
+      std::string size = a == "--window" ? args[++i] : a.substr(9);
+      int w = 0, h = 0;
+      if (std::sscanf(size.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+        o.width = w;
+        o.height = h;
+      } else {
+        rest.push_back(a);  // not ours after all: the game reports it
+      }
+    } else {
+      rest.push_back(a);
+    }
+  }
+  args = std::move(rest);
+  return o;
+}
+
+std::filesystem::path defaultAssetsDir() {
+  if (const char* env = std::getenv("TILTWAY_ASSETS"); env && *env) return env;
+  return std::filesystem::path(TILTWAY_SOURCE_DIR) / "assets";
+}
+
+}  // namespace tw

@@ -1,0 +1,234 @@
+#pragma once
+// The app shell and the device around the game: the window and the frame loop, the platform
+// services the game asks for (screen sleep, system language, web addresses, sharing, quitting,
+// screen size, screenshots) and device input, from real sensors or from a virtual phone that
+// the keyboard tilts on a desktop.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+
+union SDL_Event;
+
+namespace tw {
+
+class Renderer;
+class UiRenderer;
+
+// ---------------------------------------------------------------------------------------------
+// Platform services, provided as an engine service: engine.service<Platform>().
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+std::string_view orientationName(ScreenOrientation o);  // "Portrait", "LandscapeLeft", ...
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // While on, the screen does not dim or sleep (during a match).
+  virtual void setScreenAwake(bool keepAwake) = 0;
+  virtual bool screenAwake() const = 0;
+  // The device's language as a two-letter code ("es", "en", ...).
+  virtual std::string systemLanguage() const = 0;
+  // Opens a web address in the browser. False when the address is refused (only http, https
+  // and mailto addresses are opened) or the browser cannot be started.
+  virtual bool openUrl(const std::string& url) = 0;
+  // Hands a text to the device's share sheet (on a desktop: the clipboard, with a notice).
+  virtual void shareText(const std::string& text) = 0;
+  // Leaves the game at the end of this frame.
+  virtual void quit() = 0;
+  virtual Vec2 screenSize() const = 0;  // pixels
+  virtual ScreenOrientation orientation() const = 0;
+  // Saves this frame as it will be shown, widgets included, as a PNG file. The file is
+  // written at the end of the frame.
+  virtual void captureScreenshot(const std::filesystem::path& png) = 0;
+};
+
+// The platform of a game without a window: it remembers what it was asked, so tests and the
+// automation driver can check it. Screenshots are small placeholder pictures.
+class HeadlessPlatform : public Platform {
+ public:
+  explicit HeadlessPlatform(Engine& engine, std::string language = "en", Vec2 screen = {720, 1280});
+
+  void setScreenAwake(bool keepAwake) override { awake_ = keepAwake; }
+  bool screenAwake() const override { return awake_; }
+  std::string systemLanguage() const override { return language_; }
+  bool openUrl(const std::string& url) override;
+  void shareText(const std::string& text) override;
+  void quit() override { engine_.requestQuit(); }
+  Vec2 screenSize() const override { return screen_; }
+  ScreenOrientation orientation() const override;
+  void captureScreenshot(const std::filesystem::path& png) override;
+
+  void setLanguage(std::string code) { language_ = std::move(code); }
+  void setScreenSize(Vec2 s) { screen_ = s; }
+  const std::vector<std::string>& openedUrls() const { return urls_; }
+  const std::vector<std::string>& sharedTexts() const { return shared_; }
+  const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
+
+ private:
+  Engine& engine_;
+  std::string language_;
+  Vec2 screen_;
+  bool awake_ = false;
+  std::vector<std::string> urls_, shared_;
+  std::vector<std::filesystem::path> screenshots_;
+};
+
+// "es_ES.UTF-8" -> "es"; "" for nothing usable.
+std::string languageFromLocale(std::string_view locale);
+// Whether openUrl would hand this address to the browser.
+bool isOpenableUrl(std::string_view url);
+
+// ---------------------------------------------------------------------------------------------
+// Device input
+
+// A phone that the arrow keys (or WASD) tilt: while a direction is held the phone leans toward
+// it, smoothly, up to `maxTiltDegrees`, and it levels out again when the key is released.
+// "up" tips the top edge down (acceleration.y > 0), "right" the right edge (acceleration.x > 0).
+class VirtualPhone {
+ public:
+  float maxTiltDegrees = 30;
+  float responseSeconds = 0.15f;  // time to cover about two thirds of the way to the target
+
+  void hold(bool left, bool right, bool up, bool down);
+  void advance(float seconds);
+  Vec3 acceleration() const;  // units of g, device axes; flat and at rest: (0, 0, -1)
+  Quat attitude() const;      // the phone's turn away from lying flat
+  Vec2 tiltDegrees() const { return tilt_; }  // x: toward the right edge, y: toward the top
+
+ private:
+  Vec2 target_{0};
+  Vec2 tilt_{0};
+};
+
+struct SdlInputOptions {
+  bool virtualSensors = true;  // off: no virtual phone and no gyroscope without real sensors
+};
+
+// Input from SDL: real accelerometer and gyroscope when the device has them, otherwise the
+// virtual phone; the mouse (or a real touch screen) as fingers; keys by name. The app shell
+// hands it every event; the engine's Input system polls it once per frame.
+class SdlInput : public InputSource {
+ public:
+  explicit SdlInput(SdlInputOptions options = {});
+  ~SdlInput() override;
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  void handleEvent(const SDL_Event& event);
+  // The window's size in event units and in pixels (they differ on HiDPI screens).
+  void setScreen(Vec2 windowSize, Vec2 pixels);
+  // The real time the coming frame covers (the virtual phone moves by it).
+  void setFrameDelta(float seconds) { frameDelta_ = seconds; }
+  void releaseAll();  // focus lost: nothing stays held
+  void poll(InputState& state, float realDelta) override;
+
+  const VirtualPhone& phone() const { return phone_; }
+  bool hasRealAccelerometer() const { return accelerometer_ != nullptr; }
+
+ private:
+  struct Finger {
+    long long id = 0;  // SDL's finger id, or the mouse's
+    int index = 0;     // the fingerId the game sees: the lowest one free when it went down
+    Vec2 position{0};
+    Vec2 reported{0};
+    bool reportedBegin = false;
+    bool ended = false;
+    bool endReported = false;
+  };
+  Finger* finger(long long id);
+  void fingerDown(long long id, Vec2 pos);
+  void fingerMove(long long id, Vec2 pos);
+  void fingerUp(long long id, Vec2 pos);
+  Vec2 toScreen(float x, float y) const;  // window units, top-left -> pixels, bottom-left
+
+  SdlInputOptions options_;
+  VirtualPhone phone_;
+  void* accelerometer_ = nullptr;  // SDL_Sensor*
+  void* gyroscope_ = nullptr;
+  Quat gyroAttitude_{1, 0, 0, 0};
+  std::vector<Finger> fingers_;
+  std::unordered_set<std::string> held_, pressed_, released_;
+  Vec2 windowSize_{1280, 720}, pixels_{1280, 720};
+  float frameDelta_ = 0;
+};
+
+// The name the game uses for an SDL key ("left", "space", "a", "1", ...); empty for none.
+std::string keyName(int sdlKeycode);
+
+// ---------------------------------------------------------------------------------------------
+// The app shell
+
+struct AppOptions {
+  std::string title = "Tiltway";
+  int width = 1280, height = 720;  // a portrait game swaps them
+  bool portrait = false;
+  bool uncapped = false;       // no vsync and no frame sleep (frame-rate measurements)
+  bool virtualSensors = true;  // the keyboard-tilted phone on a desktop
+  bool hidden = false;         // an invisible window (tests)
+  std::filesystem::path assets;  // empty: $TILTWAY_ASSETS, else the source tree's assets/
+
+  // Takes the shell's own arguments (--uncapped, --portrait, --no-virtual-sensors,
+  // --window WxH) out of `args` and leaves the rest for the game.
+  static AppOptions fromArgs(std::vector<std::string>& args);
+};
+
+std::filesystem::path defaultAssetsDir();
+
+// Opens the window and runs the frame loop: events -> engine.frame(real delta) -> present,
+// paced by vsync or, where the display has none, by sleeping to its refresh rate (60 Hz by
+// default). Provides Platform and Input to the engine and adds the renderers while open.
+class App {
+ public:
+  App(Engine& engine, AppOptions options = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Window, GL 3.3 core context, renderers. False with a one-line reason in `error`, e.g.
+  // "no display found: run with --headless (or under xvfb-run)".
+  bool open(std::string& error);
+  // Frames until the window is closed or the game asks to quit. Returns the exit code.
+  int run();
+  // One frame; false once the app should stop.
+  bool frame();
+
+  Platform& platform();
+  Renderer& renderer();
+  UiRenderer& ui();
+  SdlInput& input();
+  Vec2 framebufferSize() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Opens an App and runs it; prints the reason and returns 1 when there is no display.
+int runWindowed(Engine& engine, AppOptions options);
+
+// ---------------------------------------------------------------------------------------------
+// A display for tests and benchmarks: $DISPLAY when set, otherwise a private Xvfb server that
+// lives as long as this object (when Xvfb is installed).
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  bool available() const { return available_; }
+  const std::string& reason() const { return reason_; }  // why not available
+
+ private:
+  bool available_ = false;
+  std::string reason_;
+  int serverPid_ = 0;
+};
+
+}  // namespace tw

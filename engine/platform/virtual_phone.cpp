@@ -1,0 +1,33 @@
+// The desktop stand-in for a tilting phone.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/platform.h"
+
+namespace tw {
+
+void VirtualPhone::hold(bool left, bool right, bool up, bool down) {
+  target_ = Vec2(static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down));
+  if (glm::length(target_) > 1) target_ = glm::normalize(target_);  // diagonals lean no further
+  target_ *= maxTiltDegrees;
+}
+
+void VirtualPhone::advance(float seconds) {
+  if (seconds <= 0) return;
+  // Eases toward the held direction the same way whatever the frame rate.
+  float k = responseSeconds > 0 ? 1 - std::exp(-seconds / responseSeconds) : 1;
+  tilt_ += (target_ - tilt_) * k;
+  if (glm::length(tilt_ - target_) < 1e-3f) tilt_ = target_;
+}
+
+Vec3 VirtualPhone::acceleration() const {
+  float roll = glm::radians(tilt_.x), pitch = glm::radians(tilt_.y);
+  return {std::sin(roll) * std::cos(pitch), std::sin(pitch), -std::cos(roll) * std::cos(pitch)};
+}
+
+Quat VirtualPhone::attitude() const {
+  // Tipping the top edge down turns the phone about its x axis, the right edge about its y.
+  return glm::angleAxis(glm::radians(-tilt_.y), Vec3(1, 0, 0)) * glm::angleAxis(glm::radians(tilt_.x), Vec3(0, 1, 0));
+}
+
+}  // namespace tw

@@ -1,0 +1,64 @@
+#pragma once
+// Internal to engine/render: how each widget looks, drawn into an ImGui draw list.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "engine/render/detail/gl.h"
+#include "engine/render/detail/look.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+
+namespace tw::render {
+
+struct Painter {
+  ImDrawList* list;
+  const WidgetLook& look;
+  ImFont* bold;
+  ImFont* regular;
+  TextureCache& textures;
+};
+
+// How the pointer is treating a widget this frame.
+struct PointerOn {
+  bool hovered = false;  // over it, and nothing on top
+  bool held = false;     // pressed on it and still down
+};
+
+ImU32 imColor(Color c, float alphaScale = 1);
+Color lighten(Color c, float amount);  // negative darkens
+
+// Lines wrapped to the rectangle's width, aligned "left", "center" or "right", centred
+// vertically; a soft shadow under them when the look has one.
+void drawText(const Painter& p, ImFont* font, std::string_view text, float pixels, Color color, ScreenRect r,
+              std::string_view align, float scale);
+
+void drawImage(const Painter& p, const Image& image, ScreenRect r, float scale, Color tintScale = {1, 1, 1, 1});
+void drawButton(const Painter& p, const Button& b, const Image* image, ScreenRect r, float scale, PointerOn on);
+void drawToggle(const Painter& p, const Toggle& t, ScreenRect r, float scale, PointerOn on);
+void drawSlider(const Painter& p, const Slider& s, ScreenRect r, PointerOn on);
+void drawDropdownBox(const Painter& p, const Dropdown& d, ScreenRect r, float scale, PointerOn on, bool open);
+// The open list: rows of `rowHeight`, the first shown row `firstRow`, `hoveredRow` or -1.
+void drawDropdownList(const Painter& p, const Dropdown& d, ScreenRect list, float rowHeight, int firstRow,
+                      int hoveredRow, float scale);
+
+// The slider value under a pointer x position.
+float sliderValueAt(const Slider& s, ScreenRect r, float x);
+
+// A text field as an ImGui item. While the player edits, the text lives in `buffer`; when the
+// edit ends the finished text comes back (to be applied with TextInput::setText).
+struct TextEdit {
+  bool active = false;
+  std::string buffer;
+};
+std::optional<std::string> editText(const Painter& p, const TextInput& input, ScreenRect r, float scale, bool takesPointer,
+                                    TextEdit& edit);
+
+// DejaVu (or the look's fonts) with the Latin-1 and Latin Extended-A letters and the usual
+// punctuation, so Spanish and English texts show whole.
+const ImWchar* gameGlyphRanges();
+
+}  // namespace tw::render

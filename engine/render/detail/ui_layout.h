@@ -1,0 +1,36 @@
+#pragma once
+// Internal to engine/render: placing widget objects on screen.
+
+#include <functional>
+#include <vector>
+
+#include "engine/render/render.h"
+
+namespace tw::render {
+
+// How an object's local layout units map onto the screen (y up from the bottom-left here;
+// flipped to the window's y-down at the end): screen = scale * p + offset.
+struct LayoutMap {
+  Vec2 scale{1};
+  Vec2 offset{0};
+  Vec2 apply(Vec2 p) const { return scale * p + offset; }
+};
+
+struct PlacedWidget {
+  GameObject* object = nullptr;
+  ScreenRect rect;    // window units, y down
+  float scale = 1;    // screen units per reference pixel, vertical (text sizes follow it)
+  int depth = 0;      // nesting level, for finding the nearest interactive ancestor
+};
+
+// An extra displacement of an object's layout (animations), in its own reference pixels.
+using LayoutNudge = std::function<Vec2(const GameObject&)>;
+
+// The 720x1280 reference screen fitted inside the real one (edges follow the real screen).
+LayoutMap rootMap(Vec2 screen, Vec2& rootSize);
+
+// Walks the live scene in drawing order (parents before children) and lists every active,
+// visible object that carries a RectLayout or a widget.
+void placeWidgets(const Scene& scene, Vec2 screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out);
+
+}  // namespace tw::render

@@ -1,0 +1,111 @@
+// Widget placement: RectLayout anchors, pivots, offsets and sizes in 720x1280 reference pixels,
+// nested in the parents' rectangles, with every object's scale applied about its pivot so that
+// a menu scaled toward 0 shrinks into its pivot like the scale tweens intend.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/detail/ui_layout.h"
+#include "engine/ui/ui.h"
+
+namespace tw::render {
+namespace {
+
+const Vec2 kReference{720, 1280};
+constexpr float kInvisible = 1e-4f;
+
+struct Frame {
+  LayoutMap map;
+  Vec2 min{0}, size{0};  // the object's rectangle in its parent's layout units
+};
+
+bool hasWidget(const GameObject& o) {
+  for (auto& c : o.components()) {
+    Component* p = c.get();
+    if (dynamic_cast<RectLayout*>(p) || dynamic_cast<Image*>(p) || dynamic_cast<Label*>(p) ||
+        dynamic_cast<Button*>(p) || dynamic_cast<Dropdown*>(p) || dynamic_cast<TextInput*>(p) ||
+        dynamic_cast<Slider*>(p) || dynamic_cast<Toggle*>(p))
+      return true;
+  }
+  return false;
+}
+
+// The object's rectangle inside `parent`, and the map its children use.
+Frame place(const GameObject& o, const Frame& parent, const LayoutNudge& nudge) {
+  Frame f;
+  Vec2 pivotPoint;
+  if (auto* r = o.getComponent<RectLayout>()) {
+    Vec2 anchor = parent.min + Vec2(r->anchor) * parent.size;
+    pivotPoint = anchor + Vec2(r->offset);
+    f.size = Vec2(r->size);
+    f.min = pivotPoint - Vec2(r->pivot) * f.size;
+  } else {
+    // Without a layout an object fills its parent (grouping objects, panels' holders).
+    f.min = parent.min;
+    f.size = parent.size;
+    pivotPoint = f.min + f.size * 0.5f;
+  }
+  if (nudge) {
+    Vec2 d = nudge(o);
+    f.min += d;
+    pivotPoint += d;
+  }
+  Vec3 s = o.transform().localScale();
+  Vec2 scale(std::abs(s.x), std::abs(s.y));
+  f.map.scale = parent.map.scale * scale;
+  f.map.offset = parent.map.offset + parent.map.scale * (pivotPoint - scale * pivotPoint);
+  return f;
+}
+
+ScreenRect toWindow(const Frame& f, Vec2 screen) {
+  Vec2 a = f.map.apply(f.min), b = f.map.apply(f.min + f.size);
+  // Layout y runs up; windows count y down.
+  return ScreenRect{{std::min(a.x, b.x), screen.y - std::max(a.y, b.y)}, {std::max(a.x, b.x), screen.y - std::min(a.y, b.y)}};
+}
+
+Frame rootFrame(Vec2 screen) {
+  Frame root;
+  root.map = rootMap(screen, root.size);
+  return root;
+}
+
+void visit(const GameObject& o, const Frame& parent, int depth, Vec2 screen, const LayoutNudge& nudge,
+           std::vector<PlacedWidget>& out) {
+  if (!o.activeSelf()) return;
+  Frame f = place(o, parent, nudge);
+  if (f.map.scale.x < kInvisible || f.map.scale.y < kInvisible) return;
+  if (hasWidget(o)) out.push_back({const_cast<GameObject*>(&o), toWindow(f, screen), f.map.scale.y, depth});
+  for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), f, depth + 1, screen, nudge, out);
+}
+
+}  // namespace
+
+LayoutMap rootMap(Vec2 screen, Vec2& rootSize) {
+  float s = std::min(screen.x / kReference.x, screen.y / kReference.y);
+  if (s <= 0) s = 1;
+  rootSize = screen / s;
+  return LayoutMap{Vec2(s), Vec2(0)};
+}
+
+void placeWidgets(const Scene& scene, Vec2 screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out) {
+  out.clear();
+  Frame root = rootFrame(screen);
+  for (auto& r : scene.roots()) visit(*r, root, 0, screen, nudge, out);
+}
+
+}  // namespace tw::render
+
+namespace tw {
+
+std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screen) {
+  if (!object.activeInHierarchy()) return std::nullopt;
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
+  render::Frame f = render::rootFrame(screen);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    f = render::place(**it, f, {});
+    if (f.map.scale.x < render::kInvisible || f.map.scale.y < render::kInvisible) return std::nullopt;
+  }
+  return render::toWindow(f, screen);
+}
+
+}  // namespace tw

@@ -1,0 +1,455 @@
+// The widget layer: every frame it places the widget objects, works out what the pointer is on
+// (the topmost picture or control; a press goes to the nearest control at or above it, as on a
+// phone's UI), draws them with ImGui and then runs what the player did: clicks, toggles, slider
+// drags, dropdown choices and finished text edits.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include "engine/render/detail/gl.h"
+#include "engine/render/detail/look.h"
+#include "engine/render/detail/ui_draw.h"
+#include "engine/render/detail/ui_layout.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+
+namespace tw {
+
+using namespace render;
+
+namespace {
+
+struct UiEvent {
+  enum class Kind { Move, Button, Wheel, Key, Modifiers, Text };
+  explicit UiEvent(Kind k) : kind(k) {}
+  Kind kind;
+  Vec2 position{0};
+  bool down = false;
+  float wheel = 0;
+  UiKey key = UiKey::Tab;
+  bool ctrl = false, shift = false;
+  std::string text;
+};
+
+struct Pointer {
+  Vec2 position{-1e6f};
+  bool down = false;
+  bool pressed = false;   // went down this frame
+  bool released = false;  // went up this frame
+  float wheel = 0;
+};
+
+bool isControl(const GameObject& o) {
+  return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<Slider>() || o.getComponent<Dropdown>() ||
+         o.getComponent<TextInput>();
+}
+
+bool takesPointer(const GameObject& o) {
+  if (isControl(o)) return true;
+  auto* image = o.getComponent<Image>();
+  return image && image->enabled;
+}
+
+ImFont* loadFont(ImGuiIO& io, const std::filesystem::path& file, float pixels, Log& log) {
+  ImFontConfig config;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.PixelSnapH = false;
+  if (std::filesystem::exists(file))
+    if (ImFont* f = io.Fonts->AddFontFromFileTTF(file.string().c_str(), pixels, &config, gameGlyphRanges())) return f;
+  log.line("font " + file.string() + " not found: widgets use the built-in font");
+  config.SizePixels = pixels;
+  return io.Fonts->AddFontDefault(&config);
+}
+
+}  // namespace
+
+struct UiRenderer::Impl {
+  Engine& engine;
+  Look look;
+  TextureCache textures;
+  ImGuiContext* context = nullptr;
+  ImFont* bold = nullptr;
+  ImFont* regular = nullptr;
+
+  Vec2 window{1280, 720}, framebuffer{1280, 720};
+  std::deque<UiEvent> queue;
+  Pointer pointer;
+  bool keysDown[static_cast<int>(UiKey::Count)] = {};
+  std::function<std::string()> clipboardGet;
+  std::function<void(const std::string&)> clipboardSet;
+  std::string clipboardHeld;
+
+  std::vector<PlacedWidget> placed;
+  Handle<GameObject> pressedOn;
+  Handle<Slider> dragging;
+  Handle<Dropdown> open;
+  int listFirstRow = 0;
+  int listPressedRow = -1;
+  TextEdit edit;
+  bool onWidget = false;
+  std::string notice;
+  float noticeLeft = 0, noticeLength = 0;
+  std::vector<std::function<void()>> actions;  // run once drawing is done
+
+  Impl(Engine& e, const RenderOptions& o)
+      : engine(e), look(loadLook(o.assets / "render/look.json")),
+        textures(o.assets, [&e](const std::string& s) { e.log().line(s); }, false) {
+    IMGUI_CHECKVERSION();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigInputTextCursorBlink = true;
+    for (int k = 0; k < static_cast<int>(UiKey::Count); ++k) io.KeyMap[imguiKeyOf(static_cast<UiKey>(k))] = k;
+    io.UserData = this;
+    io.GetClipboardTextFn = [](void* self) -> const char* {
+      auto* impl = static_cast<Impl*>(self);
+      impl->clipboardHeld = impl->clipboardGet ? impl->clipboardGet() : impl->clipboardHeld;
+      return impl->clipboardHeld.c_str();
+    };
+    io.SetClipboardTextFn = [](void* self, const char* text) {
+      auto* impl = static_cast<Impl*>(self);
+      impl->clipboardHeld = text;
+      if (impl->clipboardSet) impl->clipboardSet(text);
+    };
+    io.ClipboardUserData = this;
+    bold = loadFont(io, look.widgets.fontBold, look.widgets.fontBakePixels, engine.log());
+    regular = loadFont(io, look.widgets.fontRegular, look.widgets.fontBakePixels * 0.75f, engine.log());
+    ImGui::GetStyle().AntiAliasedFill = true;
+    ImGui::GetStyle().AntiAliasedLines = true;
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (previous) ImGui::SetCurrentContext(previous);
+  }
+
+  ~Impl() {
+    ImGui::SetCurrentContext(context);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(context);
+  }
+
+  static ImGuiKey imguiKeyOf(UiKey k) {
+    switch (k) {
+      case UiKey::Tab: return ImGuiKey_Tab;
+      case UiKey::Left: return ImGuiKey_LeftArrow;
+      case UiKey::Right: return ImGuiKey_RightArrow;
+      case UiKey::Up: return ImGuiKey_UpArrow;
+      case UiKey::Down: return ImGuiKey_DownArrow;
+      case UiKey::Home: return ImGuiKey_Home;
+      case UiKey::End: return ImGuiKey_End;
+      case UiKey::Delete: return ImGuiKey_Delete;
+      case UiKey::Backspace: return ImGuiKey_Backspace;
+      case UiKey::Enter: return ImGuiKey_Enter;
+      case UiKey::Escape: return ImGuiKey_Escape;
+      case UiKey::A: return ImGuiKey_A;
+      case UiKey::C: return ImGuiKey_C;
+      case UiKey::V: return ImGuiKey_V;
+      case UiKey::X: return ImGuiKey_X;
+      case UiKey::Count: break;
+    }
+    return ImGuiKey_Tab;
+  }
+
+  // Replays queued input up to the first change of a button or key after one has already
+  // changed this frame: each press and each release gets a frame of its own.
+  void applyInput(ImGuiIO& io) {
+    pointer.pressed = pointer.released = false;
+    pointer.wheel = 0;
+    bool changed = false;
+    while (!queue.empty()) {
+      UiEvent& e = queue.front();
+      bool changes = (e.kind == UiEvent::Kind::Button && e.down != pointer.down) ||
+                     (e.kind == UiEvent::Kind::Key && e.down != keysDown[static_cast<int>(e.key)]);
+      if (changes && changed) break;
+      changed = changed || changes;
+      switch (e.kind) {
+        case UiEvent::Kind::Move: pointer.position = e.position; break;
+        case UiEvent::Kind::Button:
+          if (e.down != pointer.down) (e.down ? pointer.pressed : pointer.released) = true;
+          pointer.down = e.down;
+          break;
+        case UiEvent::Kind::Wheel: pointer.wheel += e.wheel; break;
+        case UiEvent::Kind::Key: keysDown[static_cast<int>(e.key)] = e.down; break;
+        case UiEvent::Kind::Modifiers:
+          io.KeyCtrl = e.ctrl;
+          io.KeyShift = e.shift;
+          break;
+        case UiEvent::Kind::Text: io.AddInputCharactersUTF8(e.text.c_str()); break;
+      }
+      queue.pop_front();
+    }
+    io.MousePos = ImVec2(pointer.position.x, pointer.position.y);
+    io.MouseDown[0] = pointer.down;
+    io.MouseWheel = pointer.wheel;
+    for (int k = 0; k < static_cast<int>(UiKey::Count); ++k) io.KeysDown[k] = keysDown[k];
+  }
+
+  const PlacedWidget* placedOf(const GameObject* o) const {
+    for (auto& p : placed)
+      if (p.object == o) return &p;
+    return nullptr;
+  }
+
+  GameObject* topmostUnderPointer() const {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+      if (it->rect.contains(pointer.position) && takesPointer(*it->object)) return it->object;
+    return nullptr;
+  }
+
+  static GameObject* controlAtOrAbove(GameObject* o) {
+    for (; o; o = o->parent())
+      if (isControl(*o)) return o;
+    return nullptr;
+  }
+
+  // The open list sits below its box, or above it when there is more room there.
+  struct ListGeometry {
+    ScreenRect rect;
+    float rowHeight = 0;
+    int rows = 0;
+  };
+  ListGeometry listGeometry(const Dropdown& d, ScreenRect box) const {
+    ListGeometry g;
+    g.rowHeight = box.size().y * 0.9f;
+    int count = static_cast<int>(d.options.size());
+    float below = window.y - box.max.y, above = box.min.y;
+    float room = std::max(below, above) - 8;
+    g.rows = std::clamp(static_cast<int>(room / g.rowHeight), 1, std::max(1, count));
+    float height = g.rowHeight * static_cast<float>(g.rows);
+    float top = below >= height + 8 || below >= above ? box.max.y + 4 : box.min.y - 4 - height;
+    g.rect = {{box.min.x, top}, {box.max.x, top + height}};
+    return g;
+  }
+
+  int listRowAt(const ListGeometry& g, Vec2 pos, const Dropdown& d) const {
+    if (!g.rect.contains(pos)) return -1;
+    int row = listFirstRow + static_cast<int>((pos.y - g.rect.min.y) / g.rowHeight);
+    return row < static_cast<int>(d.options.size()) ? row : -1;
+  }
+
+  void activate(GameObject& o) {
+    Handle<GameObject> target(&o);
+    if (auto* b = o.getComponent<Button>()) actions.push_back([h = Handle<Button>(b)] { if (h) h->click(); });
+    if (auto* t = o.getComponent<Toggle>(); t && t->interactable)
+      actions.push_back([h = Handle<Toggle>(t)] { if (h) h->setIsOn(!h->isOn); });
+    if (auto* d = o.getComponent<Dropdown>(); d && d->interactable) {
+      open = d;
+      listFirstRow = std::max(0, d->value - 2);
+      listPressedRow = -1;
+    }
+  }
+
+  // What the pointer did this frame; returns the control that has the pointer (or nullptr).
+  GameObject* interact() {
+    GameObject* top = topmostUnderPointer();
+    GameObject* control = controlAtOrAbove(top);
+    onWidget = top != nullptr;
+
+    if (open) {
+      onWidget = true;
+      const PlacedWidget* box = placedOf(&open->gameObject());
+      if (!box) {
+        open.reset();
+        return nullptr;
+      }
+      ListGeometry g = listGeometry(*open, box->rect);
+      int maxFirst = std::max(0, static_cast<int>(open->options.size()) - g.rows);
+      listFirstRow = std::clamp(listFirstRow - static_cast<int>(pointer.wheel), 0, maxFirst);
+      int row = listRowAt(g, pointer.position, *open);
+      if (pointer.pressed) {
+        listPressedRow = row;
+        if (row < 0) open.reset();  // a press beside the list closes it and goes no further
+      }
+      if (open && pointer.released && row >= 0 && row == listPressedRow) {
+        actions.push_back([h = open, row] { if (h) h->setValue(row); });
+        open.reset();
+      }
+      pressedOn.reset();
+      return nullptr;
+    }
+
+    if (pointer.pressed) {
+      pressedOn = control;
+      auto* slider = control ? control->getComponent<Slider>() : nullptr;
+      dragging = slider && slider->interactable ? slider : nullptr;
+    }
+    if (dragging && pointer.down)
+      if (const PlacedWidget* p = placedOf(&dragging->gameObject())) {
+        float v = sliderValueAt(*dragging, p->rect, pointer.position.x);
+        actions.push_back([h = dragging, v] { if (h) h->setValue(v); });
+      }
+    if (pointer.released) {
+      if (control && pressedOn == control && !control->getComponent<Slider>()) activate(*control);
+      pressedOn.reset();
+      dragging.reset();
+    }
+    return control;
+  }
+
+  void drawWidgets(GameObject* control) {
+    Painter paint{ImGui::GetWindowDrawList(), look.widgets, bold, regular, textures};
+    for (const PlacedWidget& w : placed) {
+      GameObject& o = *w.object;
+      PointerOn on;
+      on.hovered = &o == control;
+      on.held = on.hovered && pointer.down && pressedOn == &o;
+      if (dragging && &dragging->gameObject() == &o) on.held = true;
+      auto* image = o.getComponent<Image>();
+      if (auto* b = o.getComponent<Button>()) drawButton(paint, *b, image, w.rect, w.scale, on);
+      else if (image && image->enabled) drawImage(paint, *image, w.rect, w.scale);
+      if (auto* t = o.getComponent<Toggle>()) drawToggle(paint, *t, w.rect, w.scale, on);
+      if (auto* s = o.getComponent<Slider>()) drawSlider(paint, *s, w.rect, on);
+      if (auto* d = o.getComponent<Dropdown>()) drawDropdownBox(paint, *d, w.rect, w.scale, on, open == d);
+      if (auto* in = o.getComponent<TextInput>()) {
+        if (auto text = editText(paint, *in, w.rect, w.scale, on.hovered && !open, edit))
+          actions.push_back([h = Handle<TextInput>(in), t = *text] { if (h) h->setText(t); });
+      }
+      if (auto* l = o.getComponent<Label>(); l && l->enabled)
+        drawText(paint, bold, l->text, l->fontSize * w.scale, l->color, w.rect, l->align, w.scale);
+    }
+  }
+
+  void drawOnTop() {
+    Painter paint{ImGui::GetForegroundDrawList(), look.widgets, bold, regular, textures};
+    if (open)
+      if (const PlacedWidget* box = placedOf(&open->gameObject())) {
+        ListGeometry g = listGeometry(*open, box->rect);
+        drawDropdownList(paint, *open, g.rect, g.rowHeight, listFirstRow, listRowAt(g, pointer.position, *open), box->scale);
+      }
+    if (noticeLeft > 0) {
+      float s = std::min(window.x / 720, window.y / 1280);
+      float alpha = std::clamp(noticeLeft / 0.3f, 0.f, 1.f);
+      float px = 30 * s;
+      ImVec2 size = bold->CalcTextSizeA(px, window.x * 0.8f, 0, notice.c_str());
+      Vec2 pad(28 * s, 18 * s);
+      Vec2 center(window.x * 0.5f, window.y - 150 * s);
+      ScreenRect r{center - Vec2(size.x, size.y) * 0.5f - pad, center + Vec2(size.x, size.y) * 0.5f + pad};
+      Color bg = look.widgets.noticeBackground;
+      bg.a *= alpha;
+      paint.list->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), imColor(bg), r.size().y * 0.5f);
+      Color fg = look.widgets.noticeText;
+      fg.a *= alpha;
+      drawText(paint, bold, notice, px, fg, r, "center", 0);
+    }
+  }
+
+  Vec2 slideOf(const GameObject& o) const {
+    auto* a = o.getComponent<Animator>();
+    if (!a || a->lastTriggerTime < 0) return Vec2(0);
+    auto it = look.widgets.animations.find(a->lastTrigger);
+    if (it == look.widgets.animations.end() || it->second.seconds <= 0) return Vec2(0);
+    float k = static_cast<float>((engine.time().realTime - a->lastTriggerTime) / it->second.seconds);
+    if (k < 0 || k >= 1) return Vec2(0);
+    float rest = std::pow(1 - k, 3.f);  // eases out
+    auto* r = o.getComponent<RectLayout>();
+    Vec2 size = r ? Vec2(r->size) : Vec2(0);
+    return it->second.from * size * rest;
+  }
+
+  void frame() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(window.x, window.y);
+    io.DisplayFramebufferScale = ImVec2(framebuffer.x / window.x, framebuffer.y / window.y);
+    io.DeltaTime = std::max(engine.time().unscaledDeltaTime, 1e-4f);
+    noticeLeft -= engine.time().unscaledDeltaTime;
+    applyInput(io);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+
+    placeWidgets(engine.scene(), window, [this](const GameObject& o) { return slideOf(o); }, placed);
+    GameObject* control = interact();
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::Begin("##widgets", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
+    drawWidgets(control);
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    drawOnTop();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    auto pending = std::move(actions);
+    actions.clear();
+    for (auto& a : pending) a();
+    if (previous && previous != context) ImGui::SetCurrentContext(previous);
+  }
+};
+
+UiRenderer::UiRenderer(Engine& engine, RenderOptions options) : impl_(std::make_unique<Impl>(engine, options)) {}
+UiRenderer::~UiRenderer() = default;
+
+void UiRenderer::setScreen(Vec2 windowSize, Vec2 framebufferPx) {
+  impl_->window = glm::max(windowSize, Vec2(1));
+  impl_->framebuffer = glm::max(framebufferPx, Vec2(1));
+}
+
+void UiRenderer::pointerMove(Vec2 windowPos) {
+  UiEvent e(UiEvent::Kind::Move);
+  e.position = windowPos;
+  impl_->queue.push_back(e);
+}
+void UiRenderer::pointerButton(bool down) {
+  UiEvent e(UiEvent::Kind::Button);
+  e.down = down;
+  impl_->queue.push_back(e);
+}
+void UiRenderer::wheel(float steps) {
+  UiEvent e(UiEvent::Kind::Wheel);
+  e.wheel = steps;
+  impl_->queue.push_back(e);
+}
+void UiRenderer::key(UiKey k, bool down) {
+  UiEvent e(UiEvent::Kind::Key);
+  e.key = k;
+  e.down = down;
+  impl_->queue.push_back(e);
+}
+void UiRenderer::modifiers(bool ctrl, bool shift) {
+  UiEvent e(UiEvent::Kind::Modifiers);
+  e.ctrl = ctrl;
+  e.shift = shift;
+  impl_->queue.push_back(e);
+}
+void UiRenderer::text(std::string_view utf8) {
+  UiEvent e(UiEvent::Kind::Text);
+  e.text = std::string(utf8);
+  impl_->queue.push_back(e);
+}
+void UiRenderer::setClipboard(std::function<std::string()> get, std::function<void(const std::string&)> set) {
+  impl_->clipboardGet = std::move(get);
+  impl_->clipboardSet = std::move(set);
+}
+
+bool UiRenderer::wantsKeyboard() const { return impl_->edit.active; }
+bool UiRenderer::pointerOnWidget() const { return impl_->onWidget; }
+
+void UiRenderer::showNotice(std::string text, float seconds) {
+  impl_->notice = std::move(text);
+  impl_->noticeLeft = impl_->noticeLength = seconds;
+}
+
+std::string UiRenderer::noticeText(std::string_view key, std::string_view language) const {
+  auto& notices = impl_->look.widgets.notices;
+  auto it = notices.find(key);
+  if (it == notices.end()) return std::string(key);
+  auto t = it->second.find(language);
+  if (t == it->second.end()) t = it->second.find("en");
+  return t == it->second.end() ? std::string(key) : t->second;
+}
+
+void UiRenderer::onRender(Engine&) { impl_->frame(); }
+
+}  // namespace tw

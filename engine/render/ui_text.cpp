@@ -1,0 +1,150 @@
+// Text on widgets: wrapped, aligned labels and the editable text field.
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+#include <imgui_internal.h>
+
+#include "engine/render/detail/ui_draw.h"
+
+namespace tw::render {
+namespace {
+
+struct Line {
+  const char* begin;
+  const char* end;
+  float width;
+};
+
+std::vector<Line> wrapLines(ImFont* font, float pixels, std::string_view text, float width) {
+  std::vector<Line> lines;
+  const char* s = text.data();
+  const char* end = s + text.size();
+  float scale = pixels / font->FontSize;
+  while (s <= end) {
+    const char* eol = std::find(s, end, '\n');
+    const char* p = s;
+    do {
+      const char* brk = width > 0 ? font->CalcWordWrapPositionA(scale, p, eol, width) : eol;
+      if (brk == p && p < eol) brk = p + 1;  // a word longer than the line still moves on
+      const char* lineEnd = brk;
+      while (lineEnd > p && lineEnd[-1] == ' ') --lineEnd;
+      lines.push_back({p, lineEnd, font->CalcTextSizeA(pixels, FLT_MAX, 0, p, lineEnd).x});
+      p = brk;
+      while (p < eol && *p == ' ') ++p;
+    } while (p < eol);
+    s = eol + 1;
+  }
+  return lines;
+}
+
+// The byte where the (limit + 1)th UTF-8 character starts, or npos.
+std::size_t cutAfterCharacters(std::string_view s, int limit) {
+  int count = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (count++ == limit) return i;
+  }
+  return std::string_view::npos;
+}
+
+struct EditContext {
+  std::string* text;
+  int limit;
+};
+
+int editCallback(ImGuiInputTextCallbackData* d) {
+  auto* ctx = static_cast<EditContext*>(d->UserData);
+  if (d->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    ctx->text->resize(static_cast<std::size_t>(d->BufTextLen));
+    d->Buf = ctx->text->data();
+  } else if (d->EventFlag == ImGuiInputTextFlags_CallbackEdit && ctx->limit > 0) {
+    std::size_t cut = cutAfterCharacters(std::string_view(d->Buf, static_cast<std::size_t>(d->BufTextLen)), ctx->limit);
+    if (cut != std::string_view::npos) d->DeleteChars(static_cast<int>(cut), d->BufTextLen - static_cast<int>(cut));
+  }
+  return 0;
+}
+
+}  // namespace
+
+const ImWchar* gameGlyphRanges() {
+  static const ImWchar ranges[] = {
+      0x0020, 0x00FF,  // Basic Latin + Latin-1 (á é í ó ú ñ ü ¿ ¡)
+      0x0100, 0x017F,  // Latin Extended-A
+      0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
+      0x20AC, 0x20AC,  // euro sign
+      0x2190, 0x2193,  // arrows
+      0x2713, 0x2714,  // check marks
+      0,
+  };
+  return ranges;
+}
+
+void drawText(const Painter& p, ImFont* font, std::string_view text, float pixels, Color color, ScreenRect r,
+              std::string_view align, float scale) {
+  if (text.empty() || pixels < 1 || color.a <= 0) return;
+  std::vector<Line> lines = wrapLines(font, pixels, text, r.size().x);
+  float lineHeight = pixels * 1.12f;
+  float y = r.center().y - lineHeight * static_cast<float>(lines.size()) * 0.5f + (lineHeight - pixels) * 0.5f;
+  Vec2 shadow(0, p.look.textShadowOffset * scale);
+  bool withShadow = scale > 0 && p.look.textShadow.a > 0;
+  for (const Line& l : lines) {
+    float x = align == "left" ? r.min.x : align == "right" ? r.max.x - l.width : r.center().x - l.width * 0.5f;
+    if (withShadow)
+      p.list->AddText(font, pixels, ImVec2(x + shadow.x, y + shadow.y), imColor(p.look.textShadow, color.a), l.begin, l.end);
+    p.list->AddText(font, pixels, ImVec2(x, y), imColor(color), l.begin, l.end);
+    y += lineHeight;
+  }
+}
+
+std::optional<std::string> editText(const Painter& p, const TextInput& input, ScreenRect r, float scale, bool takesPointer,
+                                    TextEdit& edit) {
+  const float h = r.size().y;
+  const float pixels = h * 0.45f;
+  ImGui::PushID(&input);
+  ImGuiID id = ImGui::GetID("##text");
+  bool wasActive = ImGui::GetActiveID() == id;
+  std::string shown = input.text;
+  std::string& text = wasActive ? edit.buffer : shown;
+
+  float rounding = std::min(h * 0.25f, r.size().x * 0.5f);
+  p.list->AddRectFilled(ImVec2(r.min.x, r.min.y + 4 * scale), ImVec2(r.max.x, r.max.y + 4 * scale), IM_COL32(0, 0, 0, 36), rounding);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(h * 0.3f, (h - pixels) * 0.5f));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, wasActive ? std::max(1.f, 3 * scale) : 0.f);
+  float alpha = input.interactable ? 1 : p.look.disabledAlpha;
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, imColor(p.look.inputBackground, alpha));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, imColor(lighten(p.look.inputBackground, -0.03f), alpha));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, imColor(p.look.inputBackground, alpha));
+  ImGui::PushStyleColor(ImGuiCol_Border, imColor(p.look.inputBorder));
+  ImGui::PushStyleColor(ImGuiCol_Text, imColor(p.look.inputText, alpha));
+  ImGui::PushStyleColor(ImGuiCol_TextDisabled, imColor(p.look.inputPlaceholder, alpha));
+  ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, imColor(lighten(p.look.inputBorder, 0.6f)));
+  ImGui::PushFont(p.regular);
+  ImGui::SetWindowFontScale(pixels / p.regular->FontSize);
+  ImGui::SetCursorScreenPos(ImVec2(r.min.x, r.min.y));
+  ImGui::SetNextItemWidth(r.size().x);
+  bool enabled = input.interactable && (takesPointer || wasActive);
+  if (!enabled) ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
+  EditContext ctx{&text, input.characterLimit};
+  ImGui::InputTextWithHint("##text", input.placeholder.c_str(), text.data(), text.capacity() + 1,
+                           ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackEdit, editCallback, &ctx);
+  if (!enabled) ImGui::PopItemFlag();
+  std::optional<std::string> finished;
+  if (ImGui::IsItemActivated()) {
+    edit.active = true;
+    edit.buffer = text;
+  }
+  if (ImGui::IsItemDeactivated()) {
+    if (ImGui::IsItemDeactivatedAfterEdit()) finished = wasActive ? edit.buffer : text;
+    edit.active = false;
+  }
+  ImGui::SetWindowFontScale(1);
+  ImGui::PopFont();
+  ImGui::PopStyleColor(7);
+  ImGui::PopStyleVar(3);
+  ImGui::PopID();
+  return finished;
+}
+
+}  // namespace tw::render
