@@ -1,0 +1,144 @@
+#pragma once
+// Inside the physics world: the Bullet objects behind the components, and how they are kept in
+// step with them. Only engine/physics includes this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics.h"
+
+namespace tw::physics_detail {
+
+// What a Bullet object stands for; its user pointer points here.
+struct ObjectTag {
+  ColliderEntry* collider = nullptr;  // a collider of its own (scenery, kinematic or trigger)
+  BodyEntry* body = nullptr;          // a dynamic body made of its solid colliders
+};
+
+enum class Role { Off, Alone, Part };  // not taking part / own Bullet object / part of a body
+
+// The size and placement of a collider's Bullet shape; a change rebuilds the shape.
+struct ShapeKey {
+  ColliderShape::Kind kind = ColliderShape::Kind::Box;
+  Vec3 dims{0};    // half extents, or radius in x
+  Vec3 offset{0};  // centre from the object's origin, scaled, in the object's axes
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  std::uint64_t id = 0;
+  BodyEntry* owner = nullptr;  // nearest Rigidbody on the object or above
+  // Where it is placed now; a change of any of these re-places it.
+  Role role = Role::Off;
+  BodyEntry* placedOwner = nullptr;
+  bool placedTrigger = false;
+  ShapeKey key;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btRigidBody> object;  // Role::Alone
+  ObjectTag tag;
+};
+
+struct BodyEntry {
+  Rigidbody* rb = nullptr;
+  std::unique_ptr<btRigidBody> body;  // while dynamic and active
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<ColliderEntry*> parts;  // in child order of the compound shape
+  bool needsRebuild = true;
+  bool inWorld = false;
+  float appliedMass = -1;
+  bool appliedFreeze = false;
+  Vec3 unitInertia{0};  // inertia of the parts for a mass of 1
+  // What the world last wrote, to notice the game's own writes.
+  Vec3 pushedVelocity{0};
+  Vec3 pushedAngularVelocity{0};
+  Vec3 syncedPosition{0};
+  Quat syncedRotation{1, 0, 0, 0};
+  ObjectTag tag;
+};
+
+struct TriggerEvent {
+  bool enter = true;
+  Handle<GameObject> a, b;
+};
+
+// An overlapping pair, by collider ids (smaller first).
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+struct Overlap {
+  Handle<GameObject> a, b;
+};
+
+// Lets through only the pairs that can matter: something dynamic, or a trigger with a body.
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+class WorldState {
+ public:
+  explicit WorldState(Engine& engine);
+  ~WorldState();
+  WorldState(const WorldState&) = delete;
+  WorldState& operator=(const WorldState&) = delete;
+
+  void add(Rigidbody& rb);
+  void remove(Rigidbody& rb);
+  void add(Collider& c);
+  void remove(Collider& c);
+  void applyVelocity(Rigidbody& rb);  // the component's velocity, now
+
+  Vec3 gravity{0, -9.81f, 0};
+  std::uint64_t steps = 0;
+
+  void step(float dt);
+  void dispatchTriggerEvents();
+  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers);
+  std::vector<Collider*> overlapSphere(Vec3 center, float radius, bool hitTriggers);
+
+ private:
+  // sync.cpp: components -> Bullet
+  void prepare();
+  void resolveOwners();
+  void reconcileBody(BodyEntry& b);
+  void reconcileCollider(ColliderEntry& c);
+  void place(ColliderEntry& c, Role role);
+  void unplace(ColliderEntry& c);
+  void rebuildBody(BodyEntry& b);
+  void removeBodyFromWorld(BodyEntry& b);
+  void syncBodySettings(BodyEntry& b);
+  void followTransform(ColliderEntry& c);
+  // step.cpp
+  void applyDrag(BodyEntry& b, float dt);
+  void writeBack(BodyEntry& b);
+  // triggers.cpp
+  void collectOverlaps();
+  void endOverlapsOf(std::uint64_t colliderId);
+  ColliderEntry* colliderOf(const btCollisionObject& o, int childIndex) const;
+
+  Engine& engine_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_{&config_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+  PairFilter filter_;
+  btEmptyShape emptyShape_;  // a body with no solid colliders
+
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;
+  std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+  std::uint64_t nextId_ = 1;
+  bool ownersDirty_ = true;
+
+  std::map<PairKey, Overlap> overlaps_;
+  std::vector<TriggerEvent> events_;
+};
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 toVec3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+}  // namespace tw::physics_detail

@@ -1,0 +1,118 @@
+// Scenery moved by its transforms: a track turned under the ball every frame must carry it.
+
+#include <cmath>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace tw::testing {
+namespace {
+
+constexpr int kPieces = 31;
+constexpr Vec3 kPieceSize{6, 0.3f, 3};
+constexpr float kTop = kPieceSize.y / 2;
+constexpr float kRadius = 0.5f;
+
+class Track : public PhysicsTest {
+ protected:
+  // A root with a chain of flat pieces along Z, the ball resting on the middle one.
+  void build() {
+    root = &scene.create("Mapa");
+    for (int i = 0; i < kPieces; ++i) {
+      BoxCollider& piece = box("Pieza" + std::to_string(i), {0, 0, kPieceSize.z * (i - kPieces / 2)}, kPieceSize,
+                               Quat(1, 0, 0, 0), &root->transform());
+      piece.gameObject().setTag("Pista");
+    }
+    theBall = &ball({0, kTop + kRadius + 0.002f, 0}, kRadius);
+  }
+  Vec3 ballOnTrack() const { return root->transform().inverseTransformPoint(theBall->transform().position()); }
+  bool overTrack(Vec3 local) const {
+    return std::fabs(local.x) < kPieceSize.x / 2 && std::fabs(local.z) < kPieceSize.z * kPieces / 2;
+  }
+  GameObject* root = nullptr;
+  GameObject* theBall = nullptr;
+};
+
+struct TurnCase {
+  const char* name;
+  Vec3 axis;
+  Vec3 pivotFromBall;
+  bool rocks;  // back and forth between +10 and -10 degrees; otherwise one way all along
+  // How far the ball may overlap the surface after a frame. Turning about the ball moves the
+  // surface under it sideways only; a pivot far from it moves the surface into it, up to a
+  // step and a frame of that motion between two steps (the track turns every frame, physics
+  // steps at 50 Hz), but never through it.
+  float allowedOverlap;
+};
+
+class TurnedTrack : public Track, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnedTrack, KeepsTheBallOnItsSurface) {
+  const TurnCase c = GetParam();
+  build();
+  seconds(0.3f);
+  constexpr float kDegreesPerSecond = 20;
+  // Rocking starts from a side (a jump to +10), so the ball swings about where it started
+  // instead of drifting one way; 10.5 s later the track is level again.
+  if (c.rocks) root->transform().rotateAround(theBall->transform().position(), c.axis, 10);
+  float worstOverlap = 0;
+  for (int frame = 0; frame < 630; ++frame) {
+    const float t = frame * kFrame;
+    const float sign = !c.rocks || std::fmod(t, 2.f) >= 1.f ? 1.f : -1.f;
+    const Vec3 pivot = theBall->transform().position() + c.pivotFromBall;
+    root->transform().rotateAround(pivot, c.axis, sign * kDegreesPerSecond * kFrame);
+    engine.frame(kFrame);
+    const Vec3 local = ballOnTrack();
+    if (overTrack(local)) worstOverlap = std::max(worstOverlap, kTop + kRadius - local.y);
+  }
+  EXPECT_LT(worstOverlap, c.allowedOverlap) << "the ball sank into the track";
+  seconds(1);  // the track stands still: the ball settles on it
+  const Vec3 local = ballOnTrack();
+  EXPECT_TRUE(overTrack(local)) << "fell off at " << formatVec3(local);
+  EXPECT_NEAR(local.y, kTop + kRadius, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, TurnedTrack,
+    ::testing::Values(TurnCase{"YawAboutTheBall", {0, 1, 0}, {0, 0, 0}, false, 0.02f},
+                      TurnCase{"TiltAlongAboutTheBall", {1, 0, 0}, {0, 0, 0}, true, 0.02f},
+                      TurnCase{"TiltAcrossAboutTheBall", {0, 0, 1}, {0, 0, 0}, true, 0.02f},
+                      TurnCase{"TiltAndYawTogether", glm::normalize(Vec3(1, 2, 0)), {0, 0, 0}, true, 0.02f},
+                      TurnCase{"TiltAboutAPointAhead", {1, 0, 0}, {0, 0, 10}, true, 0.2f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, SceneryMovedByItsTransformCarriesTheBallByFriction) {
+  BoxCollider& platform = box("Plataforma", {0, 0, 0}, {40, 0.5f, 40});
+  GameObject& b = ball({0, 0.25f + kRadius + 0.002f, 0});
+  steps(10);
+  for (int i = 0; i < 100; ++i) {
+    platform.transform().setPosition(platform.transform().position() + Vec3(2 * 0.02f, 0, 0));
+    steps(1);
+  }
+  // Rolling without slip on a surface moving at 2: the ball keeps 2 / (1 + m r^2 / I) = 4/7.
+  EXPECT_NEAR(b.getComponent<Rigidbody>()->velocity().x, 4.f / 7.f, 0.02f);
+}
+
+struct JumpCase {
+  const char* name;
+  void (*jump)(Transform& platform, Vec3 ball);
+};
+
+class SceneryJump : public PhysicsTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(SceneryJump, GivesTheBallNoSpeed) {
+  BoxCollider& platform = box("Plataforma", {0, 0, 0}, {40, 0.5f, 40});
+  GameObject& b = ball({0, 0.25f + kRadius + 0.002f, 0});
+  steps(10);
+  GetParam().jump(platform.transform(), b.transform().position());
+  steps(1);
+  EXPECT_LT(glm::length(b.getComponent<Rigidbody>()->velocity()), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, SceneryJump,
+    ::testing::Values(JumpCase{"Sideways", [](Transform& t, Vec3) { t.setPosition({5, 0, 0}); }},
+                      JumpCase{"TurnedAboutTheBall", [](Transform& t, Vec3 ball) { t.rotateAround(ball, {1, 0, 0}, 40); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tw::testing
