@@ -1,0 +1,28 @@
+#pragma once
+// The click sound of a button: plays the sound source on the button's own object each time
+// the button is clicked.
+
+#include <string>
+
+#include "engine/ui/ui.h"
+#include "game/common/common.h"
+
+namespace tiltway {
+
+class sonidoBoton : public tw::ComponentOf<sonidoBoton, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "sonidoBoton";
+
+  std::string sonido = "sounds/click.wav";  // the click sound of the button
+  int vecesSonado = 0;                      // clicks played so far
+
+  void describe(tw::Fields& f) override;
+  void awake() override;
+  void reproducirClick();
+
+ private:
+  Handle<tw::Button> boton_;
+  int manejador_ = 0;
+};
+
+}  // namespace tiltway
