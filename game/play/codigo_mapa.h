@@ -1,0 +1,65 @@
+#pragma once
+// Map codes: the one reader of the text that names a track. Every source of tracks (the
+// campaign list, the daily track, codes typed or shared by players) goes through
+// leerCodigoMapa, so a code that the match flow accepts always builds, and a broken one is
+// refused before anything in the game changes.
+//
+//   map code    = track colour "-" border colour ";" module entries
+//   module part = module number "." ... the first entry 13 (start), the last 14 (finish)
+//   example     = 4-11;13.2.0.7.12.14.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tiltway {
+
+// Why a code was refused; Ninguno for a good code.
+enum class ErrorCodigo {
+  Ninguno,
+  Vacio,               // no text at all
+  SinPuntoYComa,       // no ";" between the colours and the modules
+  SinGuion,            // no "-" between the two colours
+  ColorNoNumerico,     // a colour that is not a plain decimal number
+  ColorFueraDeRango,   // a colour the colour table does not have
+  ModuloNoNumerico,    // a module entry that is not a plain decimal number
+  ModuloFueraDeRango,  // a module number the module table does not have
+  InicioNoPrimero,     // the first entry is not 13, or 13 appears again later
+  FinNoUltimo,         // the last entry is not 14, or 14 appears before the end
+};
+inline constexpr int kNumErroresCodigo = 10;
+
+// The module numbers with a fixed meaning.
+inline constexpr int kModuloPremio = 12;
+inline constexpr int kModuloInicio = 13;
+inline constexpr int kModuloFinal = 14;
+
+// A code split as the match flow keeps it: the raw parts (empty elements kept, extra elements
+// of the colour and code splits ignored) and the numbers they stand for.
+struct CodigoMapa {
+  std::vector<std::string> partesCode;     // [colour part, module part, ...]
+  std::vector<std::string> ColoresCodigo;  // [track colour, border colour, ...]
+  std::vector<std::string> modulos;        // module entries, the empty one after the last "." kept
+  int colorPista = 0;
+  int colorBorde = 0;
+  std::vector<int> numeros;  // the module numbers in order, empty entries left out
+};
+
+struct LecturaCodigo {
+  CodigoMapa codigo;
+  ErrorCodigo error = ErrorCodigo::Ninguno;
+  bool valido() const { return error == ErrorCodigo::Ninguno; }
+};
+
+// Splits at every `sep`, keeping empty elements ("13.14." gives "13", "14", "").
+std::vector<std::string> partirTexto(std::string_view texto, char sep);
+
+// Reads a map code against a colour table of `numColores` entries and a module table of
+// `numModulos` entries. Blanks around the whole code (a pasted line) are ignored; blanks
+// inside it are not numbers. The final "." may be left out.
+LecturaCodigo leerCodigoMapa(std::string_view texto, int numColores, int numModulos);
+
+// The code's text form, as the daily generator and the editor write it.
+std::string escribirCodigoMapa(int colorPista, int colorBorde, const std::vector<int>& numeros);
+
+}  // namespace tiltway

@@ -1,0 +1,159 @@
+#pragma once
+// The match flow of the game, on the scene object "ContainerMenuPartidas": the campaign's track
+// menu, match starts (campaign tracks and tracks given by a map code), building the track from
+// its code, the match timer, pause, restart, the won match (record, coins, unlocking, ranking of
+// completed blocks of ten) and the way back to the menus.
+//
+// Other behaviours reach it by name and read its public fields (Bola, Mapa, TiempoFloat,
+// MapaMostrado, partidaCurso, menuEnPartida, MenuDerrota, menuConfiguracion, anuncioRespawn...).
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui.h"
+#include "game/common/common.h"
+#include "game/play/codigo_mapa.h"
+
+namespace tiltway {
+
+class Acelerometro2;
+class CamaraMovimiento;
+class ColCamara;
+class Configuracion;
+class AvisoCodigo;
+
+class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "MenuPartidas";
+  static constexpr int kPistasCampania = 100;
+
+  // --- Match state -----------------------------------------------------------------------------
+  int MapaMostrado = 1;       // campaign track shown in the track menu (1..100)
+  int MapaDesbloqueado = 1;   // copy of "MdesBlo" (1..101)
+  bool partidaCreador = false;  // the current or last match is a code match
+  bool partidaCurso = false;    // a match is in progress (also while paused)
+  float TiempoFloat = 0;        // match timer, seconds of real play time
+  int tiempoPartida = 0;        // the won match's time in whole seconds
+  int ultimoRecord = 0;         // best time of the won track before this victory (0 = none)
+  float velBola = 1.5f;         // game-time scale of a match (the settings menu's ball speed)
+  int MonedasObtenidas = 0;     // coins picked up in this match
+  int VMoneda = 0;              // worth of one coin in this campaign match
+  int PuntosJugador = 0;        // coin balance shown by the track menu
+  int monedasCreador = 0;       // fixed prize of a code match, set by the caller
+  int TipoPartida = 0;          // code match: 1 daily track, 0 a player's code; set by the caller
+  int idioma = 0;               // 0 Spanish, 1 English
+  bool abrirMenu = false;       // the track menu was just opened (no icon animation)
+  bool EnEvento = false;        // seasonal event: the prize piece is the gift box
+  bool NuncaDormir = false;     // the screen is kept awake (during a match)
+
+  // --- Map code and assembly ---------------------------------------------------------------------
+  std::string CodigoPartida;
+  std::vector<std::string> partesCode, ColoresCodigo, modulos;
+  std::vector<Color> Colores;
+  std::vector<Handle<GameObject>> Modulos;  // templates indexed by module number
+  Handle<GameObject> PremioCaja, PremioMoneda;
+  tw::Material* Pista = nullptr;
+  tw::Material* Pista2 = nullptr;
+  tw::Material* Borde = nullptr;
+  Handle<GameObject> Mapa, Union, UltimoModulo;
+  float transparencia = 0.7f;
+
+  // --- Campaign and texts (set with the scene) ---------------------------------------------------
+  std::vector<std::string> CodigosPartidas;
+  std::vector<std::string> Lrecord, LPuntos, LPartidaText, LPartidaDiaria, LPartidaPersonalizada;
+  std::string DireccionTienda;  // the game's store page, opened by the rate prompt
+
+  // --- Scene objects ---------------------------------------------------------------------------
+  Handle<GameObject> MenuInicio, Nombre3D, MenuPartida, MapaIcono;
+  Handle<tw::Animator> AnimIconos;
+  Handle<GameObject> Candado, flechaSiguienteMapa, flechaAnteriorMapa;
+  Handle<tw::Label> NPartida, RecordText;
+  Handle<GameObject> menuEnPartida, pausa, Play, SalirButton, menusPartidas, MenuDerrota;
+  Handle<GameObject> menuVictoria;
+  Handle<tw::Label> TiempoS, RecordS, PuntosObtenidos, PuntosJuT, partidaJugada;
+  Handle<GameObject> BotonSiguenteMapa, SonidoVictoria, menuValorar, CartelMonedas;
+  Handle<tw::Label> CantidadMonedaTxt, Tiempo;
+  tw::Material* pre_pista = nullptr;
+  tw::Material* pre_borde = nullptr;
+  tw::Material* post_pista = nullptr;
+  tw::Material* post_borde = nullptr;
+  Handle<tw::Button> cerrarJuegoButton, SiguienteNivel, valorarLuegoButton, Valorar, pausaButton, playButton;
+  Handle<GameObject> PrefabBola;  // the ball template
+  Handle<GameObject> Bola;        // the ball of the current match
+  Handle<AvisoCodigo> avisoCodigo;  // tells the player why a code cannot be played
+
+  // --- Collaborators ---------------------------------------------------------------------------
+  Handle<GameObject> CodeRecompensaDiaria;  // daily reward: its EnEvento flag
+  Handle<CamaraMovimiento> cYMov, ControlTactil;
+  Handle<ColCamara> ColocionCamara;
+  Handle<Configuracion> menuConfiguracion;
+  Handle<GameObject> genericAdds;     // banner ads: activarBanner / desactivarBanner
+  Handle<GameObject> waypoint;        // checkpoints: obtenerBola
+  std::vector<Handle<GameObject>> rankings;  // the ten block boards: DesdeMenuPartidas, Actualizar
+  Handle<GameObject> anuncioRespawn;  // the respawn video, for the tilt controller
+  Handle<Acelerometro2> CodeAcele;    // the tilt controller of the current track
+
+  void describe(tw::Fields& f) override;
+  void awake() override;
+  void update() override;
+
+  // Track menu (menu_partidas_menu.cpp)
+  void abrirMenuPartidas();
+  void SuguienteMapa();
+  void AnteriorMapa();
+  void MenuInicial();
+
+  // Match start, assembly, pause and restart (menu_partidas_inicio.cpp)
+  void iniciarpartida();
+  void PorCreador();
+  void Reiniciar();
+  void pausar();
+  void reanudar();
+  void iniciarAcele();
+  void InstanciarBola();
+  void AparecerMapa();  // starts the fade-in routine
+
+  // Victory and leaving (menu_partidas_victoria.cpp)
+  void ganarPartida();
+  void IrMenuPartidasVictoria();
+  void SiguentePartidaVictoria();
+  void IrMenuPartidasDerrota();
+  void valorarLuego();
+  void IrAValorar();
+  void MonedasRecibidas();
+  void cerrarJuego();
+
+  // Reads a code against this flow's colour and module tables (the one way in for every source).
+  LecturaCodigo leerCodigo(std::string_view codigo) const;
+
+ private:
+  // menu_partidas_menu.cpp
+  void mostrarPistaDelMenu();  // lock, number, record line and code of MapaMostrado
+  // menu_partidas_inicio.cpp
+  void guardarPartes(const CodigoMapa& c);
+  void colorear(const CodigoMapa& c);
+  void ponerTransparencia(float v);
+  void inicioComun(bool campania);
+  void construirModulos(const CodigoMapa& c);
+  void rechazarCodigo(ErrorCodigo e);
+  tw::Routine rutinaAparecerMapa(int generacion);
+  void quitarPista();  // destroys the track and the ball
+  // menu_partidas_victoria.cpp
+  void victoriaCampania();
+  void victoriaCodigo();
+  void lineasResultado(bool siguiente);
+  void sonarVictoria();
+  tw::Routine rutinaCartelMonedas(int generacion);
+  // menu_partidas.cpp
+  void banner(bool encender);
+  void pantallaDespierta(bool despierta);
+  void activarControles(bool on);
+  std::string textoTiempo(float segundos) const;
+
+  LecturaCodigo lecturaMostrada_;  // the shown campaign track's code, read by the track menu
+  int generacionFade_ = 0;
+  int generacionCartel_ = 0;
+  int segundosMostrados_ = -1;
+};
+
+}  // namespace tiltway

@@ -1,0 +1,18 @@
+// The component types of the match flow, for scene files.
+#include "game/play/aviso_codigo.h"
+#include "game/play/generador_mapas.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/registro.h"
+#include "game/play/texto_idioma.h"
+
+namespace tiltway {
+
+void registrarPartidas(tw::Engine& engine) {
+  auto& r = engine.components();
+  r.add<MenuPartidas>();
+  r.add<GeneradorMapas>();
+  r.add<AvisoCodigo>();
+  r.add<TextoIdioma>();
+}
+
+}  // namespace tiltway

@@ -1,0 +1,116 @@
+#pragma once
+// A headless game with the match flow's small test scene: memory store, tweens, scripted input,
+// a headless platform, and stand-ins for the daily reward and the ranking boards.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "engine/store/store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+#include "game/play/aviso_codigo.h"
+#include "game/play/claves.h"
+#include "game/play/generador_mapas.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/registro.h"
+
+namespace tiltway::prueba {
+
+// The daily reward object's event flag, as the match flow reads it.
+class RecompensaFalsa : public tw::ComponentOf<RecompensaFalsa, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "RecompensaFalsa";
+  bool EnEvento = false;
+  void describe(tw::Fields& f) override { f.field("EnEvento", EnEvento); }
+};
+
+// A ranking board that counts the refreshes the match flow asks for.
+class RankingFalso : public tw::ComponentOf<RankingFalso, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "RankingFalso";
+  bool DesdeMenuPartidas = false;
+  int actualizaciones = 0;
+  void describe(tw::Fields& f) override {
+    f.field("DesdeMenuPartidas", DesdeMenuPartidas);
+    f.operation("Actualizar", [this] { ++actualizaciones; });
+  }
+};
+
+class EntornoPartidas : public ::testing::Test {
+ protected:
+  tw::Engine engine;
+  std::unique_ptr<tw::SettingsStore> store = tw::SettingsStore::inMemory();
+  tw::Tweens tweens;
+  tw::ScriptedInput guion;
+  tw::Input input{&guion};
+  tw::HeadlessPlatform plataforma{engine};
+  MenuPartidas* mp = nullptr;
+  GeneradorMapas* generador = nullptr;
+  AvisoCodigo* aviso = nullptr;
+
+  static constexpr float kFrame = 1 / 60.f;
+
+  // Values written before the scene loads, as a saved game from an earlier run.
+  virtual void antesDeCargar() {}
+
+  void SetUp() override {
+    engine.provide(store.get());
+    engine.addSystem(input);
+    engine.provide(&input);
+    engine.addSystem(tweens);
+    engine.provide(&tweens);
+    engine.provide<tw::Platform>(&plataforma);
+    tw::registerWidgets(engine);
+    registrarPartidas(engine);
+    engine.components().add<RecompensaFalsa>();
+    engine.components().add<RankingFalso>();
+    antesDeCargar();
+    std::string error;
+    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR "/tests/game/play_partidas/escena", "partidas_prueba.json", error))
+        << error;
+    mp = objeto("ContainerMenuPartidas").getComponent<MenuPartidas>();
+    generador = objeto("GeneradorMapas").getComponent<GeneradorMapas>();
+    aviso = objeto("ContainerMenuPartidas/AvisoCodigo").getComponent<AvisoCodigo>();
+    ASSERT_TRUE(mp && generador && aviso);
+    mp->CodigosPartidas.assign(MenuPartidas::kPistasCampania, "2-5;13.0.1.14.");
+    frames(1);
+  }
+
+  tw::GameObject& objeto(std::string_view nombre) {
+    tw::GameObject* o = engine.scene().find(nombre);
+    if (!o) throw std::runtime_error("no object " + std::string(nombre));
+    return *o;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(kFrame);
+  }
+  void segundos(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
+
+  int leer(const claves::ClaveInt& c) { return claves::leer(*store, c); }
+  int leer(const claves::ClaveIntDinamica& c) { return claves::leer(*store, c); }
+
+  // Balls in the scene (the template's tag).
+  std::size_t bolas() { return engine.scene().findAllWithTag("Bolas").size(); }
+
+  // Starts the campaign track `pista` (which must be unlocked) from the track menu.
+  void empezarPista(int pista) {
+    mp->abrirMenuPartidas();
+    while (mp->MapaMostrado > pista) mp->AnteriorMapa();
+    ASSERT_EQ(mp->MapaMostrado, pista);
+    mp->iniciarpartida();
+    segundos(0.5f);  // the ball is in play after 0.4 s
+  }
+  // Wins the match in progress after `monedas` coins picked up.
+  void ganar(int monedas) {
+    mp->MonedasObtenidas = monedas;
+    mp->ganarPartida();
+    frames(15);
+  }
+};
+
+}  // namespace tiltway::prueba
