@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "engine/automation/automation.h"
+#include "engine/platform/platform.h"
 #include "game/game.h"
 
 namespace {
@@ -34,19 +36,22 @@ void usage(std::FILE* to) {
       "  --seed N            random seed\n"
       "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
       "  --seconds S         headless without a script: run S seconds, then quit\n"
-      "  --uncapped          do not wait for the display between frames\n",
+      "  --uncapped          do not wait for the display between frames\n"
+      "  --window WxH        window size (default 1280x720)\n"
+      "  --no-virtual-sensors  no keyboard-tilted phone on the desktop\n",
       to);
 }
 
-bool parse(int argc, char** argv, Args& a) {
-  for (int i = 1; i < argc; ++i) {
-    std::string s = argv[i];
+bool parse(const std::vector<std::string>& args, Args& a) {
+  const std::size_t argc = args.size();
+  for (std::size_t i = 0; i < argc; ++i) {
+    std::string s = args[i];
     auto value = [&]() -> std::string {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "tiltway: %s needs a value\n", s.c_str());
         std::exit(2);
       }
-      return argv[++i];
+      return args[++i];
     };
     if (s == "--headless") a.headless = true;
     else if (s == "--uncapped") a.uncapped = true;
@@ -91,11 +96,65 @@ int runHeadless(const Args& a, tw::GameRuntime::Options options) {
   return 0;
 }
 
+// A script driving the real window: frames are the window's, input comes from the script.
+class WindowTarget : public tw::ScriptTarget {
+ public:
+  WindowTarget(tw::GameRuntime& runtime, tw::App& app) : runtime_(runtime), app_(app) {}
+  tw::GameRuntime& runtime() override { return runtime_; }
+  bool startScene(std::string& error) override { return runtime_.loadScene(error); }
+  void runFrame() override { app_.frame(); }
+  float frameSeconds() const override { return 1 / 60.f; }
+  bool screenshot(const std::filesystem::path& file, std::string&) override {
+    app_.platform().captureScreenshot(file);
+    app_.frame();  // the picture is taken at the end of the next frame
+    return true;
+  }
+
+ private:
+  tw::GameRuntime& runtime_;
+  tw::App& app_;
+};
+
+int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions appOptions) {
+  tw::GameRuntime runtime(std::move(options));
+  tw::App app(runtime.engine(), appOptions);
+  std::string error;
+  if (!app.open(error)) {
+    std::fprintf(stderr, "tiltway: %s\n", error.c_str());
+    return 1;
+  }
+  if (!a.script.empty()) {
+    std::ifstream in(a.script);
+    if (!in) {
+      std::fprintf(stderr, "tiltway: cannot read script %s\n", a.script.c_str());
+      return 2;
+    }
+    runtime.input().setSource(&runtime.scriptedInput());
+    WindowTarget target(runtime, app);
+    tw::ScriptRunner runner(target, std::cout, std::cerr);
+    return runner.run(in, a.script);
+  }
+  // The loading screen loads the game scene while it shows its progress.
+  const auto loading = runtime.options().assets / "scenes" / "loading.json";
+  bool ok = std::filesystem::exists(loading)
+                ? tw::SceneLoader::loadAll(runtime.engine(), runtime.options().assets, "scenes/loading.json", error)
+                : runtime.loadScene(error);
+  if (!ok) {
+    std::fprintf(stderr, "tiltway: the game scene did not load: %s\n", error.c_str());
+    return 2;
+  }
+  int code = app.run();
+  runtime.store().save();
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  tw::AppOptions appOptions = tw::AppOptions::fromArgs(args);  // takes the window's own options
   Args a;
-  if (!parse(argc, argv, a)) return 2;
+  if (!parse(args, a)) return 2;
   tw::GameRuntime::Options options;
   options.assets = a.assets.empty() ? tw::findAssets(argv[0]) : std::filesystem::path(a.assets);
   options.registerGame = tiltway::registerGame;
@@ -103,6 +162,7 @@ int main(int argc, char** argv) {
   if (a.dataDirSet) options.dataDir = a.dataDir;
   else if (!a.headless) options.dataDir = tw::defaultDataDir();
   if (a.headless) return runHeadless(a, std::move(options));
-  std::fprintf(stderr, "tiltway: the window is not ready yet: run with --headless\n");
-  return 2;
+  appOptions.uncapped = appOptions.uncapped || a.uncapped;
+  appOptions.assets = options.assets;
+  return runWindow(a, std::move(options), appOptions);
 }

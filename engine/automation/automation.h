@@ -19,6 +19,7 @@
 namespace tw {
 
 class PhysicsWorld;
+class HeadlessPlatform;
 
 // Everything a running game needs besides its window: the engine with its settings store,
 // input, tweens and physics, and the game's component types.
@@ -40,6 +41,7 @@ class GameRuntime {
   ScriptedInput& scriptedInput() { return scripted_; }
   Tweens& tweens() { return tweens_; }
   PhysicsWorld& physics() { return *physics_; }
+  HeadlessPlatform& headlessPlatform() { return *platform_; }  // until a window replaces it
   const Options& options() const { return options_; }
 
   void seed(std::uint64_t s) { engine_->random().seed(s); }
@@ -57,6 +59,7 @@ class GameRuntime {
   std::unique_ptr<Input> input_;
   Tweens tweens_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<HeadlessPlatform> platform_;
   std::unique_ptr<SceneLoading> sceneLoading_;
   bool loaded_ = false;
 };

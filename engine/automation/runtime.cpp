@@ -3,6 +3,7 @@
 
 #include "engine/automation/automation.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/ui.h"
 
 namespace tw {
@@ -18,6 +19,8 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_->provide<Input>(input_.get());
   engine_->provide<SettingsStore>(store_.get());
   physics_ = std::make_unique<PhysicsWorld>(*engine_);  // joins the engine by itself
+  platform_ = std::make_unique<HeadlessPlatform>(*engine_, "es", Vec2{1280, 720});
+  engine_->provide<Platform>(platform_.get());
   engine_->addSystem(tweens_);
   engine_->provide<Tweens>(&tweens_);
   sceneLoading_ = std::make_unique<SceneLoading>(*engine_, options_.assets);
