@@ -9,19 +9,23 @@
 //   its object's world pose at every step, moving with whatever the game does to the object
 //   tree (the track is turned about the ball every frame); its motion between two steps is
 //   handed to the solver as velocity, so a turning piece carries the ball instead of sinking
-//   into it. A jump too large for one step (a checkpoint restoring the track) is a teleport and
-//   imparts nothing.
+//   into it. A change far larger than the steps before it had (a checkpoint putting the track
+//   back) is a jump and imparts nothing.
 // - A dynamic Rigidbody owns one body made of the solid colliders on its object and below it
 //   (down to the next Rigidbody). Its pose is written to the Transform after every step; a pose
-//   written to the Transform by the game moves the body there, velocity untouched.
+//   written to the Transform by the game moves the body there, velocity untouched. Colliders on
+//   child objects keep the place they had in the body when it was last built (a collider
+//   joined, left or changed shape).
 // - A kinematic Rigidbody's colliders follow their transforms like scenery, but they count as
 //   having a body for trigger events.
 // - A trigger collider never pushes anything; it reports enter and exit to every enabled
 //   Behaviour of both objects of the pair, after the step, in the order they happened. A pair
 //   reports only when at least one of the two colliders has a Rigidbody (dynamic or kinematic).
-//   A collider switched off, deactivated or destroyed while overlapping ends its pairs: the
-//   exit reaches the side that is still alive.
+//   A collider switched off, deactivated or destroyed while overlapping ends its pairs at the
+//   next step: the exit reaches the side that is still alive (and active).
 // - Colliders of one Rigidbody never touch each other; scenery never touches scenery.
+// - Which Rigidbody a collider belongs to is looked up again whenever a physics component joins
+//   or leaves; moving a collider under another parent alone is not noticed until then.
 // - Friction and bounciness of a contact are the products of the two colliders' values.
 // - Bodies never fall asleep: the track moves under them all the time.
 

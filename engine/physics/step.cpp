@@ -1,12 +1,25 @@
 // One fixed step: drag, Bullet's step of exactly dt, and the bodies' poses back to their
 // transforms.
 
+#include <algorithm>
+
 #include "engine/physics/detail/world_state.h"
 
 namespace tw::physics_detail {
 
+namespace {
+// Scenery motion slower than this per step is always motion; faster motion must grow
+// gradually, and nothing turns this fast.
+constexpr float kSmoothMove = 0.05f;  // world units per step (2.5 per second)
+constexpr float kSmoothTurn = 0.01f;  // radians per step (about 29 degrees per second)
+constexpr float kGrowth = 3;          // a step may move up to this many times the one before
+constexpr float kMaxMove = 2;
+constexpr float kMaxTurn = 0.5f;
+}  // namespace
+
 void WorldState::step(float dt) {
   prepare();
+  judgeSceneryMotion();
   for (auto& b : bodies_)
     if (b->inWorld) applyDrag(*b, dt);
   // No substeps and no interpolation: the frame loop already hands out whole fixed steps.
@@ -15,6 +28,33 @@ void WorldState::step(float dt) {
   for (auto& b : bodies_)
     if (b->inWorld) writeBack(*b);
   collectOverlaps();
+}
+
+// Bullet turns the change of a scenery pose since the last step into velocity, so a turning
+// track carries the ball. A jump (a checkpoint putting the track back, a respawn) must give
+// nothing: a change far larger than the steps before it had is a jump, and keeps no velocity.
+// Taking real motion for a jump costs one step without carrying; the other way round would
+// fling the ball.
+void WorldState::judgeSceneryMotion() {
+  for (auto& c : colliders_) {
+    if (c->role != Role::Alone) continue;
+    btRigidBody& o = *c->object;
+    const btTransform& from = o.getInterpolationWorldTransform();
+    const btTransform& to = o.getWorldTransform();
+    // The reference fades by half a step, so a reversal (two frames that cancel within one
+    // step) or two steps in one frame do not make the next step look like a jump.
+    c->lastMove *= 0.5f;
+    c->lastTurn *= 0.5f;
+    if (from == to) continue;
+    const float move = (to.getOrigin() - from.getOrigin()).length();
+    const float turn = from.getRotation().angleShortestPath(to.getRotation());
+    const bool jump = move > kMaxMove || turn > kMaxTurn || move > kGrowth * c->lastMove + kSmoothMove ||
+                      turn > kGrowth * c->lastTurn + kSmoothTurn;
+    if (jump) o.setInterpolationWorldTransform(to);
+    // Motion that keeps going at the pace of a jump is motion from the next step on.
+    c->lastMove = std::max(c->lastMove, move);
+    c->lastTurn = std::max(c->lastTurn, turn);
+  }
 }
 
 // Drag scales the velocity of the step, gravity and forces included, by 1 / (1 + drag * dt).

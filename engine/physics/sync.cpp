@@ -11,12 +11,8 @@ namespace tw::physics_detail {
 
 namespace {
 
-// A scenery move larger than this within one step is a jump (a checkpoint putting the track
-// back), not motion: it gives nothing it touches any speed.
-constexpr float kTeleportDistance = 2.0f;           // world units per step
-constexpr float kTeleportAngle = 0.5f;              // radians per step (about 29 degrees)
 constexpr float kSmallestExtent = 1e-3f;
-constexpr float kBoxMargin = 0.04f;                 // Bullet's usual; less for thin boxes
+constexpr float kBoxMargin = 0.04f;  // Bullet's usual; less for thin boxes
 
 float largestAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
@@ -65,11 +61,6 @@ Pose colliderPose(const ColliderEntry& c) {
 }
 
 btTransform toBtPose(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
-
-bool isJump(const btTransform& from, const btTransform& to) {
-  if ((to.getOrigin() - from.getOrigin()).length() > kTeleportDistance) return true;
-  return from.getRotation().angleShortestPath(to.getRotation()) > kTeleportAngle;
-}
 
 }  // namespace
 
@@ -181,12 +172,13 @@ void WorldState::place(ColliderEntry& c, Role role) {
   const btTransform pose = toBtPose(colliderPose(c));
   c.object->setWorldTransform(pose);
   c.object->setInterpolationWorldTransform(pose);
+  c.lastMove = c.lastTurn = 0;
   world_.addRigidBody(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
 void WorldState::unplace(ColliderEntry& c) {
   if (c.role == Role::Off) return;
-  endOverlapsOf(c.id);
+  // Pairs it was in end at the next step, when it is no longer found in them.
   if (c.role == Role::Alone) {
     world_.removeRigidBody(c.object.get());
   } else {
@@ -289,11 +281,7 @@ void WorldState::syncBodySettings(BodyEntry& b) {
 
 void WorldState::followTransform(ColliderEntry& c) {
   const btTransform pose = toBtPose(colliderPose(c));
-  btRigidBody& o = *c.object;
-  if (pose == o.getWorldTransform()) return;
-  o.setWorldTransform(pose);
-  // Bullet turns the change since the last step into velocity; a jump gets none.
-  if (isJump(o.getInterpolationWorldTransform(), pose)) o.setInterpolationWorldTransform(pose);
+  if (!(pose == c.object->getWorldTransform())) c.object->setWorldTransform(pose);
 }
 
 }  // namespace tw::physics_detail

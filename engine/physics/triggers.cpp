@@ -93,17 +93,6 @@ void WorldState::collectOverlaps() {
   overlaps_ = std::move(now);
 }
 
-void WorldState::endOverlapsOf(std::uint64_t colliderId) {
-  for (auto it = overlaps_.begin(); it != overlaps_.end();) {
-    if (it->first.first == colliderId || it->first.second == colliderId) {
-      events_.push_back({false, it->second.a, it->second.b});
-      it = overlaps_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
 void WorldState::dispatchTriggerEvents() {
   // A handler may switch colliders or ask the world things, which can end more pairs: those
   // go out in the next round.

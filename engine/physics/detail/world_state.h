@@ -39,6 +39,9 @@ struct ColliderEntry {
   ShapeKey key;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btRigidBody> object;  // Role::Alone
+  // How far it moved and turned in the last step that was motion, not a jump.
+  float lastMove = 0;
+  float lastTurn = 0;
   ObjectTag tag;
 };
 
@@ -111,11 +114,11 @@ class WorldState {
   void syncBodySettings(BodyEntry& b);
   void followTransform(ColliderEntry& c);
   // step.cpp
+  void judgeSceneryMotion();
   void applyDrag(BodyEntry& b, float dt);
   void writeBack(BodyEntry& b);
   // triggers.cpp
   void collectOverlaps();
-  void endOverlapsOf(std::uint64_t colliderId);
   ColliderEntry* colliderOf(const btCollisionObject& o, int childIndex) const;
 
   Engine& engine_;

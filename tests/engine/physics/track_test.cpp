@@ -94,24 +94,36 @@ TEST_F(PhysicsTest, SceneryMovedByItsTransformCarriesTheBallByFriction) {
 
 struct JumpCase {
   const char* name;
-  void (*jump)(Transform& platform, Vec3 ball);
+  float slideBefore;  // how far the platform slides each step before the jump
+  void (*jump)(Transform& platform);
 };
 
 class SceneryJump : public PhysicsTest, public ::testing::WithParamInterface<JumpCase> {};
 
+// A checkpoint or a respawn puts the track back where it was: the surface jumps into the ball,
+// which must come out on top without being flung.
 TEST_P(SceneryJump, GivesTheBallNoSpeed) {
+  const JumpCase c = GetParam();
   BoxCollider& platform = box("Plataforma", {0, 0, 0}, {40, 0.5f, 40});
   GameObject& b = ball({0, 0.25f + kRadius + 0.002f, 0});
+  auto& rb = *b.getComponent<Rigidbody>();
   steps(10);
-  GetParam().jump(platform.transform(), b.transform().position());
+  for (int i = 0; i < 10; ++i) {
+    platform.transform().setPosition(platform.transform().position() + Vec3(c.slideBefore, 0, 0));
+    steps(1);
+  }
+  const Vec3 before = rb.velocity();
+  c.jump(platform.transform());
   steps(1);
-  EXPECT_LT(glm::length(b.getComponent<Rigidbody>()->velocity()), 0.5f);
+  EXPECT_LT(glm::length(rb.velocity() - before), 0.3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Jumps, SceneryJump,
-    ::testing::Values(JumpCase{"Sideways", [](Transform& t, Vec3) { t.setPosition({5, 0, 0}); }},
-                      JumpCase{"TurnedAboutTheBall", [](Transform& t, Vec3 ball) { t.rotateAround(ball, {1, 0, 0}, 40); }}),
+    ::testing::Values(
+        JumpCase{"RaisedFromRest", 0, [](Transform& t) { t.setPosition(t.position() + Vec3(0, 0.2f, 0)); }},
+        // Small next to a jump, large next to the slide before it.
+        JumpCase{"RaisedWhileSliding", 0.02f, [](Transform& t) { t.setPosition(t.position() + Vec3(0, 0.2f, 0)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
