@@ -62,7 +62,8 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, tw::Behaviour>
   void arrastrar();
   void ocultarPiezaSiPista(GameObject& other, bool visible);
   tw::Routine GravedadTiempo();
-  bool preparado_ = false;  // the first-enabling set-up is done
+  bool preparado_ = false;       // the first-enabling set-up is done
+  bool panelesOcultos_ = false;  // the in-match panels were hidden outside a match
 };
 
 }  // namespace tiltway

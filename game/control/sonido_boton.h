@@ -13,11 +13,12 @@ class sonidoBoton : public tw::ComponentOf<sonidoBoton, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "sonidoBoton";
 
-  std::string sonido = "sounds/click.wav";  // the click sound of the button
-  int vecesSonado = 0;                      // clicks played so far
+  std::string sonido;    // asset path of the click sound
+  int vecesSonado = 0;   // clicks played so far
 
   void describe(tw::Fields& f) override;
   void awake() override;
+  void onDestroy() override;
   void reproducirClick();
 
  private:

@@ -1,0 +1,125 @@
+// The camera and touch controller: its declaration, first enabling, the ball hand-over and the
+// track pieces it hides. Drag steering and the gravity skill live beside it.
+#include "game/control/camara_movimiento.h"
+
+#include <string>
+
+#include "engine/input/input.h"
+#include "engine/render/render.h"
+#include "game/control/campos_ajenos.h"
+#include "game/control/enlace_partidas.h"
+#include "game/play/claves.h"
+
+namespace tiltway {
+
+void CamaraMovimiento::describe(tw::Fields& f) {
+  f.field("mPartidas", mPartidas);
+  f.field("UltimoMapa", UltimoMapa);
+  f.field("touchDeltaPosition", touchDeltaPosition);
+  f.field("mapa", mapa);
+  f.field("rotacionCamara", rotacionCamara);
+  f.field("Bola", Bola);
+  f.field("XPos", XPos);
+  f.field("AlturaPantallaMedia", AlturaPantallaMedia);
+  f.field("velbola", velbola);
+  f.field("SVelBola", SVelBola);
+  f.field("vRot", vRot);
+  f.field("VRotSlider", VRotSlider);
+  f.field("SistemaGyro", SistemaGyro);
+  f.field("waypointCode", waypointCode);
+  f.field("MenuWaypoint", MenuWaypoint);
+  f.field("MenuWaypointCobrar", MenuWaypointCobrar);
+  f.field("MenuGravedad", MenuGravedad);
+  f.field("GravedadImage", GravedadImage);
+  f.field("GravedadButton", GravedadButton);
+  f.field("recargarGravedad", recargarGravedad);
+  f.field("GastarGravedad", GastarGravedad);
+  f.field("porcentajeRelleno", porcentajeRelleno);
+  f.field("bolaRigidBody", bolaRigidBody);
+  f.operation("ObtenerBola", [this] { ObtenerBola(); });
+  f.operation("AnularGravedad", [this] { AnularGravedad(); });
+}
+
+void CamaraMovimiento::onEnable() {
+  if (preparado_) return;
+  preparado_ = true;
+  if (auto* input = engine().service<tw::Input>())
+    AlturaPantallaMedia = static_cast<float>(static_cast<int>(input->state().screenSize.y) / 2);
+  if (GravedadButton) GravedadButton->onClick.add([this] { AnularGravedad(); });
+}
+
+// Another map than last time: the skill is ready again, even in the middle of an effect.
+void CamaraMovimiento::reiniciarHabilidad() {
+  if (GravedadImage) GravedadImage->fillAmount = 1;
+  porcentajeRelleno = 1;
+  stopAllRoutines();
+  if (GravedadButton) GravedadButton->interactable = true;
+  recargarGravedad = false;
+}
+
+void CamaraMovimiento::ObtenerBola() {
+  MenuPartidas* mp = menuPartidasEn(mPartidas.get());
+  if (!mp) return;
+  if (UltimoMapa != mp->MapaMostrado) {
+    reiniciarHabilidad();
+    UltimoMapa = mp->MapaMostrado;
+  }
+  Bola = mp->Bola;
+  mapa = (mp->Mapa && mp->Mapa->childCount() > 0) ? &mp->Mapa->child(0) : nullptr;
+  velbola = SVelBola ? SVelBola->value : claves::VBola.porDefecto;
+  vRot = (VRotSlider ? VRotSlider->value : claves::VRot.porDefecto) / 100;
+
+  auto& store = almacen(engine());
+  const int gyro = claves::leer(store, claves::Gyro);
+  engine().log().line(std::to_string(gyro) + "tactil");
+
+  if (claves::leer(store, claves::Ca1) == 1) {
+    if (auto* marca = campoDe<Handle<GameObject>>(waypointCode, "WayPointMapa", tw::FieldKind::Object))
+      if (*marca) engine().scene().destroy(**marca);
+    mostrar(MenuWaypointCobrar);
+    if (auto* clave = campoDe<std::string>(waypointCode, "Clave", tw::FieldKind::Text)) *clave = "75";
+    ocultar(MenuGravedad);
+  } else {
+    mostrar(MenuWaypointCobrar);
+    if (auto* clave = campoDe<std::string>(waypointCode, "Clave", tw::FieldKind::Text)) *clave = "cobrar";
+  }
+  if (mapa) prepararPuntosControl(*mapa);
+
+  if (claves::leer(store, claves::Ca2) == 1) {
+    bolaRigidBody = Bola ? Bola->getComponent<tw::Rigidbody>() : nullptr;
+    ocultar(MenuWaypoint);
+    mostrar(MenuGravedad);
+  } else {
+    ocultar(MenuGravedad);
+  }
+  SistemaGyro = gyro == 1;
+  panelesOcultos_ = false;
+}
+
+// The checkpoint controller learns the new track and ball, and gets a fresh marker on the
+// track at the place it remembers (shown only while a checkpoint is set).
+void CamaraMovimiento::prepararPuntosControl(GameObject& raiz) {
+  if (!waypointCode) return;
+  if (auto* m = campoDe<Handle<GameObject>>(waypointCode, "mapa", tw::FieldKind::Object)) *m = &raiz;
+  if (auto* b = campoDe<Handle<GameObject>>(waypointCode, "bola", tw::FieldKind::Object)) *b = Bola;
+  auto* plantilla = campoDe<Handle<GameObject>>(waypointCode, "WayPoint", tw::FieldKind::Object);
+  auto* instancia = campoDe<Handle<GameObject>>(waypointCode, "WayPointMapa", tw::FieldKind::Object);
+  if (!plantilla || !*plantilla || !instancia) return;
+  GameObject& marca = engine().scene().instantiate(**plantilla, &raiz.transform());
+  *instancia = &marca;
+  if (auto* pos = campoDe<Vec3>(waypointCode, "PosWayPoint", tw::FieldKind::Vec3)) marca.transform().setLocalPosition(*pos);
+  if (auto* rot = campoDe<Vec3>(waypointCode, "RotMapa", tw::FieldKind::Vec3)) marca.transform().setLocalEulerAngles(*rot);
+  auto* establecido = campoDe<bool>(waypointCode, "WayPointEstablecido", tw::FieldKind::Bool);
+  marca.setActive(establecido && *establecido);
+}
+
+void CamaraMovimiento::onTriggerEnter(GameObject& other) { ocultarPiezaSiPista(other, false); }
+void CamaraMovimiento::onTriggerExit(GameObject& other) { ocultarPiezaSiPista(other, true); }
+
+// A track piece inside the camera would fill the screen: it is not drawn while it is there.
+void CamaraMovimiento::ocultarPiezaSiPista(GameObject& other, bool visible) {
+  if (!other.compareTag("Pista")) return;
+  if (auto* r = other.getComponent<tw::MeshRenderer>()) r->enabled = visible;
+}
+
+}  // namespace tiltway

@@ -1,0 +1,81 @@
+// The settings menu's tabs, the control-scheme list and the language buttons.
+#include <string>
+
+#include "game/control/campos_ajenos.h"
+#include "game/control/configuracion.h"
+#include "game/play/claves.h"
+
+namespace tiltway {
+
+namespace {
+bool idiomaConocido(int idioma) { return idioma == Espanol || idioma == Ingles; }
+
+// Until a localisation controller is linked, every fixed text of the scene that knows both
+// languages rewrites itself.
+void refrescarTextos(tw::GameObject& obj) {
+  for (auto& c : obj.components()) {
+    if (c->typeName() != "TextoIdioma") continue;
+    tw::Fields f = c->fields();
+    if (auto* op = f.findOperation("aplicar")) op->run({});
+  }
+  for (std::size_t i = 0; i < obj.childCount(); ++i) refrescarTextos(obj.child(i));
+}
+}  // namespace
+
+void Configuracion::mostrarPestana(const Handle<GameObject>& pestana) {
+  for (auto* p : {&MGeneral, &MControles, &Midioma, &MPrivacidad}) {
+    if (*p == pestana.get()) mostrar(*p);
+    else ocultar(*p);
+  }
+}
+
+void Configuracion::general() { mostrarPestana(MGeneral); }
+void Configuracion::idiomas() { mostrarPestana(Midioma); }
+void Configuracion::privacidad() { mostrarPestana(MPrivacidad); }
+
+void Configuracion::controles() {
+  mostrarPestana(MControles);
+  auto& store = almacen(engine());
+  if (tipoRot) tipoRot->options.clear();
+  Opciones.clear();
+  engine().log().line(std::to_string(claves::leer(store, claves::Gyro)));
+  const bool giroscopio = hayGiroscopio();
+  if (idiomaConocido(idioma)) {
+    Opciones.push_back(textoEn(LOpcionTactil, idioma));
+    if (giroscopio) Opciones.push_back(textoEn(LOpcionGiro, idioma));
+  }
+  if (!giroscopio) claves::escribir(store, claves::Gyro, 0);  // saved with the next save
+  if (tipoRot) {
+    tipoRot->options = Opciones;
+    tipoRot->setValueWithoutNotify(giroscopio ? claves::leer(store, claves::Gyro) : 0);
+  }
+  mostrarSliderSensibilidad(claves::leer(store, claves::Gyro));
+}
+
+void Configuracion::mostrarSliderSensibilidad(int gyro) {
+  if (gyro != 0) mostrar(SliderSensivilidad);
+  else ocultar(SliderSensivilidad);
+}
+
+void Configuracion::GuardarDatosGyro() {
+  auto& store = almacen(engine());
+  claves::escribir(store, claves::Gyro, valorLista());
+  store.save();
+  mostrarSliderSensibilidad(claves::leer(store, claves::Gyro));
+}
+
+void Configuracion::espanol() { elegirIdioma(Espanol, "Catellano"); }
+void Configuracion::ingles() { elegirIdioma(Ingles, "ingles"); }
+
+void Configuracion::elegirIdioma(int nuevo, const char* aviso) {
+  idioma = nuevo;
+  auto& store = almacen(engine());
+  claves::escribir(store, claves::Idioma, idioma);
+  store.save();
+  engine().log().line(std::to_string(idioma));
+  if (!llamar(IdiomaCode, "CargarIdioma"))
+    for (auto& raiz : engine().scene().roots()) refrescarTextos(*raiz);
+  engine().log().line(aviso);
+}
+
+}  // namespace tiltway

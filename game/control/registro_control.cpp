@@ -1,0 +1,24 @@
+// The component types of ball control, camera and settings, for scene files.
+#include "game/control/acelerometro.h"
+#include "game/control/acelerometro2.h"
+#include "game/control/camara_movimiento.h"
+#include "game/control/col_camara.h"
+#include "game/control/configuracion.h"
+#include "game/control/editor_help.h"
+#include "game/control/sonido_boton.h"
+#include "game/game.h"
+
+namespace tiltway {
+
+void registrarControl(tw::Engine& engine) {
+  auto& r = engine.components();
+  r.add<Acelerometro2>();
+  r.add<Acelerometro>();
+  r.add<CamaraMovimiento>();
+  r.add<ColCamara>();
+  r.add<Configuracion>();
+  r.add<sonidoBoton>();
+  r.add<EditorHelp>();
+}
+
+}  // namespace tiltway
