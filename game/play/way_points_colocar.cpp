@@ -1,0 +1,115 @@
+// Checkpoints in play: placing one for coins, returning to it, the refill that locks placing
+// and the more-coins panel.
+#include <string>
+
+#include "engine/core/core.h"
+#include "game/control/campos_ajenos.h"
+#include "game/play/claves.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/way_points.h"
+
+namespace tiltway {
+
+// The player must hold more than the price: 301 coins for a 300 checkpoint, 76 for a 75 one.
+void WayPoints::generarWayPoint() {
+  tw::SettingsStore& store = almacen(engine());
+  Dinero = claves::leer(store, claves::Puntos);
+  const int p = precio();
+  if (Dinero <= p) {
+    mostrar(MasDinero);
+    masDineroAbierto_ = true;
+    startRoutine(pausaMasDinero(++generacionPanel_));
+  } else if (mapa && bola) {
+    Dinero -= p;
+    claves::escribir(store, claves::Puntos, Dinero);
+    store.save();
+    if (CartelCobrarT) CartelCobrarT->text = "-" + std::to_string(p);
+    startRoutine(cartelCobro(++generacionCartel_));
+    capturar();
+    if (MParidas) tiempoCaptado = MParidas->TiempoFloat;
+    porcentajeRelleno = 0;
+    RegenerandoWayPoint = true;
+    // A placing paid from the more-coins panel (the video reward) closes it and ends its pause.
+    if (masDineroAbierto_) cerrarMasMonedas();
+  }
+  mostrarDinero();
+}
+
+void WayPoints::capturar() {
+  tw::Transform& raiz = mapa->transform();
+  if (!WayPointEstablecido) activar(WayPointMapa, true);
+  RotMapa = raiz.eulerAngles();
+  PosMapa = raiz.position();
+  PosBola = bola->transform().position();
+  if (WayPointMapa) {
+    tw::Transform& marca = WayPointMapa->transform();
+    marca.setPosition(PosBola);
+    if (RotReference) marca.setRotation(RotReference->transform().rotation());
+  }
+  WayPointEstablecido = true;
+  PosWayPoint = raiz.inverseTransformPoint(PosBola);
+}
+
+// Free and as often as wanted; it locks placing, not returning. The ball keeps its velocity.
+void WayPoints::RecuperarWaypoint() {
+  if (!WayPointEstablecido) return;
+  if (MParidas) MParidas->TiempoFloat = tiempoCaptado;
+  if (mapa) {
+    mapa->transform().setEulerAngles(RotMapa);
+    mapa->transform().setPosition(PosMapa);
+  }
+  if (bola) bola->transform().setPosition(PosBola);
+  porcentajeRelleno = 0;
+  RegenerandoWayPoint = true;
+  detenerRutinas();
+}
+
+void WayPoints::update() {
+  // The controls belong to a match: they go with it (victory, leaving for the menus).
+  if (UIWayPoint && UIWayPoint->activeSelf() && MParidas && !MParidas->partidaCurso) UIWayPoint->setActive(false);
+
+  if (!RegenerandoWayPoint) return;
+  if (porcentajeRelleno < 1) {
+    habilitarPoner(false);
+    // The game-time delta over the game-time scale is real play time, whatever the ball speed;
+    // while the game is frozen the refill waits.
+    const tw::Time& t = engine().time();
+    if (t.timeScale != 0) porcentajeRelleno += t.deltaTime * kRellenoPorSegundo / t.timeScale;
+    ponerRelleno(porcentajeRelleno);
+  } else {
+    ponerRelleno(1);
+    habilitarPoner(true);
+    porcentajeRelleno = 1;
+  }
+}
+
+void WayPoints::cerrarMasMonedas() {
+  masDineroAbierto_ = false;
+  ++generacionPanel_;  // a pause still on its way no longer comes
+  if (MParidas) engine().time().timeScale = MParidas->velBola;
+  ocultar(MasDinero);
+}
+
+// The shop opens on its skills page, where the checkpoint skill is sold. The panel and the
+// pause stay as they are.
+void WayPoints::abrirtienda() {
+  if (!tiendaCode) return;
+  if (bool* enPartida = campoDe<bool>(tiendaCode, "EnPartida", tw::FieldKind::Bool)) *enPartida = true;
+  llamar(tiendaCode, "iniciarTienda");
+  if (int* pagina = campoDe<int>(tiendaCode, "tipoBola", tw::FieldKind::Int)) *pagina = kPaginaHabilidades;
+}
+
+tw::Routine WayPoints::cartelCobro(int generacion) {
+  activar(CobrarMonedas, true);
+  co_await tw::WaitSeconds{kSegundosCartelCobro};
+  // A later payment keeps the sign up for its own two seconds.
+  if (generacion == generacionCartel_) activar(CobrarMonedas, false);
+}
+
+// The panel grows in first; then the game stops behind it.
+tw::Routine WayPoints::pausaMasDinero(int generacion) {
+  co_await tw::WaitSeconds{parametrosTween::tiempoMenus};
+  if (generacion == generacionPanel_) engine().time().timeScale = 0;
+}
+
+}  // namespace tiltway
