@@ -9,7 +9,7 @@
 #include "game/control/configuracion.h"
 #include "game/play/aviso_codigo.h"
 #include "game/play/claves.h"
-#include "game/play/colaboradores.h"
+#include "game/control/campos_ajenos.h"
 
 namespace tiltway {
 
@@ -147,7 +147,8 @@ void MenuPartidas::awake() {
   enlazar(pausaButton, &MenuPartidas::pausar);
   enlazar(playButton, &MenuPartidas::reanudar);
 
-  EnEvento = leerCampoBool(CodeRecompensaDiaria, "EnEvento", false);
+  const bool* evento = campoDe<bool>(CodeRecompensaDiaria, "EnEvento", tw::FieldKind::Bool);
+  EnEvento = evento && *evento;
   const Handle<GameObject>& premio = EnEvento ? PremioCaja : PremioMoneda;
   if (premio) {
     if (Modulos.size() <= kModuloPremio) Modulos.resize(kModuloPremio + 1);
@@ -190,7 +191,7 @@ LecturaCodigo MenuPartidas::leerCodigo(std::string_view codigo) const {
 }
 
 // The banner belongs to the ads; while the scene has none these calls show nothing.
-void MenuPartidas::banner(bool encender) { llamarOperacion(genericAdds, encender ? "activarBanner" : "desactivarBanner"); }
+void MenuPartidas::banner(bool encender) { llamar(genericAdds, encender ? "activarBanner" : "desactivarBanner"); }
 
 void MenuPartidas::pantallaDespierta(bool despierta) {
   NuncaDormir = despierta;

@@ -6,7 +6,7 @@
 #include "game/control/acelerometro2.h"
 #include "game/control/camara_movimiento.h"
 #include "game/play/claves.h"
-#include "game/play/colaboradores.h"
+#include "game/control/campos_ajenos.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {
@@ -87,8 +87,8 @@ void MenuPartidas::victoriaCampania() {
     const auto k = static_cast<std::size_t>(M / 10);
     if (k <= rankings.size()) {
       const Handle<GameObject>& tablero = rankings[k - 1];
-      fijarCampoBool(tablero, "DesdeMenuPartidas", true);
-      llamarOperacion(tablero, "Actualizar");
+      if (bool* desde = campoDe<bool>(tablero, "DesdeMenuPartidas", tw::FieldKind::Bool)) *desde = true;
+      llamar(tablero, "Actualizar");
     }
   }
 }

@@ -1,5 +1,6 @@
 // The component types of the match flow, for scene files.
 #include "game/play/aviso_codigo.h"
+#include "game/play/color_de_material.h"
 #include "game/play/generador_mapas.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"
@@ -13,6 +14,7 @@ void registrarPartidas(tw::Engine& engine) {
   r.add<GeneradorMapas>();
   r.add<AvisoCodigo>();
   r.add<TextoIdioma>();
+  r.add<ColorDeMaterial>();
 }
 
 }  // namespace tiltway
