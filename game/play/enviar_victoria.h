@@ -1,0 +1,24 @@
+#pragma once
+// The goal on the finish module: the first time the ball enters it, the match flow settles the
+// victory half a second of game time later (a pause in between delays it).
+
+#include "game/common/common.h"
+
+namespace tiltway {
+
+class MenuPartidas;
+
+class EnviarVictoria : public tw::ComponentOf<EnviarVictoria, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "EnviarVictoria";
+  static constexpr float kEsperaVictoria = 0.5f;  // game seconds
+
+  Handle<MenuPartidas> MPartidas;  // found by name when the goal first becomes active
+  bool victoria = false;           // reached; a bounce back in does not win twice
+
+  void describe(tw::Fields& f) override;
+  void awake() override;
+  void onTriggerEnter(GameObject& otro) override;
+};
+
+}  // namespace tiltway

@@ -1,0 +1,24 @@
+#include "game/play/rot_moneda.h"
+
+#include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
+
+namespace tiltway {
+
+void RotMoneda::describe(tw::Fields& f) { f.field("MPartidas", MPartidas); }
+
+void RotMoneda::awake() { MPartidas = buscarMenuPartidas(engine()); }
+
+void RotMoneda::update() {
+  transform().rotate(Vec3{0, kGradosPorSegundo * engine().time().deltaTime, 0});
+}
+
+void RotMoneda::onTriggerEnter(GameObject& otro) {
+  if (recogida_ || !esBola(otro)) return;
+  recogida_ = true;
+  if (MPartidas) MPartidas->MonedasObtenidas += 1;
+  engine().log().line("monedaoObtenida");
+  engine().scene().destroy(gameObject());
+}
+
+}  // namespace tiltway
