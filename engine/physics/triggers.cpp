@@ -94,18 +94,15 @@ void WorldState::collectOverlaps() {
 }
 
 void WorldState::dispatchTriggerEvents() {
-  // A handler may switch colliders or ask the world things, which can end more pairs: those
-  // go out in the next round.
-  while (!events_.empty()) {
-    const std::vector<TriggerEvent> batch = std::move(events_);
-    events_.clear();
-    for (const TriggerEvent& e : batch) {
-      GameObject* a = e.a.get();
-      GameObject* b = e.b.get();
-      if (!a || !b) continue;  // one side is gone: nobody to tell about it
-      deliver(*a, *b, e.enter);
-      if ((a = e.a.get()) && (b = e.b.get())) deliver(*b, *a, e.enter);
-    }
+  // Only a step adds events, so whatever the handlers do waits for the next one.
+  const std::vector<TriggerEvent> batch = std::move(events_);
+  events_.clear();
+  for (const TriggerEvent& e : batch) {
+    GameObject* a = e.a.get();
+    GameObject* b = e.b.get();
+    if (!a || !b) continue;  // one side is gone: nobody to tell about it
+    deliver(*a, *b, e.enter);
+    if ((a = e.a.get()) && (b = e.b.get())) deliver(*b, *a, e.enter);
   }
 }
 
