@@ -9,6 +9,7 @@
 #include "game/control/configuracion.h"
 #include "game/play/aviso_codigo.h"
 #include "game/play/claves.h"
+#include "game/play/way_points.h"
 #include "game/control/campos_ajenos.h"
 
 namespace tiltway {

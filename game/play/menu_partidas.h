@@ -21,6 +21,7 @@ class CamaraMovimiento;
 class ColCamara;
 class Configuracion;
 class AvisoCodigo;
+class WayPoints;
 
 class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
  public:
@@ -88,7 +89,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   Handle<ColCamara> ColocionCamara;
   Handle<Configuracion> menuConfiguracion;
   Handle<GameObject> genericAdds;     // banner ads: activarBanner / desactivarBanner
-  Handle<GameObject> waypoint;        // checkpoints: obtenerBola
+  Handle<WayPoints> waypoint;         // the checkpoints
   std::vector<Handle<GameObject>> rankings;  // the ten block boards: DesdeMenuPartidas, Actualizar
   Handle<GameObject> anuncioRespawn;  // the respawn video, for the tilt controller
   Handle<Acelerometro2> CodeAcele;    // the tilt controller of the current track

@@ -5,8 +5,8 @@
 #include "game/control/col_camara.h"
 #include "game/play/aviso_codigo.h"
 #include "game/play/claves.h"
-#include "game/control/campos_ajenos.h"
 #include "game/play/menu_partidas.h"
+#include "game/play/way_points.h"
 
 namespace tiltway {
 
@@ -181,7 +181,7 @@ void MenuPartidas::InstanciarBola() {
   if (cYMov) cYMov->ObtenerBola();
   if (CodeAcele) CodeAcele->obtenerBola();
   if (ColocionCamara) ColocionCamara->obtenerBola();
-  llamar(waypoint, "obtenerBola");
+  if (waypoint) waypoint->obtenerBola();
   partidaCurso = true;
   log.line("paso 4");
 }
