@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Builds assets/scenes/parts/15_campania.json: the colour table, the 100 campaign map codes,
+the module table of the match flow and the pieces the daily track is drawn from.
+
+The campaign is generated, not hand-typed, so its difficulty curve is a rule you can read and
+change: track 1 is the start, two straights and the finish; later tracks grow longer and their
+pieces harder, and each new kind of piece first appears on its own in an otherwise easy track.
+Every track is laid out in space with the real pieces of scripts/content/modulos.py and checked:
+no piece may run into another, and the track always ends heading along +Z, the way the camera
+reads it best.
+
+Run it after changing a rule or a piece:  python3 scripts/content/campania.py
+"""
+
+import math
+import pathlib
+import random
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import modulos  # noqa: E402
+
+SALIDA = pathlib.Path(__file__).resolve().parents[2] / "assets" / "scenes" / "parts" / "15_campania.json"
+
+PISTAS = 100
+INICIO, PREMIO, FINAL = 13, 12, 14
+
+# The colour table (index = colour number of a map code). The daily track draws 0..11, the
+# editor offers 0..12.
+COLORES = [
+    "#f1f3f6",  # 0 cloud white
+    "#3a86ff",  # 1 blue
+    "#ff5d8f",  # 2 pink
+    "#ffbe0b",  # 3 amber
+    "#8338ec",  # 4 violet
+    "#06d6a0",  # 5 mint
+    "#fb5607",  # 6 orange
+    "#118ab2",  # 7 sea blue
+    "#ef476f",  # 8 coral
+    "#a8dadc",  # 9 pale sky
+    "#ffd6a5",  # 10 peach
+    "#2b2d42",  # 11 charcoal
+    "#80ed99",  # 12 soft lime
+    "#6d597a",  # 13 plum
+]
+
+# Track and border colours that read well together: light floors, borders that stand out.
+PAREJAS = [
+    (0, 1), (10, 6), (9, 11), (12, 7), (3, 4), (0, 8), (5, 11), (10, 2), (9, 4), (0, 11),
+    (12, 13), (3, 7), (1, 3), (2, 11), (5, 4), (10, 13), (7, 10), (8, 0), (4, 3), (11, 5),
+]
+
+# How hard each ordinary piece is, and the first track that uses it.
+#  0 straight   1/2 curves   3 down   4 up   5 narrow   6 zig-zag   7 bumps   8 blinking
+#  9 no borders  10 side step  11 holes  12 prize
+DIFICULTAD = {0: 1, 3: 1.8, 4: 2, 1: 2.5, 2: 2.5, 12: 1.5, 7: 3, 10: 3.2, 6: 3.8, 9: 4, 8: 4.2, 5: 5, 11: 5.2}
+ESTRENO = {0: 1, 3: 2, 1: 3, 2: 3, 4: 5, 12: 6, 7: 8, 10: 12, 6: 16, 9: 22, 8: 28, 5: 35, 11: 45}
+CURVAS = {1: 90, 2: -90}        # turn of the heading, degrees
+LLANAS_DE_LADO = {0, 7, 9, 12}  # pieces allowed while the track runs across the screen
+DURAS = {5, 11}
+
+# The eight module numbers of the daily track: no curves, so a random day never runs the
+# track into itself; no narrow bridge or holes in a 31-piece marathon.
+CODIGO_MODULO = [0, 3, 4, 6, 7, 8, 9, 10]
+
+
+def largo(n):
+    """Ordinary pieces of track n: 2 at the start, 20 at the end, a little more at the end of
+    every block of ten."""
+    base = 2 + round(18 * ((n - 1) / (PISTAS - 1)) ** 0.9)
+    return base + (2 if n % 10 == 0 else 0)
+
+
+def objetivo(n):
+    """The mean difficulty aimed at on track n."""
+    return 1 + 3.2 * (n - 1) / (PISTAS - 1)
+
+
+def generar_pista(n, rng):
+    disponibles = [p for p, e in ESTRENO.items() if e <= n]
+    estrenos = [p for p, e in ESTRENO.items() if e == n and p not in CURVAS]
+    m = largo(n)
+    meta = objetivo(n)
+    piezas = []
+    rumbo = 0        # heading: 0 along +Z, 90 toward +X, -90 toward -X
+    de_lado = 0      # pieces since the track turned across the screen
+    parpadeos = 0
+    estreno_en = rng.randrange(1, m) if estrenos else -1  # deferred while the track runs across
+    curvas_nuevas = n == ESTRENO[1]
+
+    def candidatas(i):
+        if rumbo != 0:
+            vuelta = 2 if rumbo > 0 else 1
+            if de_lado >= 1:
+                return [vuelta]  # back to +Z at once
+            return [vuelta] + [p for p in disponibles if p in LLANAS_DE_LADO and p != PREMIO]
+        c = [p for p in disponibles if p != PREMIO or (PREMIO not in piezas and i > 0)]
+        if i == 0:
+            c = [p for p in c if DIFICULTAD[p] <= 2 and p not in CURVAS]
+        if parpadeos >= 2:
+            c = [p for p in c if p != 8]
+        if i == m - 1:
+            c = [p for p in c if p not in CURVAS]  # no turn away just before the finish
+        if piezas and piezas[-1] in DURAS and n < 70:
+            c = [p for p in c if p not in DURAS]
+        if len(piezas) >= 2 and piezas[-1] == piezas[-2] and piezas[-1] != 0:
+            c = [p for p in c if p != piezas[-1]]  # never three of a kind in a row
+        return c
+
+    i = 0
+    while i < m or rumbo != 0:
+        if estrenos and i >= estreno_en and rumbo == 0 and estrenos[0] not in piezas:
+            p = estrenos[0]
+        elif curvas_nuevas and i == 1 and rumbo == 0:
+            p = 1
+        else:
+            c = candidatas(i)
+            pesos = []
+            for p in c:
+                w = math.exp(-((DIFICULTAD[p] - meta) ** 2) / (2 * 1.2 ** 2))
+                if piezas and piezas[-1] == p and p != 0:
+                    w *= 0.15  # rarely the same piece twice in a row
+                if p == PREMIO:
+                    w *= 0.4
+                if p in CURVAS:
+                    w *= 0.6  # each turn brings its way back: fewer of them keeps the flow readable
+                pesos.append(w)
+            p = rng.choices(c, weights=pesos)[0]
+        piezas.append(p)
+        if p in CURVAS:
+            rumbo += CURVAS[p]
+            de_lado = 0
+        elif rumbo != 0:
+            de_lado += 1
+        parpadeos += p == 8
+        i += 1
+    return piezas
+
+
+# --- Laying a track out in space ------------------------------------------------------------------
+
+def matriz_euler(g):
+    """Rotation of Euler angles in degrees, Z first, then X, then Y (as the engine applies them)."""
+    x, y, z = (math.radians(a) for a in g)
+    rx = [[1, 0, 0], [0, math.cos(x), -math.sin(x)], [0, math.sin(x), math.cos(x)]]
+    ry = [[math.cos(y), 0, math.sin(y)], [0, 1, 0], [-math.sin(y), 0, math.cos(y)]]
+    rz = [[math.cos(z), -math.sin(z), 0], [math.sin(z), math.cos(z), 0], [0, 0, 1]]
+    return mul(ry, mul(rx, rz))
+
+
+def mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def aplicar(m, v):
+    return [sum(m[i][k] * v[k] for k in range(3)) for i in range(3)]
+
+
+class Pose:
+    def __init__(self, rot=None, pos=(0, 0, 0)):
+        self.rot = rot or [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
+        self.pos = list(pos)
+
+    def hijo(self, obj):
+        local_rot = matriz_euler(obj.get("rotation", (0, 0, 0)))
+        local_pos = obj.get("position", (0, 0, 0))
+        p = aplicar(self.rot, local_pos)
+        return Pose(mul(self.rot, local_rot), [self.pos[i] + p[i] for i in range(3)])
+
+
+def plantillas():
+    tabla = {}
+    for t in modulos.todo():
+        if "template" in t:  # a copy of another template under its own name
+            t = dict(tabla[t["template"]], name=t["name"])
+        tabla[t["name"]] = t
+    return tabla
+
+
+def buscar(obj, camino):
+    for i in camino:
+        obj = obj["children"][i]
+    return obj
+
+
+def cajas_solidas(obj, pose, out):
+    """World bounds of every solid box below obj."""
+    if obj.get("tag") == "Pista":
+        s = obj.get("scale", (1, 1, 1))
+        esquinas = [aplicar(pose.rot, [sx * s[0] / 2, sy * s[1] / 2, sz * s[2] / 2])
+                    for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+        lo = [min(c[i] for c in esquinas) + pose.pos[i] for i in range(3)]
+        hi = [max(c[i] for c in esquinas) + pose.pos[i] for i in range(3)]
+        out.append((lo, hi))
+    for h in obj.get("children", []):
+        cajas_solidas(h, pose.hijo(h), out)
+
+
+def trazar(numeros, tabla):
+    """The solid boxes of each module of a track, in world space, built as the match flow builds
+    it: each module in the pose of the attach point of the one before."""
+    union = Pose()
+    modulos_cajas = []
+    for n in numeros:
+        t = tabla["Modulo%d" % n]
+        raiz = union
+        cajas = []
+        cajas_solidas(t, raiz, cajas)
+        modulos_cajas.append(cajas)
+        camino = (0, 0, 0, 0) if n == INICIO else (0, 0)
+        union = raiz
+        obj = t
+        for i in camino:
+            obj = obj["children"][i]
+            union = union.hijo(obj)
+    return modulos_cajas, union
+
+
+def se_tocan(a, b, holgura=0.05):
+    return all(a[0][i] + holgura < b[1][i] and b[0][i] + holgura < a[1][i] for i in range(3))
+
+
+def choques(numeros, tabla):
+    cajas, _ = trazar(numeros, tabla)
+    malos = []
+    for i in range(len(cajas)):
+        for j in range(i + 2, len(cajas)):
+            if any(se_tocan(a, b) for a in cajas[i] for b in cajas[j]):
+                malos.append((i, j))
+    return malos
+
+
+def codigo(pista, borde, numeros):
+    return "%d-%d;" % (pista, borde) + "".join("%d." % x for x in numeros)
+
+
+def campania():
+    tabla = plantillas()
+    rng = random.Random(20240611)
+    codigos = []
+    pareja_anterior = None
+    for n in range(1, PISTAS + 1):
+        for intento in range(200):
+            medio = generar_pista(n, rng)
+            numeros = [INICIO] + medio + [FINAL]
+            if not choques(numeros, tabla):
+                break
+        else:
+            raise SystemExit("track %d: no layout without collisions" % n)
+        opciones = [p for p in PAREJAS if p != pareja_anterior]
+        pareja = opciones[0] if n == 1 else rng.choice(opciones)
+        pareja_anterior = pareja
+        codigos.append(codigo(pareja[0], pareja[1], numeros))
+    return codigos
+
+
+def main():
+    codigos = campania()
+    lineas = [
+        "// The campaign (100 map codes), the colour table and the module table of the match flow,",
+        "// and the pieces the daily track is drawn from. Generated by scripts/content/campania.py:",
+        "// change the rules there and run it again rather than editing this file.",
+        "{",
+        '  "objects": [',
+        "    {",
+        '      "extend": "ContainerMenuPartidas",',
+        '      "components": [',
+        "        {",
+        '          "type": "MenuPartidas",',
+        '          "Modulos": [%s],' % ", ".join('"Modulo%d"' % i for i in range(15)),
+        '          "Colores": [%s],' % ", ".join('"%s"' % c for c in COLORES),
+        '          "PremioMoneda": "PremioMoneda",',
+        '          "PremioCaja": "PremioCaja",',
+        '          "Pista": "Pista",',
+        '          "Pista2": "Pista2",',
+        '          "Borde": "Borde",',
+        '          "PrefabBola": "Bola",',
+        '          "CodigosPartidas": [',
+    ]
+    for i, c in enumerate(codigos):
+        coma = "," if i + 1 < len(codigos) else ""
+        lineas.append('            "%s"%s  // %d' % (c, coma, i + 1))
+    lineas += [
+        "          ]",
+        "        }",
+        "      ]",
+        "    },",
+        "    {",
+        '      "extend": "GeneradorMapas",',
+        '      "components": [',
+        '        {"type": "GeneradorMapas", "CodigoModulo": [%s]}' % ", ".join('"%d"' % x for x in CODIGO_MODULO),
+        "      ]",
+        "    }",
+        "  ]",
+        "}",
+    ]
+    SALIDA.parent.mkdir(parents=True, exist_ok=True)
+    SALIDA.write_text("\n".join(lineas) + "\n", encoding="utf-8")
+    print("wrote", SALIDA)
+    if "-v" in sys.argv:
+        for n, c in enumerate(codigos, 1):
+            numeros = [int(x) for x in c.split(";")[1].split(".") if x][1:-1]
+            media = sum(DIFICULTAD[x] for x in numeros) / len(numeros)
+            print("%3d  %2d pieces  difficulty %.2f  %s" % (n, len(numeros), media, c))
+
+
+if __name__ == "__main__":
+    main()
