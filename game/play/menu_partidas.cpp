@@ -98,6 +98,7 @@ void MenuPartidas::describe(tw::Fields& f) {
   f.field("PrefabBola", PrefabBola);
   f.field("Bola", Bola);
   f.field("avisoCodigo", avisoCodigo);
+  f.field("BotonJugarPista", BotonJugarPista);
 
   f.field("CodeRecompensaDiaria", CodeRecompensaDiaria);
   f.field("cYMov", cYMov);

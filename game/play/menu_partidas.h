@@ -82,6 +82,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   Handle<GameObject> PrefabBola;  // the ball template
   Handle<GameObject> Bola;        // the ball of the current match
   Handle<AvisoCodigo> avisoCodigo;  // tells the player why a code cannot be played
+  Handle<tw::Button> BotonJugarPista;  // the track menu's play button: off on a locked track
 
   // --- Collaborators ---------------------------------------------------------------------------
   Handle<GameObject> CodeRecompensaDiaria;  // daily reward: its EnEvento flag

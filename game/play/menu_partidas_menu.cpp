@@ -28,6 +28,7 @@ void MenuPartidas::mostrarPistaDelMenu() {
   MapaMostrado = std::clamp(MapaMostrado, 1, kPistasCampania);
   const bool bloqueada = MapaMostrado > MapaDesbloqueado;
   activar(Candado, bloqueada);
+  if (BotonJugarPista) BotonJugarPista->interactable = !bloqueada;
   if (NPartida) NPartida->text = std::to_string(MapaMostrado);
   if (RecordText) {
     const int record = bloqueada ? 0 : claves::leer(almacen(engine()), claves::RecordInt(MapaMostrado));

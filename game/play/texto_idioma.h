@@ -1,6 +1,6 @@
 #pragma once
 // A fixed interface text in both languages: the label on the same object shows the text of the
-// stored language each time it becomes active (menus, panels and buttons of the match flow).
+// stored language, and follows a change of language at once (menus, panels and buttons).
 
 #include <string>
 #include <vector>
@@ -17,7 +17,11 @@ class TextoIdioma : public tw::ComponentOf<TextoIdioma, tw::Behaviour> {
 
   void describe(tw::Fields& f) override;
   void onEnable() override { aplicar(); }
+  void update() override;
   void aplicar();  // writes the text of the stored language into the label
+
+ private:
+  int idiomaMostrado_ = -1;
 };
 
 }  // namespace tiltway
