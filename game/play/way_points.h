@@ -78,6 +78,7 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   void ponerRelleno(float fill);
   void habilitarPoner(bool on);
   void mostrarDinero();
+  void seguirBarraDePartida();
   void detenerRutinas();
   tw::Routine cartelCobro(int generacion);
   tw::Routine pausaMasDinero(int generacion);

@@ -65,8 +65,7 @@ void WayPoints::RecuperarWaypoint() {
 }
 
 void WayPoints::update() {
-  // The controls belong to a match: they go with it (victory, leaving for the menus).
-  if (UIWayPoint && UIWayPoint->activeSelf() && MParidas && !MParidas->partidaCurso) UIWayPoint->setActive(false);
+  seguirBarraDePartida();
 
   if (!RegenerandoWayPoint) return;
   if (porcentajeRelleno < 1) {
@@ -81,6 +80,14 @@ void WayPoints::update() {
     habilitarPoner(true);
     porcentajeRelleno = 1;
   }
+}
+
+// The checkpoint controls are part of the in-match bar: they grow and shrink with it (it hides on
+// a fall, on victory and on leaving the track) and step aside while the pause panel is up.
+void WayPoints::seguirBarraDePartida() {
+  if (!UIWayPoint || !MParidas || !MParidas->menuEnPartida) return;
+  const bool enPausa = MParidas->Play && MParidas->Play->activeInHierarchy();
+  UIWayPoint->transform().setLocalScale(enPausa ? parametrosTween::scale0 : MParidas->menuEnPartida->transform().localScale());
 }
 
 void WayPoints::cerrarMasMonedas() {

@@ -1,0 +1,72 @@
+#pragma once
+// What the scenery and checkpoint tests share: an engine with a memory store, tweens, the
+// game's component types and a clock of 1/60 s frames.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/core.h"
+#include "engine/render/render.h"
+#include "engine/store/store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+#include "game/game.h"
+#include "game/play/registro.h"
+
+namespace tiltway {
+void registrarEscenario(tw::Engine& engine);
+}
+
+namespace tiltway::prueba {
+
+// Points and turns compared with room for float rounding.
+MATCHER_P(CercaDe, v, "") { return glm::length(arg - v) < 1e-3f; }
+MATCHER_P(MismoGiro, q, "") { return std::abs(glm::dot(arg, q)) > 1 - 1e-5f; }
+
+class EntornoEscenario : public ::testing::Test {
+ protected:
+  tw::Engine engine;
+  std::unique_ptr<tw::SettingsStore> store = tw::SettingsStore::inMemory();
+  tw::Tweens tweens;
+
+  static constexpr float kFrame = 1 / 60.f;
+
+  EntornoEscenario() {
+    engine.provide(store.get());
+    engine.addSystem(tweens);
+    engine.provide(&tweens);
+    tw::registerWidgets(engine);
+    tw::registerRender(engine);
+    registrarPartidas(engine);
+    registrarControl(engine);
+    registrarEscenario(engine);
+  }
+
+  // Loads a scene file of the game's assets, or of the tests' own folder.
+  void cargar(const std::string& archivo, const std::string& raiz = TILTWAY_SOURCE_DIR "/assets") {
+    std::string error;
+    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, raiz, archivo, error)) << error;
+  }
+
+  tw::GameObject& objeto(std::string_view nombre) {
+    tw::GameObject* o = engine.scene().find(nombre);
+    if (!o) throw std::runtime_error("no object " + std::string(nombre));
+    return *o;
+  }
+  template <class T>
+  T& componente(std::string_view nombre) {
+    T* c = objeto(nombre).getComponent<T>();
+    if (!c) throw std::runtime_error("no such behaviour on " + std::string(nombre));
+    return *c;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(kFrame);
+  }
+  void segundos(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
+};
+
+}  // namespace tiltway::prueba
