@@ -4,6 +4,7 @@
 #include "engine/automation/automation.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
 namespace tw {
@@ -28,6 +29,7 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_->provide<SceneLoading>(sceneLoading_.get());
   registerWidgets(*engine_);
   registerPhysics(*engine_);
+  registerRender(*engine_);  // the components exist headless too; only drawing needs a window
   if (options_.registerGame) options_.registerGame(*engine_);
 }
 

@@ -5,5 +5,6 @@ namespace tiltway {
 void registrarPlay(tw::Engine& engine) {
   registrarPartidas(engine);
   registrarObjetosPista(engine);
+  registrarEscenario(engine);
 }
 }  // namespace tiltway

@@ -4,4 +4,5 @@
 namespace tiltway {
 void registrarPartidas(tw::Engine& engine);      // match flow, map codes, daily generator
 void registrarObjetosPista(tw::Engine& engine);  // coins, goal, defeat panel, blinking section
+void registrarEscenario(tw::Engine& engine);     // checkpoints, loading screen, clouds, map placement
 }  // namespace tiltway
