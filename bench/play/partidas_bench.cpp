@@ -33,10 +33,7 @@ struct Juego {
   Juego() {
     tw::GameRuntime::Options o;
     o.assets = tw::findAssets(nullptr);
-    o.registerGame = [](tw::Engine& e) {
-      tw::registerRender(e);  // the runtime leaves the drawing components to the app
-      tiltway::registerGame(e);
-    };
+    o.registerGame = [](tw::Engine& e) { tiltway::registerGame(e); };
     runtime = std::make_unique<tw::GameRuntime>(o);
     if (!runtime->loadScene(error)) return;
     if (auto* c = runtime->engine().scene().find("ContainerMenuPartidas")) mp = c->getComponent<MenuPartidas>();
