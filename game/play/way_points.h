@@ -78,7 +78,6 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   void ponerRelleno(float fill);
   void habilitarPoner(bool on);
   void mostrarDinero();
-  void seguirBarraDePartida();
   void detenerRutinas();
   tw::Routine cartelCobro(int generacion);
   tw::Routine pausaMasDinero(int generacion);

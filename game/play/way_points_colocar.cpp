@@ -65,8 +65,6 @@ void WayPoints::RecuperarWaypoint() {
 }
 
 void WayPoints::update() {
-  seguirBarraDePartida();
-
   if (!RegenerandoWayPoint) return;
   if (porcentajeRelleno < 1) {
     habilitarPoner(false);
@@ -80,14 +78,6 @@ void WayPoints::update() {
     habilitarPoner(true);
     porcentajeRelleno = 1;
   }
-}
-
-// The checkpoint controls are part of the in-match bar: they grow and shrink with it (it hides on
-// a fall, on victory and on leaving the track) and step aside while the pause panel is up.
-void WayPoints::seguirBarraDePartida() {
-  if (!UIWayPoint || !MParidas || !MParidas->menuEnPartida) return;
-  const bool enPausa = MParidas->Play && MParidas->Play->activeInHierarchy();
-  UIWayPoint->transform().setLocalScale(enPausa ? parametrosTween::scale0 : MParidas->menuEnPartida->transform().localScale());
 }
 
 void WayPoints::cerrarMasMonedas() {

@@ -14,11 +14,6 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
-#include "game/play/registro.h"
-
-namespace tiltway {
-void registrarEscenario(tw::Engine& engine);
-}
 
 namespace tiltway::prueba {
 
@@ -40,9 +35,8 @@ class EntornoEscenario : public ::testing::Test {
     engine.provide(&tweens);
     tw::registerWidgets(engine);
     tw::registerRender(engine);
-    registrarPartidas(engine);
+    registrarPlay(engine);
     registrarControl(engine);
-    registrarEscenario(engine);
   }
 
   // Loads a scene file of the game's assets, or of the tests' own folder.
