@@ -4,6 +4,7 @@
 #include "game/control/camara_movimiento.h"
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
+#include "game/control/seguir_barra.h"
 #include "game/control/editor_help.h"
 #include "game/control/sonido_boton.h"
 #include "game/game.h"
@@ -19,6 +20,7 @@ void registrarControl(tw::Engine& engine) {
   r.add<Configuracion>();
   r.add<sonidoBoton>();
   r.add<EditorHelp>();
+  r.add<SeguirBarra>();
 }
 
 }  // namespace tiltway

@@ -1,0 +1,66 @@
+// The game's own scene: the control parts load with everything else, the match flow reaches
+// the controllers, and a started match hands the ball to them in order.
+#include "entorno_control.h"
+#include "game/control/seguir_barra.h"
+
+namespace tiltway::prueba {
+namespace {
+
+class EscenaJuego : public MotorControl {
+ protected:
+  MenuPartidas* mp = nullptr;
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR "/assets", "scenes/game.json", error)) << error;
+    mp = &componente<MenuPartidas>("ContainerMenuPartidas");
+    frames(1);
+  }
+};
+
+TEST_F(EscenaJuego, MatchFlowHoldsTheControllers) {
+  auto& cm = componente<CamaraMovimiento>("CamaraMovimiento");
+  EXPECT_EQ(mp->cYMov.get(), &cm);
+  EXPECT_EQ(mp->ControlTactil.get(), &cm);
+  EXPECT_EQ(mp->ColocionCamara.get(), &componente<ColCamara>("ColCamara"));
+  EXPECT_EQ(mp->menuConfiguracion.get(), &componente<Configuracion>("Configuracion"));
+  EXPECT_EQ(cm.SVelBola.get(), mp->menuConfiguracion->SVBola.get());
+  EXPECT_EQ(cm.VRotSlider.get(), mp->menuConfiguracion->VeRot.get());
+
+  tw::GameObject* modulo = engine.scene().findTemplate("Modulo13");
+  ASSERT_NE(modulo, nullptr);
+  auto* acele = modulo->getComponent<Acelerometro2>();
+  ASSERT_NE(acele, nullptr);
+  EXPECT_FALSE(acele->enabled()) << "the match flow enables it";
+  EXPECT_EQ(acele->RootY.get(), &modulo->child(0));
+}
+
+TEST_F(EscenaJuego, StartedMatchHandsTheBallOverInOrder) {
+  mp->abrirMenuPartidas();
+  mp->iniciarpartida();
+  const std::size_t marca = engine.log().mark();
+  segundos(0.6f);
+  ASSERT_TRUE(mp->Bola);
+  ASSERT_TRUE(mp->CodeAcele);
+  Acelerometro2& acele = *mp->CodeAcele;
+  EXPECT_TRUE(acele.enabled());
+  EXPECT_EQ(acele.Bola.get(), mp->Bola.get());
+  EXPECT_EQ(acele.rootXZ.get(), &mp->Mapa->child(0));
+  EXPECT_EQ(acele.Mconfiguracion.get(), mp->menuConfiguracion.get());
+
+  auto& cm = componente<CamaraMovimiento>("CamaraMovimiento");
+  EXPECT_EQ(cm.mapa.get(), &mp->Mapa->child(0));
+  EXPECT_EQ(cm.Bola.get(), mp->Bola.get());
+  EXPECT_FLOAT_EQ(cm.velbola * cm.vRot, 0.09f);
+
+  // The camera and touch controller speaks first, then the tilt controller.
+  auto lineas = engine.log().since(marca);
+  auto pos = [&](std::string_view l) { return std::find(lineas.begin(), lineas.end(), l) - lineas.begin(); };
+  EXPECT_LT(pos("0tactil"), pos("no lo soporto"));
+  EXPECT_LT(pos("no lo soporto"), static_cast<long>(lineas.size()));
+
+  const tw::Vec3 d = objeto("CamaraMovimiento").transform().position() - mp->Bola->transform().position();
+  EXPECT_NEAR(glm::distance(d, ColCamara::kDesplazamiento), 0, 1e-3f);
+}
+
+}  // namespace
+}  // namespace tiltway::prueba
