@@ -8,7 +8,7 @@
 // keys. Writes that were never saved are lost when the store is destroyed (the destructor does
 // not save).
 //
-// Faults (design.md section 7): a file that is not a database, has another schema or fails
+// Faults: a file that is not a database, has another schema or fails
 // PRAGMA integrity_check is renamed aside to "<file>.corrupt-<UTC timestamp>" (never deleted),
 // one log line says so and the store starts empty. A save that fails is logged, keeps its pending
 // writes and is retried by the next save(). open() never fails: when no file can be used at all
