@@ -1,0 +1,94 @@
+#pragma once
+// A headless game with the real track content and physics: memory store, tweens, the physics
+// world, and the match flow on "ContainerMenuPartidas" with the defeat panel, but no menus,
+// camera or controllers.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+#include "game/play/claves.h"
+#include "game/play/derrota.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/registro.h"
+
+namespace tiltway::prueba {
+
+class EntornoObjetos : public ::testing::Test {
+ protected:
+  tw::Engine engine;
+  std::unique_ptr<tw::SettingsStore> store = tw::SettingsStore::inMemory();
+  tw::Tweens tweens;
+  tw::PhysicsWorld fisica{engine};
+  MenuPartidas* mp = nullptr;
+
+  static constexpr float kFrame = 1 / 60.f;
+
+  void SetUp() override {
+    engine.provide(store.get());
+    engine.addSystem(tweens);
+    engine.provide(&tweens);
+    tw::registerWidgets(engine);
+    tw::registerPhysics(engine);
+    tw::registerRender(engine);
+    registrarPartidas(engine);
+    registrarObjetosPista(engine);
+    std::string error;
+    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR, "tests/game/play_objetos/escena/objetos_prueba.json", error))
+        << error;
+    mp = objeto("ContainerMenuPartidas").getComponent<MenuPartidas>();
+    ASSERT_TRUE(mp);
+    frames(1);
+  }
+
+  tw::GameObject& objeto(std::string_view nombre) {
+    tw::GameObject* o = engine.scene().find(nombre);
+    if (!o) throw std::runtime_error("no object " + std::string(nombre));
+    return *o;
+  }
+  tw::GameObject& plantilla(std::string_view nombre) {
+    tw::GameObject* o = engine.scene().findTemplate(nombre);
+    if (!o) throw std::runtime_error("no template " + std::string(nombre));
+    return *o;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(kFrame);
+  }
+  void segundos(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
+  // Runs frames until the game clock reaches `t` (game seconds since the engine started).
+  void hastaTiempoDeJuego(double t) {
+    for (int i = 0; i < 100000 && engine.time().time < t; ++i) engine.frame(kFrame);
+  }
+
+  // A code match as the daily track or the editor starts one: it pays a fixed prize once won.
+  void empezarCodigo(const std::string& codigo, int premio = 70) {
+    mp->CodigoPartida = codigo;
+    mp->monedasCreador = premio;
+    mp->TipoPartida = 0;
+    mp->PorCreador();
+    segundos(0.5f);  // the ball is in play after 0.4 s of game time
+  }
+  // The modules of a built track in order, followed from attach point to attach point.
+  static std::vector<std::string> modulosDe(tw::GameObject& mapa) {
+    std::vector<std::string> nombres{mapa.name()};
+    tw::Transform* union_ = mapa.transform().childPath({0, 0, 0, 0});
+    while (union_ && union_->childCount() > 0) {
+      tw::Transform* modulo = union_->child(0);
+      nombres.push_back(modulo->gameObject().name());
+      union_ = modulo->childPath({0, 0});
+    }
+    return nombres;
+  }
+  int puntos() { return claves::leer(*store, claves::Puntos); }
+  tw::GameObject& bola() { return *mp->Bola; }
+};
+
+}  // namespace tiltway::prueba
