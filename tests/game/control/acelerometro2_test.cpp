@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "entorno_control.h"
+#include "game/control/acelerometro.h"
 
 namespace tiltway::prueba {
 namespace {
@@ -177,6 +178,25 @@ TEST_F(Inclinacion, TouchSchemeIgnoresTheAccelerometerAndNeverBrakes) {
   EXPECT_EQ(raiz->transform().rotation(), tw::Quat(1, 0, 0, 0));
   EXPECT_FALSE(acele->banderas.xPlus || acele->banderas.xPlusR || acele->banderas.yPlus || acele->banderas.yPlusR);
   EXPECT_TRUE(enLog("no lo soporto"));
+}
+
+TEST_F(Inclinacion, OlderVariantSteersInEitherSchemeAtRotationSpeedOverBallSpeed) {
+  escribir(claves::Gyro, 0);
+  auto& modulo = engine.scene().create("ModuloAntiguo");
+  auto& a = engine.scene().create("A", &modulo.transform());
+  auto& b = engine.scene().create("B", &a.transform());
+  auto& raizAntigua = engine.scene().create("C", &b.transform());
+  auto v = std::make_unique<Acelerometro>();
+  v->setEnabled(false);
+  auto& variante = static_cast<Acelerometro&>(modulo.addComponent(std::move(v)));
+  variante.setEnabled(true);
+  EXPECT_EQ(variante.rootXZ.get(), &raizAntigua);
+  variante.obtenerBola();
+  guion.setAcceleration({0.5f, 0, -0.8f});
+  segundosDeJuego(1);
+  // Rotation speed 6 over ball speed 1.5: omega 4, a strong tilt turns 10 degrees per second.
+  EXPECT_NEAR(glm::degrees(glm::angle(raizAntigua.transform().rotation())), 10, 0.2f);
+  EXPECT_FALSE(variante.banderas.xPlus || variante.banderas.xPlusR);
 }
 
 }  // namespace

@@ -64,3 +64,25 @@ TEST_F(EscenaJuego, StartedMatchHandsTheBallOverInOrder) {
 
 }  // namespace
 }  // namespace tiltway::prueba
+
+namespace tiltway::prueba {
+namespace {
+
+TEST_F(EscenaJuego, GravityButtonTakesTheLeftCornerWhenOwned) {
+  claves::escribir(*store, claves::Ca2, 1);
+  mp->abrirMenuPartidas();
+  mp->iniciarpartida();
+  segundos(1);
+  EXPECT_EQ(objeto("MenuGravedad").transform().localScale(), parametrosTween::scale1);
+  EXPECT_EQ(objeto("MenuWaypoint").transform().localScale(), parametrosTween::scale0);
+  EXPECT_EQ(objeto("BarraGravedad").transform().localScale(), mp->menuEnPartida->transform().localScale());
+  ASSERT_TRUE(componente<tw::Button>("GravedadButton").click());
+  EXPECT_EQ(mp->Bola->getComponent<tw::Rigidbody>()->drag, 100);
+
+  mp->pausar();
+  frames(1);
+  EXPECT_EQ(objeto("BarraGravedad").transform().localScale(), parametrosTween::scale0) << "out of the way while paused";
+}
+
+}  // namespace
+}  // namespace tiltway::prueba
