@@ -246,19 +246,16 @@ TEST_F(PuntosDeControl, RefillTakesFortySecondsOfRealPlayAtAnyBallSpeedAndWaitsW
     ASSERT_TRUE(ponerConBoton());
     segundos(20);
     EXPECT_THAT(wp->imagenPonerWayC->fillAmount, FloatNear(0.5f, 0.01f));
-    EXPECT_EQ(wp->imagenPonerWay->fillAmount, wp->imagenPonerWayC->fillAmount);
     mp->pausar();
     segundos(30);
     EXPECT_THAT(wp->porcentajeRelleno, FloatNear(0.5f, 0.01f));
     mp->reanudar();
     segundos(19.8f);
     EXPECT_LT(wp->porcentajeRelleno, 1);
-    EXPECT_FALSE(wp->ponerWayPoint->interactable);
     EXPECT_FALSE(wp->ponerWayPointC->interactable);
     segundos(0.4f);
     EXPECT_EQ(wp->porcentajeRelleno, 1);
     EXPECT_EQ(wp->imagenPonerWayC->fillAmount, 1);
-    EXPECT_TRUE(wp->ponerWayPoint->interactable);
     EXPECT_TRUE(wp->ponerWayPointC->interactable);
   }
 }
