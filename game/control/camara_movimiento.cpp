@@ -91,6 +91,9 @@ void CamaraMovimiento::ObtenerBola() {
     mostrar(MenuGravedad);
   } else {
     ocultar(MenuGravedad);
+    // The left checkpoint pair was hidden when the last match ended; without the gravity
+    // skill it is the one in that corner.
+    mostrar(MenuWaypoint);
   }
   SistemaGyro = gyro == 1;
   panelesOcultos_ = false;

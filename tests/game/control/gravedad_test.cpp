@@ -83,5 +83,17 @@ TEST_F(Gravedad, PanelOnlyWithTheSkillOwned) {
   EXPECT_EQ(objeto("MenuGravedad").transform().localScale(), parametrosTween::scale0);
 }
 
+TEST_F(Gravedad, WithoutTheSkillTheCheckpointPairComesBackAtEveryHandOver) {
+  escribir(claves::Ca2, 0);
+  cm->MenuWaypoint = &engine.scene().create("MenuWaypoint");
+  mp->partidaCurso = false;  // a match has ended
+  segundos(0.3f);
+  ASSERT_EQ(cm->MenuWaypoint->transform().localScale(), parametrosTween::scale0);
+  mp->partidaCurso = true;
+  entregar();
+  segundos(0.3f);
+  EXPECT_EQ(cm->MenuWaypoint->transform().localScale(), parametrosTween::scale1);
+}
+
 }  // namespace
 }  // namespace tiltway::prueba
