@@ -34,7 +34,10 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
 }
 
 GameRuntime::~GameRuntime() {
-  // The scene goes before the services its components still use while they leave.
+  // The scene goes before the services its components still use while they leave, and the
+  // physics world before the engine it is part of.
+  engine_->scene().clear();
+  physics_.reset();
   engine_.reset();
 }
 

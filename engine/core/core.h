@@ -451,6 +451,8 @@ class Scene {
   void destroy(GameObject& obj);
   void destroy(Component& c);  // a component alone, also at the end of the frame
   void flushDestroyed();       // the frame loop calls this last
+  // Destroys every live object now, hooks included (shutting down while services still stand).
+  void clear();
 
   // Live objects, by unique name or by a path "a/b/c" from a root; nullptr if none.
   GameObject* find(std::string_view nameOrPath) const;

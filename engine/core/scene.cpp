@@ -5,11 +5,15 @@
 namespace tw {
 
 Scene::~Scene() {
-  // Tear down live objects with their hooks so components can unregister cleanly.
-  while (!roots_.empty()) {
-    destroyNow(*roots_.back());
-  }
+  clear();
   templates_.clear();
+}
+
+void Scene::clear() {
+  // Tear down live objects with their hooks so components can unregister cleanly.
+  while (!roots_.empty()) destroyNow(*roots_.back());
+  pendingDestroy_.clear();
+  pendingComponentDestroy_.clear();
 }
 
 std::unique_ptr<GameObject> Scene::makeDetached(std::string name) {
