@@ -14,6 +14,7 @@ void derrota::describe(tw::Fields& f) {
   f.operation("cancelar", [this] { cancelar(); });
   f.operation("reiniciar", [this] { reiniciar(); });
   f.operation("cuentaAtras", [this] { cuentaAtras(); });
+  f.operation("pararCuentaAtras", [this] { pararCuentaAtras(); });
 }
 
 void derrota::awake() {
@@ -60,6 +61,8 @@ void derrota::cuentaAtras() {
   stopAllRoutines();
   startRoutine(rutinaCuentaAtras());
 }
+
+void derrota::pararCuentaAtras() { stopAllRoutines(); }
 
 void derrota::mostrarSegundos(int segundos) {
   if (tiempo) tiempo->text = std::to_string(segundos) + "s";

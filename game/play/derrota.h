@@ -31,6 +31,8 @@ class derrota : public tw::ComponentOf<derrota, tw::Behaviour> {
   void cancelar();     // go on playing
   void reiniciar();    // the same track anew
   void cuentaAtras();  // "3s", "2s", "1s", "0s" in real time, then the restart
+  // Holds the panel open with no restart coming, e.g. while a video for a second life plays.
+  void pararCuentaAtras();
 
  private:
   void cerrarPanel();  // panel off, in-match menu back

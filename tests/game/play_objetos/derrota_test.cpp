@@ -121,6 +121,16 @@ TEST_F(PanelDerrota, RestartPressedDuringTheCountdownStopsIt) {
   EXPECT_EQ(reinicios(), 1);
 }
 
+TEST_F(PanelDerrota, AStoppedCountdownLeavesThePanelWaitingFrozen) {
+  mostrarPanel();
+  segundos(1.5f);
+  d->pararCuentaAtras();
+  segundos(5);
+  EXPECT_EQ(reinicios(), 0);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(engine.time().timeScale, 0);
+}
+
 TEST_F(PanelDerrota, ShowingItAgainCountsFromThreeAgain) {
   mostrarPanel();
   segundos(2.5f);
