@@ -22,5 +22,8 @@ add_library(imgui_backends STATIC
   ${IMGUI_BACKENDS}/imgui_impl_sdl.cpp
   ${IMGUI_BACKENDS}/imgui_impl_opengl3.cpp)
 target_include_directories(imgui_backends SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
-target_link_libraries(imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2)
-target_compile_options(imgui_backends PRIVATE -w)
+# GL functions come from libepoxy, like the renderer's: the backend's bundled loader writes one
+# entry past its function table.
+target_compile_definitions(imgui_backends PRIVATE IMGUI_IMPL_OPENGL_LOADER_CUSTOM)
+target_link_libraries(imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 PkgConfig::EPOXY)
+target_compile_options(imgui_backends PRIVATE -w -include epoxy/gl.h)

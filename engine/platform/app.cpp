@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "engine/platform/detail/desktop_platform.h"
+#include "engine/platform/detail/sanitizer_support.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render.h"
 
@@ -89,6 +90,7 @@ struct App::Impl {
       return false;
     }
     SDL_GL_MakeCurrent(window, gl);
+    platform::keepGraphicsDriversForLeakReports();
     SDL_GL_SetSwapInterval(options.uncapped ? 0 : 1);
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)

@@ -28,7 +28,7 @@ struct DrawItem {
   const GpuMesh* mesh = nullptr;
   std::uint32_t subMesh = 0;
   const Material* material = nullptr;
-  GLuint texture = 0;
+  GLuint texture = 0;  // 0: a plain surface
   bool mirrored = false;
   bool unlit = false;
   float distance = 0;
@@ -102,10 +102,10 @@ struct Renderer::Impl {
     for (auto& root : engine.scene().roots()) walk(*root);
   }
 
-  const Texture& materialTexture(const Material* m) {
+  GLuint materialTexture(const Material* m) {
     if (m && !m->texture.empty())
-      if (const Texture* t = textures.get(m->texture)) return *t;
-    return textures.white();
+      if (const Texture* t = textures.get(m->texture)) return t->id;
+    return 0;
   }
 
   void collect(const CameraView& view) {
@@ -133,7 +133,7 @@ struct Renderer::Impl {
       item.mesh = mesh;
       item.subMesh = i;
       item.material = m;
-      item.texture = materialTexture(m).id;
+      item.texture = materialTexture(m);
       item.mirrored = det < 0;
       item.model = model;
       item.color = mr.overrideColor ? mr.color : (m ? m->color : Color{});
@@ -188,9 +188,12 @@ struct Renderer::Impl {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    float tanY = std::tan(glm::radians(view.camera->fieldOfView) * 0.5f);
+    float tanX = tanY * static_cast<float>(width) / static_cast<float>(height);
     skyShader.use();
-    skyShader.set("uInverseViewProjection", glm::inverse(view.viewProjection));
-    skyShader.set("uCameraPosition", view.position);
+    skyShader.set("uRayRight", view.right * tanX);
+    skyShader.set("uRayUp", view.up * tanY);
+    skyShader.set("uRayForward", view.forward);
     skyShader.set("uTop", rgb(view.sky.top));
     skyShader.set("uHorizon", rgb(view.sky.horizon));
     skyShader.set("uBottom", rgb(view.sky.bottom));
@@ -235,11 +238,12 @@ struct Renderer::Impl {
       meshShader.set("uGloss", m ? m->getFloat("Glossiness", 0.3f) : 0.3f);
       meshShader.set("uEmission", m ? m->getFloat("Emission", 0) : 0.f);
       meshShader.set("uUnlit", d.unlit ? 1 : 0);
+      meshShader.set("uTextured", d.texture ? 1 : 0);
       glFrontFace(d.mirrored ? GL_CCW : GL_CW);
       if (d.unlit) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
       glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, d.texture);
+      glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : textures.white().id);
       const SubMesh& sub = d.mesh->subMeshes[d.subMesh];
       glBindVertexArray(d.mesh->vao);
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,

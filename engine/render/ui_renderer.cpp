@@ -124,6 +124,9 @@ struct UiRenderer::Impl {
     ImGui::GetStyle().AntiAliasedFill = true;
     ImGui::GetStyle().AntiAliasedLines = true;
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    // The glyphs go to the GPU now, and the CPU copies of the atlas are let go.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    io.Fonts->ClearTexData();
     if (previous) ImGui::SetCurrentContext(previous);
   }
 

@@ -1,0 +1,46 @@
+// Frame cost of the demo match scene under the GL there is (llvmpipe in CI), uncapped.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/render/demo_scene.h"
+#include "engine/platform/platform.h"
+
+namespace {
+
+struct Window {
+  tw::VirtualDisplay display;
+  tw::Engine engine;
+  std::unique_ptr<tw::App> app;
+  std::string error;
+
+  Window(int w, int h, int modules) {
+    if (!display.available()) {
+      error = display.reason();
+      return;
+    }
+    tw::registerWidgets(engine);
+    tw::registerRender(engine);
+    tw::bench::buildDemoScene(engine, modules);
+    tw::AppOptions o;
+    o.width = w;
+    o.height = h;
+    o.uncapped = true;
+    app = std::make_unique<tw::App>(engine, o);
+    if (!app->open(error)) app.reset();
+  }
+};
+
+void BM_MatchFrame(benchmark::State& state) {
+  Window w(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  if (!w.app) {
+    state.SkipWithError(("no window: " + w.error).c_str());
+    return;
+  }
+  w.app->frame();
+  for (auto _ : state) w.app->frame();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MatchFrame)->Args({1280, 720, 14})->Args({720, 1280, 14})->Args({1280, 720, 60})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Widget placement: reference pixels fitted to the screen, anchors and pivots inside parents,
+// and scale about the pivot (so menus shrink into place and vanish at 0).
+#include <gtest/gtest.h>
+
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+
+namespace tw {
+namespace {
+
+struct Layout {
+  Vec2 anchor, pivot, offset, size;
+};
+
+GameObject& widget(Engine& e, const char* name, Layout l, Transform* parent = nullptr) {
+  GameObject& o = e.scene().create(name, parent);
+  auto& r = o.addComponent<RectLayout>();
+  r.anchor = Vec3(l.anchor, 0);
+  r.pivot = Vec3(l.pivot, 0);
+  r.offset = Vec3(l.offset, 0);
+  r.size = Vec3(l.size, 0);
+  return o;
+}
+
+struct PlaceCase {
+  const char* name;
+  Vec2 screen;
+  Layout layout;
+  ScreenRect expected;  // window pixels, y down
+};
+
+class Placement : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Placement, OnTheRealScreen) {
+  Engine e;
+  const PlaceCase& c = GetParam();
+  auto r = widgetScreenRect(widget(e, "w", c.layout), c.screen);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->min.x, c.expected.min.x, 0.01f);
+  EXPECT_NEAR(r->min.y, c.expected.min.y, 0.01f);
+  EXPECT_NEAR(r->max.x, c.expected.max.x, 0.01f);
+  EXPECT_NEAR(r->max.y, c.expected.max.y, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, Placement,
+    ::testing::Values(
+        PlaceCase{"CentredOnTheReferenceScreen", {720, 1280}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{260, 600}, {460, 680}}},
+        PlaceCase{"BottomLeftCorner", {720, 1280}, {{0, 0}, {0, 0}, {10, 20}, {100, 50}}, {{10, 1210}, {110, 1260}}},
+        PlaceCase{"TopRightCorner", {720, 1280}, {{1, 1}, {1, 1}, {0, 0}, {100, 50}}, {{620, 0}, {720, 50}}},
+        // A phone twice the reference size: everything doubles.
+        PlaceCase{"ScaledUp", {1440, 2560}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{520, 1200}, {920, 1360}}},
+        // Landscape: the reference screen fits by height, edges follow the real screen.
+        PlaceCase{"LandscapeRightEdge", {1280, 720}, {{1, 0.5f}, {1, 0.5f}, {0, 0}, {160, 80}}, {{1190, 337.5f}, {1280, 382.5f}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Placement, ChildrenSitInTheirParentAndScaleAboutItsPivot) {
+  Engine e;
+  GameObject& panel = widget(e, "panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
+  GameObject& button = widget(e, "button", {{0, 1}, {0, 1}, {0, 0}, {100, 100}}, &panel.transform());
+  Vec2 screen(720, 1280);
+  auto r = widgetScreenRect(button, screen);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->min.x, 160, 0.01f);  // the panel's top-left corner
+  EXPECT_NEAR(r->min.y, 440, 0.01f);
+
+  panel.transform().setLocalScale({0.5f, 0.5f, 1});  // halfway through a hide tween
+  r = widgetScreenRect(button, screen);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->min.x, 260, 0.01f);
+  EXPECT_NEAR(r->min.y, 540, 0.01f);
+  EXPECT_NEAR(r->size().x, 50, 0.01f);
+
+  panel.transform().setLocalScale({0, 0, 0});
+  EXPECT_FALSE(widgetScreenRect(button, screen)) << "scaled to nothing is hidden";
+  panel.transform().setLocalScale({1, 1, 1});
+  panel.setActive(false);
+  EXPECT_FALSE(widgetScreenRect(button, screen)) << "inactive parents hide it";
+}
+
+}  // namespace
+}  // namespace tw
