@@ -1,7 +1,7 @@
 #pragma once
-// How the controllers reach the match flow. They look for its component by type name and not
-// through run-time type information, so this library needs nothing compiled in the play
-// library (which links this one).
+// How the controllers reach the match flow. The play library links this one, so the control
+// code keeps to the match flow's public fields, calls none of its functions and finds its
+// component by type name rather than by a checked cast.
 
 #include "engine/core/core.h"
 #include "game/play/menu_partidas.h"
