@@ -3,7 +3,8 @@
 and the two prize pieces.
 
 Every piece is made of boxes in its own frame: it starts at the origin, runs along +Z, and the
-top of its floor lies at y = 0. Floors and ramps use the track materials "Pista"/"Pista2",
+top of its floor lies at y = 0. In the world the start piece turns that +Z to -X, so the whole
+track runs away from the camera, which looks along -X from behind the ball. Floors and ramps use the track materials "Pista"/"Pista2",
 borders, walls and arches "Borde"; the match flow recolours those three for every track.
 Solid boxes carry the tag "Pista" so the camera can hide them when it passes through one.
 
@@ -308,7 +309,10 @@ def salida():
         caja("PosteDer", (x_poste, 1.3, 3.2), poste, "Borde"),
         caja("Travesano", (0, 3.3, 3.2), (ANCHO + 2 * GROSOR_BORDE, 0.4, GROSOR_BORDE), "Borde"),
     ] + bordes(-3, 8))
-    raiz = grupo("Raiz", [grupo("Salida", [piezas])])
+    # The camera looks along -X from behind the ball, so the track runs away from it: the start
+    # piece turns its +Z to -X, and every piece after it follows. Its centre line passes under
+    # the ball's drop point (0, 1, 1).
+    raiz = grupo("Raiz", [grupo("Salida", [piezas], pos=(0, 0, 1), rot=(0, -90, 0))])
     return {"name": "Modulo13", "children": [raiz]}
 
 

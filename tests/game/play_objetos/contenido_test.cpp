@@ -143,10 +143,12 @@ TEST_P(Rodar, TheBallRollsFromTheStartToTheGoal) {
   segundos(0.5f);
   ASSERT_NEAR(bola().transform().position().y, 0.5f, 0.05f) << "the ball did not land on the start piece";
   tw::GameObject& raiz = mp->Mapa->child(0);
-  raiz.transform().rotateAround(bola().transform().position(), {1, 0, 0}, GetParam().grados);
+  // Tipping the far end down: about the track's own right-hand axis.
+  const tw::Vec3 derecha = mp->Mapa->findChild("Raiz/Salida")->transform().right();
+  raiz.transform().rotateAround(bola().transform().position(), derecha, GetParam().grados);
   for (int i = 0; i < 60 * 40 && puntos() == 0; ++i) {
     frames(1);
-    ASSERT_GT(bola().transform().position().y, -30) << "the ball fell off at z " << bola().transform().position().z;
+    ASSERT_GT(bola().transform().position().y, -30) << "the ball fell off at " << tw::formatVec3(bola().transform().position());
   }
   EXPECT_GT(puntos(), 0) << "the ball stopped at " << tw::formatVec3(bola().transform().position());
 }

@@ -62,7 +62,8 @@ TEST_F(Monedas, OnlyTheBallPicksACoinUp) {
   EXPECT_EQ(monedasEnEscena(), 1u);
 }
 
-// The finish module of the shortest track, its goal under the arch at z = 8 + 7.
+// The finish module of the shortest track, its goal under the arch at z = 8 + 7 of the start
+// piece's frame.
 class Meta : public EntornoObjetos {
  protected:
   static constexpr int kPremio = 70;
@@ -75,8 +76,9 @@ class Meta : public EntornoObjetos {
     ASSERT_TRUE(mp->Bola);
     ASSERT_EQ(engine.time().timeScale, 1.5f);  // the default ball speed
   }
+  // Points in the start piece's own frame, where the track runs along +Z.
   void ponerBola(tw::Vec3 p) {
-    bola().transform().setPosition(p);
+    bola().transform().setPosition(mp->Mapa->findChild("Raiz/Salida")->transform().transformPoint(p));
     bola().getComponent<tw::Rigidbody>()->setVelocity({0, 0, 0});
   }
   // Puts the ball in the goal and returns the game time at which the goal noticed it.
