@@ -21,6 +21,8 @@
 
 namespace tw {
 
+class Dropdown;
+
 // ---------------------------------------------------------------------------------------------
 // Components
 
@@ -158,6 +160,10 @@ class UiRenderer : public System {
   void modifiers(bool ctrl, bool shift);
   void text(std::string_view utf8);
   void setClipboard(std::function<std::string()> get, std::function<void(const std::string&)> set);
+
+  // Where an option of the open dropdown list is (window units); empty when that dropdown is
+  // not open or the option is scrolled out of view.
+  std::optional<ScreenRect> dropdownOptionRect(const Dropdown& dropdown, int option) const;
 
   bool wantsKeyboard() const;   // a text field is being edited
   bool pointerOnWidget() const;  // the pointer is over something that takes it

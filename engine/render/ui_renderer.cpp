@@ -436,6 +436,17 @@ void UiRenderer::setClipboard(std::function<std::string()> get, std::function<vo
   impl_->clipboardSet = std::move(set);
 }
 
+std::optional<ScreenRect> UiRenderer::dropdownOptionRect(const Dropdown& dropdown, int option) const {
+  if (impl_->open != &dropdown) return std::nullopt;
+  const PlacedWidget* box = impl_->placedOf(&dropdown.gameObject());
+  if (!box) return std::nullopt;
+  auto g = impl_->listGeometry(dropdown, box->rect);
+  int row = option - impl_->listFirstRow;
+  if (row < 0 || row >= g.rows || option >= static_cast<int>(dropdown.options.size())) return std::nullopt;
+  float top = g.rect.min.y + g.rowHeight * static_cast<float>(row);
+  return ScreenRect{{g.rect.min.x, top}, {g.rect.max.x, top + g.rowHeight}};
+}
+
 bool UiRenderer::wantsKeyboard() const { return impl_->edit.active; }
 bool UiRenderer::pointerOnWidget() const { return impl_->onWidget; }
 

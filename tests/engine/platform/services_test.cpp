@@ -1,0 +1,99 @@
+// Platform helpers and the headless platform: what the game can rely on without a window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/platform/platform.h"
+
+namespace tw {
+namespace {
+
+struct LocaleCase {
+  const char* locale;
+  const char* language;
+};
+
+class Locales : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(Locales, GiveTheLanguageCode) { EXPECT_EQ(languageFromLocale(GetParam().locale), GetParam().language); }
+
+INSTANTIATE_TEST_SUITE_P(Platform, Locales,
+                         ::testing::Values(LocaleCase{"es_ES.UTF-8", "es"}, LocaleCase{"en_GB", "en"}, LocaleCase{"es", "es"},
+                                           LocaleCase{"EN-us", "en"}, LocaleCase{"C.UTF-8", ""}, LocaleCase{"POSIX", ""},
+                                           LocaleCase{"", ""}, LocaleCase{"ast_ES", "ast"}));
+
+struct UrlCase {
+  const char* url;
+  bool opens;
+};
+
+class Urls : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(Urls, OnlyWebAndMailAddressesOpen) { EXPECT_EQ(isOpenableUrl(GetParam().url), GetParam().opens) << GetParam().url; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, Urls,
+    ::testing::Values(UrlCase{"https://play.google.com/store/apps/details?id=x", true}, UrlCase{"http://example.org/a b", false},
+                      UrlCase{"mailto:someone@example.org", true}, UrlCase{"file:///etc/passwd", false},
+                      UrlCase{"--help", false}, UrlCase{"javascript:alert(1)", false}, UrlCase{"https://", false},
+                      UrlCase{"https://x.org/\nrm", false}, UrlCase{"", false}));
+
+TEST(HeadlessPlatform, RemembersWhatTheGameAsked) {
+  Engine engine;
+  HeadlessPlatform p(engine, "es", {720, 1280});
+  Platform& platform = p;
+  EXPECT_EQ(platform.systemLanguage(), "es");
+  EXPECT_EQ(platform.orientation(), ScreenOrientation::Portrait);
+  EXPECT_EQ(orientationName(platform.orientation()), "Portrait");
+  EXPECT_TRUE(platform.openUrl("https://example.org/tiltway"));
+  EXPECT_FALSE(platform.openUrl("file:///etc/passwd"));
+  platform.shareText("13.1.2.14.");
+  platform.setScreenAwake(true);
+  EXPECT_TRUE(platform.screenAwake());
+  EXPECT_EQ(p.openedUrls(), std::vector<std::string>{"https://example.org/tiltway"});
+  EXPECT_EQ(p.sharedTexts(), std::vector<std::string>{"13.1.2.14."});
+  platform.quit();
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(HeadlessPlatform, ScreenshotsLeaveAPictureFile) {
+  Engine engine;
+  HeadlessPlatform p(engine);
+  auto file = std::filesystem::temp_directory_path() / ("tiltway-headless-" + std::to_string(::getpid()) + ".png");
+  p.captureScreenshot(file);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(p.screenshots().size(), 1u);
+  std::filesystem::remove(file);
+}
+
+struct ArgsCase {
+  std::vector<std::string> args;
+  std::vector<std::string> left;
+  bool uncapped, portrait, virtualSensors;
+  int width, height;
+};
+
+class ShellArgs : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(ShellArgs, TakeTheirOwnAndLeaveTheRest) {
+  auto args = GetParam().args;
+  AppOptions o = AppOptions::fromArgs(args);
+  EXPECT_EQ(args, GetParam().left);
+  EXPECT_EQ(o.uncapped, GetParam().uncapped);
+  EXPECT_EQ(o.portrait, GetParam().portrait);
+  EXPECT_EQ(o.virtualSensors, GetParam().virtualSensors);
+  EXPECT_EQ(o.width, GetParam().width);
+  EXPECT_EQ(o.height, GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, ShellArgs,
+    ::testing::Values(ArgsCase{{}, {}, false, false, true, 1280, 720},
+                      ArgsCase{{"--uncapped", "--script", "a.txt"}, {"--script", "a.txt"}, true, false, true, 1280, 720},
+                      ArgsCase{{"--portrait", "--no-virtual-sensors"}, {}, false, true, false, 1280, 720},
+                      ArgsCase{{"--window", "800x600", "--seed"}, {"--seed"}, false, false, true, 800, 600},
+                      ArgsCase{{"--window=640x360"}, {}, false, false, true, 640, 360},
+                      ArgsCase{{"--window=big"}, {"--window=big"}, false, false, true, 1280, 720}));
+
+}  // namespace
+}  // namespace tw
