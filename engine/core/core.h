@@ -598,6 +598,7 @@ class RoutineScheduler {
   };
   bool ready(const Routine::promise_type& p, bool endOfFrame) const;
   void resume(Running& r);
+  void resumeReady(bool endOfFrame);
   void collect();
 
   Engine& engine_;

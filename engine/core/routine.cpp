@@ -145,15 +145,20 @@ bool RoutineScheduler::isInvoking(const Behaviour& owner, std::string_view opera
   });
 }
 
-void RoutineScheduler::runDue() {
+// Resumes every routine whose wait is over; routines started meanwhile wait for the next pass.
+void RoutineScheduler::resumeReady(bool endOfFrame) {
   const std::size_t n = running_.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (!running_[i].handle || !running_[i].owner) continue;
-    if (!ready(leafOf(running_[i].handle).promise(), false)) continue;
+    if (!ready(leafOf(running_[i].handle).promise(), endOfFrame)) continue;
     Running r = running_[i];
     resume(r);
     running_[i].handle = r.handle;
   }
+}
+
+void RoutineScheduler::runDue() {
+  resumeReady(false);
   // Delayed calls, oldest first; a call may schedule new ones.
   const double now = engine_.time().time;
   for (std::size_t i = 0; i < delayed_.size();) {
@@ -176,14 +181,7 @@ void RoutineScheduler::runDue() {
 }
 
 void RoutineScheduler::runEndOfFrame() {
-  const std::size_t n = running_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!running_[i].handle || !running_[i].owner) continue;
-    if (!ready(leafOf(running_[i].handle).promise(), true)) continue;
-    Running r = running_[i];
-    resume(r);
-    running_[i].handle = r.handle;
-  }
+  resumeReady(true);
   collect();
 }
 

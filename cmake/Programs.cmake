@@ -1,0 +1,28 @@
+# Test and benchmark programs: tiltway_program(NAME SOURCES ... LIBS ...) builds one, or leaves
+# it out with a warning while one of its sources is not written yet.
+function(tiltway_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  foreach(src ${P_SOURCES})
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    if(NOT EXISTS ${src})
+      message(WARNING "${name}: ${src} is missing; the program is left out")
+      set(TILTWAY_PROGRAM_BUILT OFF PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set(TILTWAY_PROGRAM_BUILT ON PARENT_SCOPE)
+endfunction()
+
+# Every CMakeLists.txt below `dir` (one folder per module), in name order.
+function(tiltway_add_program_folders dir)
+  file(GLOB_RECURSE lists RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(f ${lists})
+    get_filename_component(d ${f} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()
