@@ -12,6 +12,9 @@ namespace tw {
 GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_ = std::make_unique<Engine>();
   engine_->random().seed(options_.seed);
+  std::string configError;
+  if (!engine_->config().load(options_.assets / "config" / "tiltway.json", configError))
+    engine_->log().line("build settings: " + configError);
   auto logLine = [e = engine_.get()](const std::string& l) { e->log().line(l); };
   store_ = options_.dataDir.empty() ? SettingsStore::inMemory(logLine)
                                     : SettingsStore::open(settingsFile(options_.dataDir), logLine);

@@ -667,6 +667,22 @@ class ComponentRegistry {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Settings of the build: outside addresses and codes (the store page, the leaderboard, the time
+// server, ad units). Read from a JSON object of names and texts; an environment variable
+// TILTWAY_<NAME> (upper case, other characters as '_') wins over the file. Values are never
+// logged, so a secret can live here.
+class BuildConfig {
+ public:
+  bool load(const std::filesystem::path& file, std::string& error);
+  void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+  std::string get(std::string_view key, std::string_view def = {}) const;
+  static std::string environmentName(std::string_view key);
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The engine context: one per running game, passed wherever it is needed.
 
 class Engine {
@@ -682,6 +698,7 @@ class Engine {
   Random& random() { return random_; }
   RoutineScheduler& routines() { return *routines_; }
   ComponentRegistry& components() { return registry_; }
+  BuildConfig& config() { return config_; }
 
   // Shared materials by name; created on first request.
   Material& material(std::string_view name);
@@ -712,6 +729,7 @@ class Engine {
   Log log_;
   Random random_;
   ComponentRegistry registry_;
+  BuildConfig config_;
   std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
   std::unordered_map<std::type_index, void*> services_;
   std::vector<System*> systems_;

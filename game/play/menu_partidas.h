@@ -62,7 +62,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   // --- Campaign and texts (set with the scene) ---------------------------------------------------
   std::vector<std::string> CodigosPartidas;
   std::vector<std::string> Lrecord, LPuntos, LPartidaText, LPartidaDiaria, LPartidaPersonalizada;
-  std::string DireccionTienda;  // the game's store page, opened by the rate prompt
+  std::string DireccionTienda;  // the game's store page, opened by the rate prompt (default: the build's "storePage")
 
   // --- Scene objects ---------------------------------------------------------------------------
   Handle<GameObject> MenuInicio, Nombre3D, MenuPartida, MapaIcono;

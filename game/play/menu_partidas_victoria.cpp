@@ -161,7 +161,8 @@ void MenuPartidas::IrAValorar() {
   store.save();
   ocultar(menuValorar);
   auto* plataforma = engine().service<tw::Platform>();
-  if (plataforma && !DireccionTienda.empty()) plataforma->openUrl(DireccionTienda);
+  const std::string direccion = DireccionTienda.empty() ? engine().config().get("storePage") : DireccionTienda;
+  if (plataforma && !direccion.empty()) plataforma->openUrl(direccion);
 }
 
 void MenuPartidas::MonedasRecibidas() { startRoutine(rutinaCartelMonedas(++generacionCartel_)); }

@@ -1,0 +1,44 @@
+// Settings of the build, from a small JSON file with environment overrides.
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/core.h"
+
+namespace tw {
+
+std::string BuildConfig::environmentName(std::string_view key) {
+  std::string n = "TILTWAY_";
+  for (char c : key) n += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+  return n;
+}
+
+bool BuildConfig::load(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  try {
+    auto doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    if (!doc.is_object()) {
+      error = file.string() + ": expected an object of names and texts";
+      return false;
+    }
+    for (auto& [k, v] : doc.items()) values_[k] = v.is_string() ? v.get<std::string>() : v.dump();
+  } catch (const std::exception& e) {
+    error = file.string() + ": " + e.what();
+    return false;
+  }
+  return true;
+}
+
+std::string BuildConfig::get(std::string_view key, std::string_view def) const {
+  if (const char* env = std::getenv(environmentName(key).c_str())) return env;
+  auto it = values_.find(key);
+  return it == values_.end() ? std::string(def) : it->second;
+}
+
+}  // namespace tw
