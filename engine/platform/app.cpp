@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include <SDL.h>
@@ -15,6 +16,11 @@ namespace tw {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+bool hasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
 constexpr float kLongestFrame = 0.25f;  // a stall (window drag, breakpoint) is not a giant step
 
 std::optional<UiKey> uiKey(SDL_Keycode k) {
@@ -65,11 +71,24 @@ struct App::Impl {
   }
 
   bool open(std::string& error) {
+    const std::string noDisplay = "no display found: run with --headless (or under xvfb-run)";
+    // SDL would fall back to drawing offscreen; a player wants a window or a clear word.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool askedForDriver = asked && *asked;
+    if (!askedForDriver && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY")) {
+      error = noDisplay;
+      return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_SENSOR) != 0) {
-      error = "no display found: run with --headless (or under xvfb-run) [" + std::string(SDL_GetError()) + "]";
+      error = noDisplay + " [" + SDL_GetError() + "]";
       return false;
     }
     sdlStarted = true;
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!askedForDriver && (driver == "offscreen" || driver == "dummy")) {
+      error = noDisplay;
+      return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -2,6 +2,8 @@
 // game reads it (touch phases, pixels from the bottom-left, key names, the virtual phone).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <SDL.h>
 
 #include <cmath>
@@ -89,6 +91,7 @@ TEST_F(SdlInputTest, HiDpiPointerUnitsBecomePixels) {
 struct KeyCase {
   SDL_Keycode key;
   const char* name;
+  friend std::ostream& operator<<(std::ostream& o, const KeyCase& c) { return o << (*c.name ? c.name : "unnamed"); }
 };
 
 class KeyNames : public ::testing::TestWithParam<KeyCase> {};
@@ -143,6 +146,7 @@ struct TiltCase {
   const char* name;
   bool left, right, up, down;
   int signX, signY;
+  friend std::ostream& operator<<(std::ostream& o, const TiltCase& c) { return o << c.name; }
 };
 
 class VirtualTilt : public ::testing::TestWithParam<TiltCase> {};

@@ -1,6 +1,8 @@
 // Platform helpers and the headless platform: what the game can rely on without a window.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "engine/platform/platform.h"
@@ -11,6 +13,7 @@ namespace {
 struct LocaleCase {
   const char* locale;
   const char* language;
+  friend std::ostream& operator<<(std::ostream& o, const LocaleCase& c) { return o << (*c.locale ? c.locale : "empty"); }
 };
 
 class Locales : public ::testing::TestWithParam<LocaleCase> {};
@@ -25,6 +28,11 @@ INSTANTIATE_TEST_SUITE_P(Platform, Locales,
 struct UrlCase {
   const char* url;
   bool opens;
+  friend std::ostream& operator<<(std::ostream& o, const UrlCase& c) {
+    std::string url = c.url;
+    if (url.empty()) return o << "empty";
+    return url.find('\n') == std::string::npos ? o << url : o << "an address with a line break";
+  }
 };
 
 class Urls : public ::testing::TestWithParam<UrlCase> {};
@@ -71,6 +79,7 @@ struct ArgsCase {
   std::vector<std::string> left;
   bool uncapped, portrait, virtualSensors;
   int width, height;
+  friend std::ostream& operator<<(std::ostream& o, const ArgsCase& c) { return o << c.args.size() << " arguments"; }
 };
 
 class ShellArgs : public ::testing::TestWithParam<ArgsCase> {};
@@ -94,6 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--window", "800x600", "--seed"}, {"--seed"}, false, false, true, 800, 600},
                       ArgsCase{{"--window=640x360"}, {}, false, false, true, 640, 360},
                       ArgsCase{{"--window=big"}, {"--window=big"}, false, false, true, 1280, 720}));
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(AppWithoutDisplay, SaysSoInOneLine) {
+  std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  {
+    Engine engine;
+    App app(engine);
+    std::string error;
+    EXPECT_FALSE(app.open(error));
+    EXPECT_EQ(error.rfind("no display found: run with --headless", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(engine.service<Platform>(), nullptr);
+  }
+  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+  if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
 
 }  // namespace
 }  // namespace tw

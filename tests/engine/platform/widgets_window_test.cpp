@@ -2,6 +2,8 @@
 // handlers of the engine/ui model must have run.
 #include <functional>
 
+#include <ostream>
+
 #include "tests/engine/render/window_fixture.h"
 
 namespace tw {
@@ -24,6 +26,7 @@ struct ClickCase {
   const char* name;
   std::function<void(Engine&, GameObject& button)> arrange;
   int clicks;
+  friend std::ostream& operator<<(std::ostream& o, const ClickCase& c) { return o << c.name; }
 };
 
 class ButtonClicks : public Widgets, public ::testing::WithParamInterface<ClickCase> {};
@@ -103,6 +106,7 @@ struct TypingCase {
   int limit;
   const char* typed;
   const char* expected;
+  friend std::ostream& operator<<(std::ostream& o, const TypingCase& c) { return o << c.name; }
 };
 
 class Typing : public Widgets, public ::testing::WithParamInterface<TypingCase> {};

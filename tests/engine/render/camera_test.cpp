@@ -1,6 +1,8 @@
 // Camera maths: the left-handed view keeps +Z to the right of a camera looking along -X.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/render/render.h"
 
 namespace tw {
@@ -13,6 +15,7 @@ struct ViewCase {
   Vec3 point;
   int side;  // -1 left of centre, +1 right
   int height;  // -1 below centre, +1 above, 0 on the centre line
+  friend std::ostream& operator<<(std::ostream& o, const ViewCase& c) { return o << c.name; }
 };
 
 class CameraViews : public ::testing::TestWithParam<ViewCase> {};

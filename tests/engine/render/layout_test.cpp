@@ -2,6 +2,8 @@
 // and scale about the pivot (so menus shrink into place and vanish at 0).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
@@ -27,6 +29,7 @@ struct PlaceCase {
   Vec2 screen;
   Layout layout;
   ScreenRect expected;  // window pixels, y down
+  friend std::ostream& operator<<(std::ostream& o, const PlaceCase& c) { return o << c.name; }
 };
 
 class Placement : public ::testing::TestWithParam<PlaceCase> {};

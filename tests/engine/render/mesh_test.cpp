@@ -2,6 +2,8 @@
 // sizes match what scene files assume.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "engine/render/detail/mesh_data.h"
@@ -13,6 +15,7 @@ struct ShapeCase {
   const char* name;
   std::function<MeshData()> make;
   glm::vec3 min, max;
+  friend std::ostream& operator<<(std::ostream& o, const ShapeCase& c) { return o << c.name; }
 };
 
 class Shapes : public ::testing::TestWithParam<ShapeCase> {};
@@ -105,6 +108,7 @@ TEST(Obj, MaterialsSplitSubMeshesAndMissingNormalsAreMadeFlat) {
 struct BadObj {
   const char* text;
   const char* why;
+  friend std::ostream& operator<<(std::ostream& o, const BadObj& c) { return o << c.why; }
 };
 
 class BadObjs : public ::testing::TestWithParam<BadObj> {};

@@ -1,5 +1,7 @@
 // The renderer's real output, read back from a window: axes as the play camera sees them, the
 // track reveal, and sprites.
+#include <ostream>
+
 #include "tests/engine/render/window_fixture.h"
 
 namespace tw {
@@ -94,6 +96,7 @@ struct RevealCase {
   float value;
   Vec3 at;       // the front sweeps out from the track's start at the origin
   float minShown, maxShown;  // fraction of the whole box's pixels
+  friend std::ostream& operator<<(std::ostream& o, const RevealCase& c) { return o << c.name; }
 };
 
 class Reveal : public ScenePixels, public ::testing::WithParamInterface<RevealCase> {};
