@@ -212,14 +212,14 @@ TEST_F(PuntosDeControl, ReturningSetsTheTimerBackAndIsNotLocked) {
   monedas(5000);
   empezar();
   segundos(3);
-  ponerConBoton();
+  ASSERT_TRUE(wp->ponerWayPoint->click());  // the left pair does what the right one does
   const float alColocar = mp->TiempoFloat;
   EXPECT_THAT(alColocar, FloatNear(3, 0.05f));
   segundos(5);
   ASSERT_TRUE(volverConBoton());
   EXPECT_EQ(mp->TiempoFloat, alColocar);
   segundos(1);
-  ASSERT_TRUE(volverConBoton());
+  ASSERT_TRUE(wp->IrWayPoint->click());
   EXPECT_EQ(mp->TiempoFloat, alColocar);
   EXPECT_EQ(monedas(), 4700);
 }
@@ -246,16 +246,20 @@ TEST_F(PuntosDeControl, RefillTakesFortySecondsOfRealPlayAtAnyBallSpeedAndWaitsW
     ASSERT_TRUE(ponerConBoton());
     segundos(20);
     EXPECT_THAT(wp->imagenPonerWayC->fillAmount, FloatNear(0.5f, 0.01f));
+    EXPECT_EQ(wp->imagenPonerWay->fillAmount, wp->imagenPonerWayC->fillAmount);
     mp->pausar();
     segundos(30);
     EXPECT_THAT(wp->porcentajeRelleno, FloatNear(0.5f, 0.01f));
     mp->reanudar();
     segundos(19.8f);
     EXPECT_LT(wp->porcentajeRelleno, 1);
+    EXPECT_FALSE(wp->ponerWayPoint->interactable);
     EXPECT_FALSE(wp->ponerWayPointC->interactable);
     segundos(0.4f);
     EXPECT_EQ(wp->porcentajeRelleno, 1);
     EXPECT_EQ(wp->imagenPonerWayC->fillAmount, 1);
+    EXPECT_EQ(wp->imagenPonerWay->fillAmount, 1);
+    EXPECT_TRUE(wp->ponerWayPoint->interactable);
     EXPECT_TRUE(wp->ponerWayPointC->interactable);
   }
 }
