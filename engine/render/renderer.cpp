@@ -147,7 +147,9 @@ struct Renderer::Impl {
     const Texture* picture = sr.sprite.empty() ? nullptr : textures.get(sr.sprite);
     const Texture& tex = picture ? *picture : textures.cloud();
     float ppu = sr.pixelsPerUnit > 0 ? sr.pixelsPerUnit : 100;
-    Vec2 size(static_cast<float>(tex.width) / ppu, static_cast<float>(tex.height) / ppu);
+    // The built-in cloud is drawn finer than it is sized: it counts as a 256x128 picture.
+    Vec2 pixels = picture ? Vec2(static_cast<float>(tex.width), static_cast<float>(tex.height)) : Vec2(256, 128);
+    Vec2 size = pixels / ppu;
     const Transform& t = sr.transform();
     Mat4 model;
     if (sr.billboard) {

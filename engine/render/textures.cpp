@@ -18,7 +18,8 @@ void premultiply(unsigned char* rgba, std::size_t pixels) {
   }
 }
 
-// A cloud as a handful of overlapping round puffs, flat-bottomed and a little grey underneath.
+// A cloud as a handful of overlapping round puffs, flat-bottomed, each lit from above so the
+// heap has some volume, with a soft but definite edge.
 std::vector<unsigned char> cloudPixels(int w, int h) {
   struct Puff { float x, y, r; };
   const Puff puffs[] = {{0.28f, 0.42f, 0.20f}, {0.45f, 0.55f, 0.26f}, {0.64f, 0.50f, 0.22f},
@@ -28,18 +29,22 @@ std::vector<unsigned char> cloudPixels(int w, int h) {
     for (int x = 0; x < w; ++x) {
       float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
       float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);  // 0 at the bottom
-      float density = 0;
+      float density = 0, height = 0;
       for (const Puff& p : puffs) {
-        float dx = (u - p.x) * 2.0f, dy = (v - p.y);  // the texture is twice as wide as high
-        float d = std::sqrt(dx * dx + dy * dy) / (p.r * 2.0f);
-        density = std::max(density, 1.0f - d);
+        float dx = (u - p.x) * 2.0f, dy = v - p.y;  // the texture is twice as wide as high
+        float d = 1.0f - std::sqrt(dx * dx + dy * dy) / (p.r * 2.0f);
+        if (d > density) {
+          density = d;
+          height = dy / (p.r * 2.0f);  // -1 at the puff's bottom .. 1 at its top
+        }
       }
-      float bottomFade = std::clamp((v - 0.2f) / 0.12f, 0.0f, 1.0f);
-      float alpha = std::clamp(density * 3.0f, 0.0f, 1.0f) * bottomFade;
-      float shade = 0.86f + 0.14f * std::clamp((v - 0.25f) / 0.5f, 0.0f, 1.0f);
+      float edge = std::clamp(density / 0.06f, 0.0f, 1.0f);
+      float bottom = std::clamp((v - 0.2f) / 0.04f, 0.0f, 1.0f);
+      float alpha = edge * edge * (3 - 2 * edge) * bottom;
+      float shade = std::clamp(0.80f + 0.22f * (height * 0.5f + 0.5f) + 0.1f * (v - 0.4f), 0.0f, 1.0f);
       unsigned char* o = &px[static_cast<std::size_t>((y * w + x) * 4)];
       o[0] = o[1] = static_cast<unsigned char>(255 * shade);
-      o[2] = static_cast<unsigned char>(255 * std::min(1.0f, shade + 0.04f));
+      o[2] = static_cast<unsigned char>(255 * std::min(1.0f, shade + 0.03f));
       o[3] = static_cast<unsigned char>(255 * alpha);
     }
   }
@@ -67,9 +72,9 @@ TextureCache::TextureCache(std::filesystem::path assets, LogFn log, bool premult
     : assets_(std::move(assets)), log_(std::move(log)), premultiplied_(premultiplied) {
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
   white_ = uploadTexture(1, 1, whitePixel);
-  auto cloud = cloudPixels(256, 128);
+  auto cloud = cloudPixels(512, 256);
   if (premultiplied_) premultiply(cloud.data(), cloud.size() / 4);
-  cloud_ = uploadTexture(256, 128, cloud.data());
+  cloud_ = uploadTexture(512, 256, cloud.data());
 }
 
 TextureCache::~TextureCache() {

@@ -87,7 +87,9 @@ void drawText(const Painter& p, ImFont* font, std::string_view text, float pixel
   float lineHeight = pixels * 1.12f;
   float y = r.center().y - lineHeight * static_cast<float>(lines.size()) * 0.5f + (lineHeight - pixels) * 0.5f;
   Vec2 shadow(0, p.look.textShadowOffset * scale);
-  bool withShadow = scale > 0 && p.look.textShadow.a > 0;
+  // A shadow lifts light text off the sky; under dark text on a light card it only smudges.
+  float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+  bool withShadow = scale > 0 && p.look.textShadow.a > 0 && lightness > 0.55f;
   for (const Line& l : lines) {
     float x = align == "left" ? r.min.x : align == "right" ? r.max.x - l.width : r.center().x - l.width * 0.5f;
     if (withShadow)
