@@ -145,3 +145,28 @@ TEST_F(ScenePixels, SwitchedOffRenderersDrawNothing) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST_F(ScenePixels, WidgetsDrawInTheirColoursAndSlideOnAnimatorTriggers) {
+  GameObject& icon = engine.scene().create("MapaIcono");
+  icon.addComponent<RectLayout>().size = {200, 200, 0};
+  icon.addComponent<Image>().color = {0.9f, 0.1f, 0.1f, 1};
+  auto& animator = icon.addComponent<Animator>();
+  Blob rest = find(screenshot("rest"), Hue::Red);
+  ASSERT_GT(rest.count, 1000);
+  EXPECT_NEAR(rest.x, 240, 2);
+
+  animator.setTrigger("siguiente");  // the next track's icon comes in from the right
+  Blob sliding = find(screenshot("sliding"), Hue::Red);
+  EXPECT_GT(sliding.x, rest.x + 20);
+
+  double start = engine.time().realTime;
+  while (engine.time().realTime - start < 0.4) app->frame();
+  Blob after = find(screenshot("after"), Hue::Red);
+  EXPECT_NEAR(after.x, rest.x, 1);
+}
+
+}  // namespace
+}  // namespace tw
