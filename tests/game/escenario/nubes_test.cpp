@@ -11,6 +11,9 @@ namespace {
 
 class Cielo : public EntornoEscenario {
  protected:
+  // The sky keeps under the play camera.
+  void SetUp() override { engine.scene().create("CamaraMovimiento"); }
+
   std::vector<GameObject*> nubes(const GameObject& generador) {
     std::vector<GameObject*> r;
     for (std::size_t i = 0; i < generador.childCount(); ++i) r.push_back(&generador.child(i));
@@ -50,6 +53,13 @@ TEST_F(Cielo, TheGamesCloudsLieWithinTheDefaultBounds) {
     EXPECT_GE(sprite.color.r * 255, 255 - g.maxVariacionColor - 1e-3f);
     EXPECT_TRUE(std::filesystem::exists(TILTWAY_SOURCE_DIR "/assets/" + sprite.sprite)) << sprite.sprite;
   }
+}
+
+TEST_F(Cielo, TheSkyKeepsLevelUnderThePlayCamera) {
+  cargar("scenes/parts/70_cielo.json");
+  objeto("CamaraMovimiento").transform().setPosition({-140, 9, 3});
+  segundos(1.1f);
+  EXPECT_THAT(objeto("GeneradorNubes").transform().position(), CercaDe(Vec3{-140, 0, 3}));
 }
 
 TEST_F(Cielo, NoColourVariationMakesWhiteCloudsThatCircleInGameTime) {
