@@ -1,4 +1,5 @@
-// Widget placement: RectLayout anchors, pivots, offsets and sizes in 720x1280 reference pixels,
+// Widget placement: RectLayout anchors, pivots, offsets and sizes in 1280x720 reference pixels
+// (the game is played in landscape),
 // nested in the parents' rectangles, with every object's scale applied about its pivot so that
 // a menu scaled toward 0 shrinks into its pivot like the scale tweens intend.
 #include <algorithm>
@@ -10,7 +11,7 @@
 namespace tw::render {
 namespace {
 
-const Vec2 kReference{720, 1280};
+const Vec2 kReference{1280, 720};
 constexpr float kInvisible = 1e-4f;
 
 struct Frame {

@@ -26,7 +26,7 @@ struct PlacedWidget {
 // An extra displacement of an object's layout (animations), in its own reference pixels.
 using LayoutNudge = std::function<Vec2(const GameObject&)>;
 
-// The 720x1280 reference screen fitted inside the real one (edges follow the real screen).
+// The 1280x720 reference screen fitted inside the real one (edges follow the real screen).
 LayoutMap rootMap(Vec2 screen, Vec2& rootSize);
 
 // Walks the live scene in drawing order (parents before children) and lists every active,

@@ -48,30 +48,30 @@ TEST_P(Placement, OnTheRealScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Widgets, Placement,
     ::testing::Values(
-        PlaceCase{"CentredOnTheReferenceScreen", {720, 1280}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{260, 600}, {460, 680}}},
-        PlaceCase{"BottomLeftCorner", {720, 1280}, {{0, 0}, {0, 0}, {10, 20}, {100, 50}}, {{10, 1210}, {110, 1260}}},
-        PlaceCase{"TopRightCorner", {720, 1280}, {{1, 1}, {1, 1}, {0, 0}, {100, 50}}, {{620, 0}, {720, 50}}},
-        // A phone twice the reference size: everything doubles.
-        PlaceCase{"ScaledUp", {1440, 2560}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{520, 1200}, {920, 1360}}},
-        // Landscape: the reference screen fits by height, edges follow the real screen.
-        PlaceCase{"LandscapeRightEdge", {1280, 720}, {{1, 0.5f}, {1, 0.5f}, {0, 0}, {160, 80}}, {{1190, 337.5f}, {1280, 382.5f}}}),
+        PlaceCase{"CentredOnTheReferenceScreen", {1280, 720}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{540, 320}, {740, 400}}},
+        PlaceCase{"BottomLeftCorner", {1280, 720}, {{0, 0}, {0, 0}, {10, 20}, {100, 50}}, {{10, 650}, {110, 700}}},
+        PlaceCase{"TopRightCorner", {1280, 720}, {{1, 1}, {1, 1}, {0, 0}, {100, 50}}, {{1180, 0}, {1280, 50}}},
+        // A screen twice the reference size: everything doubles.
+        PlaceCase{"ScaledUp", {2560, 1440}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{1080, 640}, {1480, 800}}},
+        // Portrait: the reference screen fits by width, edges follow the real screen.
+        PlaceCase{"PortraitRightEdge", {720, 1280}, {{1, 0.5f}, {1, 0.5f}, {0, 0}, {160, 80}}, {{630, 617.5f}, {720, 662.5f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Placement, ChildrenSitInTheirParentAndScaleAboutItsPivot) {
   Engine e;
   GameObject& panel = widget(e, "panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
   GameObject& button = widget(e, "button", {{0, 1}, {0, 1}, {0, 0}, {100, 100}}, &panel.transform());
-  Vec2 screen(720, 1280);
+  Vec2 screen(1280, 720);
   auto r = widgetScreenRect(button, screen);
   ASSERT_TRUE(r);
-  EXPECT_NEAR(r->min.x, 160, 0.01f);  // the panel's top-left corner
-  EXPECT_NEAR(r->min.y, 440, 0.01f);
+  EXPECT_NEAR(r->min.x, 440, 0.01f);  // the panel's top-left corner
+  EXPECT_NEAR(r->min.y, 160, 0.01f);
 
   panel.transform().setLocalScale({0.5f, 0.5f, 1});  // halfway through a hide tween
   r = widgetScreenRect(button, screen);
   ASSERT_TRUE(r);
-  EXPECT_NEAR(r->min.x, 260, 0.01f);
-  EXPECT_NEAR(r->min.y, 540, 0.01f);
+  EXPECT_NEAR(r->min.x, 540, 0.01f);
+  EXPECT_NEAR(r->min.y, 260, 0.01f);
   EXPECT_NEAR(r->size().x, 50, 0.01f);
 
   panel.transform().setLocalScale({0, 0, 0});
