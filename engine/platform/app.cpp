@@ -96,6 +96,7 @@ struct App::Impl {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     int w = options.width, h = options.height;
     if (options.portrait && w > h) std::swap(w, h);
+    fitToDisplay(w, h);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -149,6 +150,15 @@ struct App::Impl {
     engine.provide<Platform>(platform.get());
     updateSizes();
     return true;
+  }
+
+  // A portrait phone screen is taller than many laptop screens: shrink, keeping the shape.
+  static void fitToDisplay(int& w, int& h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    float k = std::min({1.f, 0.92f * static_cast<float>(usable.w) / static_cast<float>(w), 0.92f * static_cast<float>(usable.h) / static_cast<float>(h)});
+    w = static_cast<int>(static_cast<float>(w) * k);
+    h = static_cast<int>(static_cast<float>(h) * k);
   }
 
   void close() {

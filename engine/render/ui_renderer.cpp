@@ -90,6 +90,7 @@ struct UiRenderer::Impl {
   int listFirstRow = 0;
   int listPressedRow = -1;
   TextEdit edit;
+  Handle<TextInput> editing;  // the field `edit` belongs to
   bool onWidget = false;
   std::string notice;
   float noticeLeft = 0, noticeLength = 0;
@@ -309,12 +310,22 @@ struct UiRenderer::Impl {
       if (auto* s = o.getComponent<Slider>()) drawSlider(paint, *s, w.rect, on);
       if (auto* d = o.getComponent<Dropdown>()) drawDropdownBox(paint, *d, w.rect, w.scale, on, open == d);
       if (auto* in = o.getComponent<TextInput>()) {
+        bool wasEditing = edit.active;
         if (auto text = editText(paint, *in, w.rect, w.scale, on.hovered && !open, edit))
           actions.push_back([h = Handle<TextInput>(in), t = *text] { if (h) h->setText(t); });
+        if (edit.active && !wasEditing) editing = in;
       }
       if (auto* l = o.getComponent<Label>(); l && l->enabled)
         drawText(paint, bold, l->text, l->fontSize * w.scale, l->color, w.rect, l->align, w.scale);
     }
+  }
+
+  // A field switched off or scaled away while the player typed: what was typed is kept.
+  void finishLostEdit() {
+    if (!edit.active || ImGui::IsAnyItemActive()) return;
+    edit.active = false;
+    if (editing && editing->text != edit.buffer) actions.push_back([h = editing, t = edit.buffer] { if (h) h->setText(t); });
+    editing.reset();
   }
 
   void drawOnTop() {
@@ -379,6 +390,7 @@ struct UiRenderer::Impl {
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
     drawWidgets(control);
     ImGui::End();
+    finishLostEdit();
     ImGui::PopStyleVar(2);
     drawOnTop();
     ImGui::Render();

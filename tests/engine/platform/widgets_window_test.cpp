@@ -183,3 +183,25 @@ TEST_F(Widgets, ToggleFlipsOnClick) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST_F(Widgets, AFieldHiddenWhileTypingKeepsTheTextAndFreesTheKeyboard) {
+  GameObject& o = widget("NombreJugador", {0, 0}, {500, 90});
+  auto& field = o.addComponent<TextInput>();
+  frames(2);
+  click(centerOf(o));
+  typeText("Ana");
+  frames(2);
+  o.setActive(false);
+  frames(3);
+  EXPECT_FALSE(app->ui().wantsKeyboard());
+  EXPECT_EQ(field.text, "Ana");
+  key(SDLK_w, true);
+  frames(2);
+  EXPECT_TRUE(engine.service<Input>()->state().key("w")) << "the keys reach the game again";
+}
+
+}  // namespace
+}  // namespace tw
