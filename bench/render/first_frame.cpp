@@ -1,7 +1,8 @@
 // Cold start to the first presented frame, memory at that point, and the idle frame rate.
 //   first_frame [--launched-ns N] [--fps SECONDS] [--screenshot FILE] [--window WxH]
 //               [--scene match|sky]   (sky: only the camera, for the floor of a frame's cost)
-// --launched-ns is the wall clock (CLOCK_REALTIME, ns) at which the caller started the program,
+// --fps measures frames per second at the shell's pacing: add --uncapped for the renderer's
+// own speed. --launched-ns is the wall clock (CLOCK_REALTIME, ns) at which the caller started the program,
 // so the figure includes loading the program itself; run_first_frame.sh passes it.
 #include <sys/resource.h>
 
@@ -44,7 +45,6 @@ int main(int argc, char** argv) {
     else if (args[i] == "--screenshot") shot = args[i + 1];
     else if (args[i] == "--scene") scene = args[i + 1];
   }
-  if (fpsSeconds > 0) options.uncapped = true;
 
   tw::Engine engine;
   tw::registerWidgets(engine);
@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     tw::Vec2 fb = app.framebufferSize();
-    std::printf("idle frames per second at %dx%d: %.1f\n", static_cast<int>(fb.x), static_cast<int>(fb.y), frames / seconds);
+    std::printf("%s frames per second at %dx%d: %.1f\n", options.uncapped ? "uncapped" : "paced", static_cast<int>(fb.x),
+                static_cast<int>(fb.y), frames / seconds);
   }
   return 0;
 }

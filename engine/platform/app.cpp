@@ -247,8 +247,8 @@ struct App::Impl {
   // Where vsync holds the frame the swap already waited; otherwise sleep to the display rate.
   void pace(Clock::time_point start) const {
     if (options.uncapped) return;
-    Clock::time_point due = start + refreshPeriod - std::chrono::milliseconds(1);
-    if (Clock::now() < due - std::chrono::milliseconds(1)) std::this_thread::sleep_until(due);
+    Clock::time_point due = start + refreshPeriod;
+    if (Clock::now() < due - std::chrono::microseconds(500)) std::this_thread::sleep_until(due);
   }
 };
 
