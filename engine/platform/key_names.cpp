@@ -26,7 +26,10 @@ std::string keyName(int key) {
   }
   if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>(key));
   if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>(key));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return "f" + std::to_string(key - SDLK_F1 + 1);
+  if (key >= SDLK_F1 && key <= SDLK_F12) {
+    std::string name = std::to_string(key - SDLK_F1 + 1);
+    return name.insert(0, 1, 'f');
+  }
   return {};
 }
 
