@@ -124,7 +124,8 @@ class Renderer : public System {
   std::unique_ptr<Impl> impl_;
 };
 
-// A rectangle on screen in pixels, y down from the top-left corner (as windows count).
+// A rectangle on screen, y down from the top-left corner as windows count, in the units of the
+// screen size it was worked out for (window units for the widget layer).
 struct ScreenRect {
   Vec2 min{0};
   Vec2 max{0};
@@ -133,7 +134,7 @@ struct ScreenRect {
   bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
 };
 
-// Where a widget object sits on a screen of `screenPx` pixels: its RectLayout inside its
+// Where a widget object sits on a screen of `screenPx`: its RectLayout inside its
 // parents' (the 720x1280 reference screen scaled to fit the real one, edges following the real
 // screen), shrunk or grown by the scale of itself and its parents about their pivots. Empty
 // when the object is not active in the hierarchy or scaled to nothing.
