@@ -135,7 +135,7 @@ struct ScreenRect {
 };
 
 // Where a widget object sits on a screen of `screenPx`: its RectLayout inside its
-// parents' (the 720x1280 reference screen scaled to fit the real one, edges following the real
+// parents' (the 1280x720 reference screen of engine/ui scaled to fit the real one, edges following the real
 // screen), shrunk or grown by the scale of itself and its parents about their pivots. Empty
 // when the object is not active in the hierarchy or scaled to nothing.
 std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screenPx);

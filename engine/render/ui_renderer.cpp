@@ -336,7 +336,8 @@ struct UiRenderer::Impl {
         drawDropdownList(paint, *open, g.rect, g.rowHeight, listFirstRow, listRowAt(g, pointer.position, *open), box->scale);
       }
     if (noticeLeft > 0) {
-      float s = std::min(window.x / 720, window.y / 1280);
+      Vec2 rootSize;
+      float s = rootMap(window, rootSize).scale.y;  // reference pixels, like the widgets
       float alpha = std::clamp(noticeLeft / 0.3f, 0.f, 1.f);
       float px = 30 * s;
       ImVec2 size = bold->CalcTextSizeA(px, window.x * 0.8f, 0, notice.c_str());
