@@ -173,6 +173,12 @@ struct ScriptRunner::State {
       store.save();
       return 0;
     }
+    if (cmd == "gyro") {  // a property of the device: may be set before the scene starts
+      need(1);
+      input.setGyroscope(toInt(w[1]) != 0);
+      target.runtime().input().onInput(engine());
+      return 0;
+    }
     ensureStarted();
     if (cmd == "frames") {
       need(1);

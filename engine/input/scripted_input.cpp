@@ -4,8 +4,8 @@
 
 namespace tw {
 
-void Input::onInput(Engine&) {
-  if (source_) source_->poll(state_, 0);
+void Input::onInput(Engine& e) {
+  if (source_) source_->poll(state_, e.time().unscaledDeltaTime);
 }
 
 void ScriptedInput::setGyroscope(bool present, Quat attitude) {
