@@ -9,6 +9,7 @@
 
 #include "engine/automation/automation.h"
 #include "engine/platform/platform.h"
+#include "apps/tiltway/verify_campaign.h"
 #include "game/game.h"
 
 namespace {
@@ -152,6 +153,7 @@ int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (tiltway::wantsCampaignCheck(args)) return tiltway::runCampaignCheck(args, argv[0]);
   tw::AppOptions appOptions = tw::AppOptions::fromArgs(args);  // takes the window's own options
   Args a;
   if (!parse(args, a)) return 2;

@@ -4,6 +4,7 @@
 #include "game/control/camara_movimiento.h"
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
+#include "game/control/ruta_modulo.h"
 #include "game/control/seguir_barra.h"
 #include "game/control/editor_help.h"
 #include "game/control/sonido_boton.h"
@@ -21,6 +22,7 @@ void registrarControl(tw::Engine& engine) {
   r.add<sonidoBoton>();
   r.add<EditorHelp>();
   r.add<SeguirBarra>();
+  r.add<RutaModulo>();
 }
 
 }  // namespace tiltway

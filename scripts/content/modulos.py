@@ -107,10 +107,27 @@ def union(pos=(0, 0, 0), giro=(0, 0, 0)):
     return grupo("Union", [], pos, giro)
 
 
-def modulo(nombre, piezas, union_pos, union_giro=(0, 0, 0)):
+def ruta(puntos, espera=-1):
+    """The racing line of a piece for the autopilot: points (x, y, z, speed limit in m/s, 0 for
+    none) in the piece's own frame, in the order the ball passes them. The attach point ends the
+    line by itself. `espera` is the point where a ball waits while a vanishing section ahead is
+    gone."""
+    c = {"type": "RutaModulo",
+         "Puntos": [round(v, 3) + 0.0 for p in puntos for v in p[:3]],
+         "Velocidades": [p[3] for p in puntos]}
+    if espera >= 0:
+        c["Espera"] = espera
+    return c
+
+
+def modulo(nombre, piezas, union_pos, union_giro=(0, 0, 0), linea=()):
     """An ordinary piece: the attach point is child 0 of child 0."""
     cuerpo = grupo("Cuerpo", [union(union_pos, union_giro)] + piezas)
-    return {"name": nombre, "children": [cuerpo]}
+    o = {"name": nombre}
+    if linea:
+        o["components"] = [linea]
+    o["children"] = [cuerpo]
+    return o
 
 
 # --- Pickups -----------------------------------------------------------------------------------------
@@ -176,7 +193,8 @@ def curva(nombre, lado):
         muro("Fondo", 9, min(-s * (MEDIO + GROSOR_BORDE), s * MEDIO), max(-s * (MEDIO + GROSOR_BORDE), s * MEDIO)),
         deflector("Desvio", (-s * MEDIO, 6), (s * 0.5, 9)),
     ] + monedas((s * 0.6, 6.3))
-    return modulo(nombre, piezas, (s * MEDIO, 0, 6.5), (0, 90 * s, 0))
+    return modulo(nombre, piezas, (s * MEDIO, 0, 6.5), (0, 90 * s, 0),
+                  ruta([(0, 0, 2.5, 0), (0, 0, 5.5, 1.8)]))
 
 
 def pendiente(nombre, grados, largo=8.0, plano=2.0):
@@ -198,7 +216,8 @@ def pendiente(nombre, grados, largo=8.0, plano=2.0):
         suelo("SueloSalida", -solape if baja else 0, plano),
     ] + bordes(0, plano, "Salida"), pos=(0, fin_y, fin_z))
     piezas = [suelo("SueloEntrada", 0, plano + (0 if baja else solape))] + bordes(0, plano, "Entrada") + [rampa, llano]
-    return modulo(nombre, piezas, (0, fin_y, fin_z + plano))
+    return modulo(nombre, piezas, (0, fin_y, fin_z + plano),
+                  linea=ruta([(0, 0, plano * 0.5, 3.0 if baja else 0)]))
 
 
 def recta_estrecha():
@@ -213,7 +232,8 @@ def recta_estrecha():
         deflector("EmbudoIzq", (-MEDIO, 0.6), (-m - 0.2, 2.5)),
         deflector("EmbudoDer", (MEDIO, 0.6), (m + 0.2, 2.5)),
     ] + monedas((0, 6.5))
-    return modulo("Modulo5", piezas, (0, 0, 13))
+    return modulo("Modulo5", piezas, (0, 0, 13),
+                  linea=ruta([(0, 0, 0.5, 2.0), (0, 0, 2.5, 2.0), (0, 0, 10.5, 2.0), (0, 0, 12, 0)]))
 
 
 def zigzag():
@@ -227,18 +247,22 @@ def zigzag():
         else:
             piezas.append(muro("Muro%d" % (i + 1), z, -MEDIO + hueco, MEDIO))
     piezas += monedas((-1.4, 4.8), (1.4, 8.3))
-    return modulo("Modulo6", piezas, (0, 0, largo))
+    x = MEDIO - hueco / 2  # middle of each gap
+    return modulo("Modulo6", piezas, (0, 0, largo), linea=ruta([
+        (x, 0, 1.4, 1.4), (x, 0, 4.0, 1.4), (-x, 0, 6.0, 1.4), (-x, 0, 7.5, 1.4),
+        (x, 0, 9.5, 1.4), (x, 0, 11.0, 1.4)]))
 
 
 def baches():
     """Four low ridges across the floor: the ball hops, and a fast ball hops a lot."""
     largo = 11
     piezas = [suelo("Suelo", 0, largo)] + bordes(0, largo)
-    lado = 0.36  # a square bar turned 45 degrees pokes 0.25 above the floor
+    lado = 0.17  # a square bar turned 45 degrees pokes 0.12 above the floor: a ball rolling at
+    # walking pace still gets over it, and one caught between two ridges gets out with a short run-up
     for i, z in enumerate([2.5, 4.5, 6.5, 8.5]):
         piezas.append(caja("Bache%d" % (i + 1), (0, 0, z), (ANCHO, lado, lado), "Pista2", rot=(45, 0, 0)))
     piezas += monedas((0, 5.5))
-    return modulo("Modulo7", piezas, (0, 0, largo))
+    return modulo("Modulo7", piezas, (0, 0, largo), linea=ruta([(0, 0, 1.0, 3.6), (0, 0, 9.5, 0)]))
 
 
 def parpadeo():
@@ -248,12 +272,13 @@ def parpadeo():
     tramo["components"].append({"type": "RectaCinco", "collider": "Modulo8/Cuerpo/Tramo",
                                 "Render": "Modulo8/Cuerpo/Tramo"})
     piezas = [suelo("Entrada", 0, 3), tramo, suelo("Salida", 9, 12)] + bordes(0, 12) + monedas((0, 6))
-    return modulo("Modulo8", piezas, (0, 0, 12))
+    return modulo("Modulo8", piezas, (0, 0, 12), linea=ruta([(0, 0, 1.2, 0), (0, 0, 9.6, 0)], espera=0))
 
 
 def recta_abierta():
     """A straight with no borders at all."""
-    return modulo("Modulo9", [suelo("Suelo", 0, 10, material="Pista2")] + monedas((1.6, 5)), (0, 0, 10))
+    return modulo("Modulo9", [suelo("Suelo", 0, 10, material="Pista2")] + monedas((1.6, 5)), (0, 0, 10),
+                  linea=ruta([(0, 0, 0.3, 2.6), (0, 0, 9.7, 0)]))
 
 
 def ese():
@@ -272,7 +297,7 @@ def ese():
         deflector("CanalIzq", (-MEDIO, 5), (d - MEDIO, 8)),
         deflector("CanalDer", (MEDIO, 4), (d + MEDIO, 7)),
     ] + monedas((d / 2, 6))
-    return modulo("Modulo10", piezas, (d, 0, 12))
+    return modulo("Modulo10", piezas, (d, 0, 12), linea=ruta([(0, 0, 3.0, 2.2), (d, 0, 9.0, 2.2)]))
 
 
 def agujeros():
@@ -285,7 +310,8 @@ def agujeros():
         suelo("Suelo4", 7, 9, -MEDIO, 0.5),
         suelo("Suelo5", 9, largo),
     ] + bordes(0, largo) + monedas((0.9, 4), (-0.9, 8))
-    return modulo("Modulo11", piezas, (0, 0, largo))
+    return modulo("Modulo11", piezas, (0, 0, largo), linea=ruta([
+        (0.45, 0, 1.5, 1.8), (0.45, 0, 5.3, 1.8), (-0.45, 0, 6.7, 1.8), (-0.45, 0, 10.0, 0)]))
 
 
 def premio(nombre, plantilla, puntos):
@@ -313,7 +339,7 @@ def salida():
     # piece turns its +Z to -X, and every piece after it follows. Its centre line passes under
     # the ball's drop point (0, 1, 1).
     raiz = grupo("Raiz", [grupo("Salida", [piezas], pos=(0, 0, 1), rot=(0, -90, 0))])
-    return {"name": "Modulo13", "children": [raiz]}
+    return {"name": "Modulo13", "components": [ruta([(0, 0, 0, 0)])], "children": [raiz]}
 
 
 def final():
@@ -348,7 +374,8 @@ def final():
         caja("Bandera", (x_poste + 0.6, 5.2, z_arco), (1.1, 0.65, 0.05), "MetaNegro", solida=False),
         meta,
     ] + cuadros
-    return modulo("Modulo14", piezas, (0, 0, largo))
+    # The line stops a little past the goal, before the end wall.
+    return modulo("Modulo14", piezas, (0, 0, largo), linea=ruta([(0, 0, 9.5, 0)]))
 
 
 def todo():

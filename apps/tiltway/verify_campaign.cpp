@@ -1,0 +1,429 @@
+// The campaign check: every campaign track played by the autopilot through the real input path,
+// in fresh games, at each ball speed; tracks are shared out among worker processes.
+#include "apps/tiltway/verify_campaign.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "engine/automation/automation.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/ui.h"
+#include "game/control/autopiloto.h"
+#include "game/control/camara_movimiento.h"
+#include "game/control/configuracion.h"
+#include "game/control/entrada_sobrepuesta.h"
+#include "game/game.h"
+#include "game/play/claves.h"
+#include "game/play/derrota.h"
+#include "game/play/menu_partidas.h"
+
+namespace tiltway {
+
+namespace {
+
+struct CheckOptions {
+  bool headless = false;
+  std::filesystem::path assets;
+  int first = 1, last = MenuPartidas::kPistasCampania;
+  std::vector<float> speeds{1, 1.5f, 2};
+  EsquemaControl scheme = EsquemaControl::Inclinacion;
+  float frameSeconds = 1 / 30.f;  // real seconds per headless frame; physics keeps its 0.02 s step
+  unsigned long long seed = 0x5eed;
+  int jobs = 0;                   // 0: one per core
+  int maxFalls = 2;               // restarts allowed before a track counts as not finished
+  float maxPlaySeconds = 300;     // match clock at which a track counts as not finished
+  bool trace = false;
+};
+
+struct TrackRun {
+  int track = 0;
+  float speed = 0;
+  bool won = false;
+  float time = 0;  // the match clock at the finish, seconds of real play
+  int coins = 0;
+  int falls = 0;
+  long frames = 0;
+  std::string why;  // for a track not finished
+};
+
+bool parseRange(const std::string& s, int& a, int& b) {
+  const auto dash = s.find('-');
+  char* end = nullptr;
+  a = static_cast<int>(std::strtol(s.c_str(), &end, 10));
+  b = dash == std::string::npos ? a : static_cast<int>(std::strtol(s.c_str() + dash + 1, &end, 10));
+  return a >= 1 && b >= a && b <= MenuPartidas::kPistasCampania;
+}
+
+bool parseSpeeds(const std::string& s, std::vector<float>& out) {
+  out.clear();
+  std::stringstream in(s);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const float v = std::strtof(item.c_str(), nullptr);
+    if (!(v >= 1 && v <= 2)) return false;
+    out.push_back(v);
+  }
+  return !out.empty();
+}
+
+bool parseOptions(const std::vector<std::string>& args, CheckOptions& o, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
+    if (a == "--verify-campaign") continue;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--trace") o.trace = true;
+    else if (a == "--assets") o.assets = value();
+    else if (a == "--seed") o.seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (a == "--jobs") o.jobs = std::atoi(value().c_str());
+    else if (a == "--frame-dt") o.frameSeconds = std::strtof(value().c_str(), nullptr);
+    else if (a == "--tracks") {
+      if (!parseRange(value(), o.first, o.last)) return error = "--tracks takes A-B within 1-100", false;
+    } else if (a == "--speeds") {
+      if (!parseSpeeds(value(), o.speeds)) return error = "--speeds takes ball speeds from 1 to 2, e.g. 1,1.5,2", false;
+    } else if (a == "--scheme") {
+      const std::string v = value();
+      if (v == "tilt") o.scheme = EsquemaControl::Inclinacion;
+      else if (v == "touch") o.scheme = EsquemaControl::Tactil;
+      else return error = "--scheme takes tilt or touch", false;
+    } else return error = "unknown option " + a, false;
+  }
+  if (!(o.frameSeconds > 0 && o.frameSeconds <= 0.1f)) return error = "--frame-dt takes seconds up to 0.1", false;
+  return true;
+}
+
+// Where a track is played: a fresh game, and how one frame of it runs.
+class Stage {
+ public:
+  virtual ~Stage() = default;
+  virtual tw::GameRuntime& runtime() = 0;
+  virtual bool start(std::string& error) = 0;
+  virtual bool frame() = 0;  // false once the window was closed
+  virtual tw::ScriptedInput& hands() = 0;
+};
+
+tw::GameRuntime::Options freshGame(const CheckOptions& o, int track) {
+  tw::GameRuntime::Options g;
+  g.assets = o.assets;
+  g.registerGame = registerGame;
+  g.seed = o.seed + static_cast<unsigned long long>(track);
+  return g;  // no data folder: the store lives in memory
+}
+
+class HeadlessStage : public Stage {
+ public:
+  HeadlessStage(const CheckOptions& o, int track) : runtime_(freshGame(o, track)), target_(runtime_, o.frameSeconds) {}
+  tw::GameRuntime& runtime() override { return runtime_; }
+  bool start(std::string& error) override { return target_.startScene(error); }
+  bool frame() override {
+    target_.runFrame();
+    return true;
+  }
+  tw::ScriptedInput& hands() override { return runtime_.scriptedInput(); }
+
+ private:
+  tw::GameRuntime runtime_;
+  tw::HeadlessTarget target_;
+};
+
+// The real window: the device's input with the autopilot's hands laid over it.
+class WindowStage : public Stage {
+ public:
+  WindowStage(const CheckOptions& o, int track) : runtime_(freshGame(o, track)) {
+    tw::AppOptions a;
+    a.assets = o.assets;
+    app_ = std::make_unique<tw::App>(runtime_.engine(), a);
+    touch_ = o.scheme == EsquemaControl::Tactil;
+  }
+  ~WindowStage() override {
+    overlay_.reset();
+    app_.reset();
+  }
+  tw::GameRuntime& runtime() override { return runtime_; }
+  bool start(std::string& error) override {
+    if (!app_->open(error) || !runtime_.loadScene(error)) return false;
+    overlay_ = std::make_unique<EntradaSobrepuesta>(runtime_.input(), touch_);
+    return true;
+  }
+  bool frame() override { return app_->frame(); }
+  tw::ScriptedInput& hands() override { return overlay_->manos(); }
+
+ private:
+  tw::GameRuntime runtime_;
+  std::unique_ptr<tw::App> app_;
+  std::unique_ptr<EntradaSobrepuesta> overlay_;
+  bool touch_ = false;
+};
+
+bool click(tw::Engine& e, const std::string& name) {
+  tw::GameObject* obj = e.scene().find(name);
+  tw::Button* b = obj ? obj->getComponent<tw::Button>() : nullptr;
+  return b && b->click();
+}
+
+// The settings the match plays with, as the autopilot must know them.
+MandosAutopiloto controlsOf(MenuPartidas& mp, EsquemaControl scheme, const tw::InputState& input) {
+  MandosAutopiloto m;
+  m.esquema = scheme;
+  if (Configuracion* c = mp.menuConfiguracion.get()) {
+    if (c->VeRot) m.omega = 0.5f * c->VeRot->value;
+    if (c->SSensibilidad) m.sensibilidad = c->SSensibilidad->value;
+  }
+  if (CamaraMovimiento* cam = mp.cYMov.get()) m.gradosPorPixel = cam->velbola * cam->vRot;
+  m.anchoPantalla = input.screenSize.x;
+  m.alturaPantalla = input.screenSize.y;
+  return m;
+}
+
+// The module number of the n-th piece of the track being played, for the report.
+std::string pieceName(const MenuPartidas& mp, int n) {
+  std::vector<std::string> entries;
+  for (const std::string& m : mp.modulos)
+    if (!m.empty()) entries.push_back(m);
+  return n >= 0 && n < static_cast<int>(entries.size()) ? "module " + entries[static_cast<std::size_t>(n)] : "?";
+}
+
+TrackRun playTrack(Stage& stage, int track, float speed, const CheckOptions& o) {
+  TrackRun r;
+  r.track = track;
+  r.speed = speed;
+  tw::GameRuntime& rt = stage.runtime();
+  tw::SettingsStore& store = rt.store();
+  claves::escribir(store, claves::MdesBlo, track);
+  claves::escribir(store, claves::Gyro, o.scheme == EsquemaControl::Inclinacion ? 1 : 0);
+  claves::escribir(store, claves::VBola, speed);
+  std::string error;
+  if (!stage.start(error)) return r.why = "the game did not start: " + error, r;
+  tw::Engine& e = rt.engine();
+  tw::GameObject* container = e.scene().find("ContainerMenuPartidas");
+  MenuPartidas* mp = container ? container->getComponent<MenuPartidas>() : nullptr;
+  if (!mp) return r.why = "no match flow in the scene", r;
+
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      if (!stage.frame()) return false;
+    return true;
+  };
+  // As a player does it: the main menu's play button, then the track menu's.
+  if (!frames(10) || !click(e, "BotonJugar") || !frames(20)) return r.why = "the track menu did not open", r;
+  if (mp->MapaMostrado != track) return r.why = "the track menu shows track " + std::to_string(mp->MapaMostrado), r;
+  if (!click(e, "jugarB")) return r.why = "the track did not start", r;
+  double builtAt = e.time().time;
+
+  Autopiloto pilot(e, stage.hands(), controlsOf(*mp, o.scheme, rt.input().state()));
+  tw::GameObject* followed = nullptr;
+  derrota* panel = mp->MenuDerrota ? mp->MenuDerrota->getComponent<derrota>() : nullptr;
+  for (;;) {
+    if (!stage.frame()) return r.why = "the window was closed", r;
+    ++r.frames;
+    if (!mp->partidaCurso) {  // only the victory ends a match here
+      r.won = true;
+      r.time = mp->TiempoFloat;
+      r.coins = mp->MonedasObtenidas;
+      return r;
+    }
+    if (mp->MenuDerrota && mp->MenuDerrota->activeSelf()) {
+      pilot.soltar();
+      followed = nullptr;
+      if (++r.falls > o.maxFalls)
+        return r.why = "fell off " + std::to_string(r.falls) + " times, last on piece " +
+                       std::to_string(pilot.piezaActual()) + ": " + pieceName(*mp, pilot.piezaActual()), r;
+      if (!panel || !panel->Reiniciar || !panel->Reiniciar->click()) return r.why = "no restart on the defeat panel", r;
+      builtAt = e.time().time;
+      continue;
+    }
+    if (mp->TiempoFloat > o.maxPlaySeconds) {
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "not at the finish after %.0f s (%.0f of %.0f m, on piece %d: %s)",
+                    o.maxPlaySeconds, pilot.recorrido(), pilot.ruta().largo(), pilot.piezaActual(),
+                    pieceName(*mp, pilot.piezaActual()).c_str());
+      return r.why = buf, r;
+    }
+    if (mp->Bola && mp->Mapa && mp->Bola.get() != followed && mp->Mapa->childCount() > 0) {
+      followed = mp->Bola.get();
+      pilot.cambiarMandos(controlsOf(*mp, o.scheme, rt.input().state()));
+      pilot.seguir(*mp->Mapa, mp->Mapa->child(0), *followed, builtAt);
+      if (pilot.ruta().vacia()) return r.why = "the track has no route", r;
+    }
+    pilot.paso();
+    if (o.trace && followed && r.frames % 10 == 0) {
+      const tw::Vec3 p = followed->transform().position();
+      const tw::Vec2 a = pilot.ultimaInclinacion();
+      const tw::Vec3 up = mp->Mapa->child(0).transform().up();
+      const tw::Rigidbody* body = followed->getComponent<tw::Rigidbody>();
+      const tw::Vec3 v = body ? body->velocity() : tw::Vec3{0};
+      std::fprintf(stderr,
+                   "t %6.2f  s %6.1f/%5.1f  pos (%6.1f %5.1f %6.1f)  vel (%5.2f %5.2f %5.2f)  drag %.1f  up (%5.2f %5.2f)  "
+                   "accel (%5.2f %5.2f)\n",
+                   mp->TiempoFloat, pilot.recorrido(), pilot.ruta().largo(), p.x, p.y, p.z, v.x, v.y, v.z,
+                   body ? body->drag : 0.f, up.x, up.z, a.x, a.y);
+    }
+  }
+}
+
+std::string encode(const TrackRun& r) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%d %g %d %.3f %d %d %ld %s\n", r.track, r.speed, r.won ? 1 : 0, r.time, r.coins,
+                r.falls, r.frames, r.why.c_str());
+  return buf;
+}
+
+TrackRun decode(const std::string& line) {
+  TrackRun r;
+  std::istringstream in(line);
+  int won = 0;
+  in >> r.track >> r.speed >> won >> r.time >> r.coins >> r.falls >> r.frames;
+  r.won = won != 0;
+  std::getline(in >> std::ws, r.why);
+  return r;
+}
+
+struct Job {
+  int track;
+  float speed;
+};
+
+TrackRun runJob(const Job& j, const CheckOptions& o) {
+  if (o.headless) {
+    HeadlessStage s(o, j.track);
+    return playTrack(s, j.track, j.speed, o);
+  }
+  WindowStage s(o, j.track);
+  return playTrack(s, j.track, j.speed, o);
+}
+
+void progress(std::size_t done, std::size_t total, const TrackRun& r) {
+  std::fprintf(stderr, "[%3zu/%zu] track %d at %g: %s\n", done, total, r.track, r.speed,
+               r.won ? "finished" : r.why.c_str());
+}
+
+// Shares the jobs out among `workers` child processes (each with its own game, so nothing is
+// shared but the pipe it reports on); returns the results in the jobs' order.
+std::vector<TrackRun> runParallel(const std::vector<Job>& jobs, const CheckOptions& o, int workers) {
+  std::vector<TrackRun> results(jobs.size());
+  std::map<std::pair<int, float>, std::size_t> index;
+  for (std::size_t i = 0; i < jobs.size(); ++i) index[{jobs[i].track, jobs[i].speed}] = i;
+  struct Worker {
+    pid_t pid;
+    int fd;
+    std::string buffer;
+  };
+  std::vector<Worker> ws;
+  std::fflush(nullptr);
+  for (int w = 0; w < workers; ++w) {
+    int fds[2];
+    if (pipe(fds) != 0) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      for (std::size_t i = static_cast<std::size_t>(w); i < jobs.size(); i += static_cast<std::size_t>(workers)) {
+        const std::string line = encode(runJob(jobs[i], o));
+        if (write(fds[1], line.data(), line.size()) < 0) break;
+      }
+      close(fds[1]);
+      _exit(0);
+    }
+    close(fds[1]);
+    ws.push_back({pid, fds[0], {}});
+  }
+  std::size_t done = 0;
+  std::vector<bool> got(jobs.size(), false);
+  while (!ws.empty()) {
+    std::vector<pollfd> fds;
+    for (auto& w : ws) fds.push_back({w.fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0) break;
+    for (std::size_t k = ws.size(); k-- > 0;) {
+      if (!(fds[k].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = read(ws[k].fd, buf, sizeof buf);
+      if (n > 0) {
+        ws[k].buffer.append(buf, static_cast<std::size_t>(n));
+        std::size_t nl;
+        while ((nl = ws[k].buffer.find('\n')) != std::string::npos) {
+          const TrackRun r = decode(ws[k].buffer.substr(0, nl));
+          ws[k].buffer.erase(0, nl + 1);
+          auto it = index.find({r.track, r.speed});
+          if (it == index.end()) continue;
+          results[it->second] = r;
+          got[it->second] = true;
+          progress(++done, jobs.size(), r);
+        }
+        continue;
+      }
+      close(ws[k].fd);
+      int status = 0;
+      waitpid(ws[k].pid, &status, 0);
+      ws.erase(ws.begin() + static_cast<long>(k));
+    }
+  }
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (!got[i]) results[i] = {jobs[i].track, jobs[i].speed, false, 0, 0, 0, 0, "the worker playing it stopped"};
+  return results;
+}
+
+void printResults(const std::vector<TrackRun>& results, double wallSeconds, int workers) {
+  std::printf("track  speed  result        time  coins  falls\n");
+  int won = 0;
+  double playSeconds = 0;
+  std::vector<const TrackRun*> lost;
+  for (const TrackRun& r : results) {
+    std::printf("%5d  %5.1f  %-12s %5.1fs  %5d  %5d%s%s\n", r.track, r.speed, r.won ? "finished" : "NOT FINISHED",
+                r.time, r.coins, r.falls, r.won ? "" : "  ", r.won ? "" : r.why.c_str());
+    if (r.won) ++won, playSeconds += r.time;
+    else lost.push_back(&r);
+  }
+  std::printf("summary: %d of %zu runs finished, %zu not finished; %.0f s of play in %.1f s (%d jobs)\n", won,
+              results.size(), lost.size(), playSeconds, wallSeconds, workers);
+  for (const TrackRun* r : lost) std::printf("not finished: track %d at ball speed %g: %s\n", r->track, r->speed, r->why.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+bool wantsCampaignCheck(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--verify-campaign") != args.end();
+}
+
+int runCampaignCheck(const std::vector<std::string>& args, const char* argv0) {
+  CheckOptions o;
+  std::string error;
+  if (!parseOptions(args, o, error)) {
+    std::fprintf(stderr, "tiltway --verify-campaign: %s\n", error.c_str());
+    return 2;
+  }
+  if (o.assets.empty()) o.assets = tw::findAssets(argv0);
+  std::vector<Job> jobs;
+  for (int t = o.first; t <= o.last; ++t)
+    for (float s : o.speeds) jobs.push_back({t, s});
+  const auto started = std::chrono::steady_clock::now();
+  int workers = 1;
+  std::vector<TrackRun> results;
+  if (o.headless) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    workers = std::clamp(o.jobs > 0 ? o.jobs : cores, 1, static_cast<int>(jobs.size()));
+  }
+  if (workers > 1) {
+    results = runParallel(jobs, o, workers);
+  } else {
+    for (const Job& j : jobs) {
+      results.push_back(runJob(j, o));
+      progress(results.size(), jobs.size(), results.back());
+    }
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  printResults(results, wall, workers);
+  return std::all_of(results.begin(), results.end(), [](const TrackRun& r) { return r.won; }) ? 0 : 1;
+}
+
+}  // namespace tiltway

@@ -1,0 +1,111 @@
+#pragma once
+// The autopilot: plays a track the way a player does, through the device input only. Each
+// frame it looks at the ball and the track (where the ball is, how fast it rolls, how the floor
+// under it leans), picks a point ahead on the track's route and writes the input that turns the
+// track toward it: an accelerometer reading for the tilt scheme, a finger drag for the touch
+// scheme. It never moves the ball or the track itself.
+//
+// The tilt scheme only turns the track at fixed rates and never levels it by itself, so the
+// autopilot steers the floor's lean, not the ball: it asks for the ball's velocity it wants,
+// and turns the track toward the lean that gets it there, unwinding in time (a lean left in
+// place goes on speeding the ball up). It keeps its own copy of the controller's direction
+// flags to avoid needless reversals, which brake the ball.
+//
+// Give it the hands it writes with (a ScriptedInput: the game's own one headless, the one an
+// EntradaSobrepuesta lays over the device in the window), then seguir() a track and call
+// paso() once after every frame.
+
+#include <vector>
+
+#include "engine/input/input.h"
+#include "game/control/ley_inclinacion.h"
+#include "game/control/ruta_pista.h"
+
+namespace tiltway {
+
+enum class EsquemaControl { Inclinacion, Tactil };
+
+// What the autopilot must know of the controls it plays with (the settings of the match).
+struct MandosAutopiloto {
+  EsquemaControl esquema = EsquemaControl::Inclinacion;
+  float omega = 3;               // tilt scheme: base turn rate, degrees per game second
+  float sensibilidad = -1;       // tilt scheme: the sensitivity s of the steering law
+  float gradosPorPixel = 0.09f;  // touch scheme: degrees the track turns per pixel dragged
+  float alturaPantalla = 720;    // touch scheme: screen height in pixels
+  float anchoPantalla = 1280;
+};
+
+// How it plays: speeds in m/s, accelerations in m/s^2.
+struct EstiloAutopiloto {
+  float crucero = 5.5f;        // top speed on open track
+  float frenada = 0.9f;        // deceleration it plans with ahead of a slow part
+  float inclinacionMax = 13;   // degrees of lean it allows the floor
+  float giroTactil = 24;       // touch scheme: fastest turn, degrees per game second
+};
+
+class Autopiloto {
+ public:
+  Autopiloto(tw::Engine& engine, tw::ScriptedInput& manos, MandosAutopiloto mandos, EstiloAutopiloto estilo = {});
+
+  // The settings changed (they are read again at every hand-over of a ball).
+  void cambiarMandos(MandosAutopiloto mandos) {
+    mandos_ = mandos;
+    calibrar();
+  }
+  // Plays the track whose start module is `mapa`, turned by `raiz`, with `bola`. `creadaEn` is
+  // the game time at which the track was built (vanishing sections keep time from then).
+  void seguir(tw::GameObject& mapa, tw::GameObject& raiz, tw::GameObject& bola, double creadaEn);
+  // Hands off: the phone held still, the finger lifted.
+  void soltar();
+  // One decision, after a frame: reads the game and writes the input for the next frame.
+  void paso();
+
+  bool siguiendo() const { return bool(bola_); }
+  bool alFinal() const;                  // the ball has reached the end of the route
+  float recorrido() const { return pos_.distancia; }
+  // The piece the ball is on, counted along the track from 0 for the start.
+  int piezaActual() const { return ruta_.vacia() ? 0 : ruta_.puntos()[pos_.segmento].modulo; }
+  const RutaPista& ruta() const { return ruta_; }
+  tw::Vec2 ultimaInclinacion() const { return entrada_; }  // the accelerometer x, y it wrote last
+
+ private:
+  struct Nivel {
+    float giro;   // degrees per game second the law turns at this reading
+    float lectura;  // the accelerometer reading that gets it
+  };
+  void calibrar();
+  float velocidadObjetivo(float dt);
+  bool tramoSeguro(const PuntoRuta& espera, float distancia, float velocidad) const;
+  tw::Vec3 normalDelSuelo() const;
+  // The readings of one channel of the accelerometer (x: about right, y: about forward) that
+  // may be used now, and their turn rates.
+  std::vector<Nivel> permitidos(bool canalX, bool urgencia) const;
+  float elegirGiro(float error, float inclinacion, const std::vector<Nivel>& niveles) const;
+  float giroTactil(float error, float inclinacion) const;
+  void inclinar(float lecturaX, float lecturaY);
+  void arrastrar(float giroX, float giroZ, float dt);
+
+  tw::Engine& engine_;
+  tw::ScriptedInput& manos_;
+  MandosAutopiloto mandos_;
+  EstiloAutopiloto estilo_;
+  std::vector<Nivel> niveles_;  // the turn rates the law offers, slowest first
+  RutaPista ruta_;
+  std::vector<tw::Vec3> mundo_;
+  PosicionRuta pos_;
+  tw::Handle<tw::GameObject> raiz_, bola_;
+  tw::Handle<tw::Rigidbody> cuerpo_;
+  double creadaEn_ = 0;
+  BanderasInclinacion banderas_;  // the controller's flags, as our readings leave them
+  tw::Vec2 entrada_{0};
+  // Stuck (against a ridge, a wall): it backs up for a run-up, to this distance along the route.
+  float quieto_ = 0;          // game seconds without getting anywhere
+  float carrerilla_ = -1;     // where the run-up starts; below 0 when not backing up
+  float tiempoCarrerilla_ = 0;
+  // Touch scheme: where the finger is, and whether it is down.
+  tw::Vec2 dedo_{0};
+  bool dedoAbajo_ = false;
+  bool dedoLevantado_ = false;  // lifted this frame: put down again next frame
+};
+
+}  // namespace tiltway
