@@ -44,6 +44,7 @@ struct CheckOptions {
   int maxFalls = 2;               // restarts allowed before a track counts as not finished
   float maxPlaySeconds = 300;     // match clock at which a track counts as not finished
   bool trace = false;
+  std::string code;  // a map code to play instead of the campaign (a piece under test)
 };
 
 struct TrackRun {
@@ -84,6 +85,7 @@ bool parseOptions(const std::vector<std::string>& args, CheckOptions& o, std::st
     if (a == "--verify-campaign") continue;
     if (a == "--headless") o.headless = true;
     else if (a == "--trace") o.trace = true;
+    else if (a == "--code") o.code = value();
     else if (a == "--assets") o.assets = value();
     else if (a == "--seed") o.seed = std::strtoull(value().c_str(), nullptr, 10);
     else if (a == "--jobs") o.jobs = std::atoi(value().c_str());
@@ -216,9 +218,18 @@ TrackRun playTrack(Stage& stage, int track, float speed, const CheckOptions& o) 
     return true;
   };
   // As a player does it: the main menu's play button, then the track menu's.
-  if (!frames(10) || !click(e, "BotonJugar") || !frames(20)) return r.why = "the track menu did not open", r;
-  if (mp->MapaMostrado != track) return r.why = "the track menu shows track " + std::to_string(mp->MapaMostrado), r;
-  if (!click(e, "jugarB")) return r.why = "the track did not start", r;
+  if (!o.code.empty()) {  // a code match, as the level editor starts one
+    if (!frames(10)) return r.why = "the window was closed", r;
+    mp->CodigoPartida = o.code;
+    mp->monedasCreador = 70;
+    mp->TipoPartida = 0;
+    mp->PorCreador();
+    if (!mp->partidaCurso) return r.why = "the code was refused", r;
+  } else {
+    if (!frames(10) || !click(e, "BotonJugar") || !frames(20)) return r.why = "the track menu did not open", r;
+    if (mp->MapaMostrado != track) return r.why = "the track menu shows track " + std::to_string(mp->MapaMostrado), r;
+    if (!click(e, "jugarB")) return r.why = "the track did not start", r;
+  }
   double builtAt = e.time().time;
 
   Autopiloto pilot(e, stage.hands(), controlsOf(*mp, o.scheme, rt.input().state()));
@@ -265,9 +276,10 @@ TrackRun playTrack(Stage& stage, int track, float speed, const CheckOptions& o) 
       const tw::Vec3 v = body ? body->velocity() : tw::Vec3{0};
       std::fprintf(stderr,
                    "t %6.2f  s %6.1f/%5.1f  pos (%6.1f %5.1f %6.1f)  vel (%5.2f %5.2f %5.2f)  drag %.1f  up (%5.2f %5.2f)  "
-                   "accel (%5.2f %5.2f)\n",
+                   "accel (%5.2f %5.2f)  want %.1f (%5.2f %5.2f)  floor (%5.2f %5.2f)\n",
                    mp->TiempoFloat, pilot.recorrido(), pilot.ruta().largo(), p.x, p.y, p.z, v.x, v.y, v.z,
-                   body ? body->drag : 0.f, up.x, up.z, a.x, a.y);
+                   body ? body->drag : 0.f, up.x, up.z, a.x, a.y, pilot.lectura().objetivo, pilot.lectura().deseada.x,
+                   pilot.lectura().deseada.z, pilot.lectura().suelo.x, pilot.lectura().suelo.z);
     }
   }
 }
@@ -404,6 +416,7 @@ int runCampaignCheck(const std::vector<std::string>& args, const char* argv0) {
   }
   if (o.assets.empty()) o.assets = tw::findAssets(argv0);
   std::vector<Job> jobs;
+  if (!o.code.empty()) o.last = o.first;  // one code, played once per speed
   for (int t = o.first; t <= o.last; ++t)
     for (float s : o.speeds) jobs.push_back({t, s});
   const auto started = std::chrono::steady_clock::now();

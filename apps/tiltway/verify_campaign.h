@@ -3,11 +3,12 @@
 // memory, at each ball speed, and tells which tracks can be finished.
 //
 //   tiltway --headless --verify-campaign [--tracks A-B] [--speeds 1,1.5,2] [--jobs N]
-//           [--scheme tilt|touch] [--frame-dt S] [--seed N] [--trace]
+//           [--scheme tilt|touch] [--frame-dt S] [--seed N] [--trace] [--code MAPCODE]
 //
 // One line per track and speed on standard output (track, speed, result, time, coins, falls),
 // then a summary; progress on standard error. Exit code 0 when every track was finished, 1 when
 // one was not, 2 for bad options. Without --headless the tracks are played in the window.
+// --code plays one map code instead (a piece under test); --trace follows the ball on stderr.
 
 #include <string>
 #include <vector>

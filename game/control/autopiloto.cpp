@@ -123,27 +123,26 @@ tw::Vec3 Autopiloto::normalDelSuelo() const {
   return arriba;
 }
 
-// The readings that keep the controller's strong-tilt flags as they are: each flip of one
-// brakes the ball with a ramp of drag, so the autopilot only flips one on purpose, when it is
-// going too fast and a brake is welcome.
-std::vector<Autopiloto::Nivel> Autopiloto::permitidos(bool canalX, bool urgencia) const {
-  std::vector<Nivel> out;
-  for (const Nivel& n : niveles_) {
-    BanderasInclinacion b = banderas_;
-    leyInclinacion(canalX ? tw::Vec2{n.lectura, 0} : tw::Vec2{0, n.lectura}, mandos_.sensibilidad, mandos_.omega, 0, &b);
-    const bool vuelca = canalX ? b.xPlus != banderas_.xPlus : b.yPlus != banderas_.yPlus;
-    if (!vuelca || urgencia) out.push_back(n);
-  }
-  return out;
+// Whether a reading on one channel (x: about right, y: about forward) flips one of the
+// controller's strong-tilt flags: each flip brakes the ball with a ramp of drag.
+bool Autopiloto::vuelca(float lectura, bool canalX) const {
+  BanderasInclinacion b = banderas_;
+  leyInclinacion(canalX ? tw::Vec2{lectura, 0} : tw::Vec2{0, lectura}, mandos_.sensibilidad, mandos_.omega, 0, &b);
+  return canalX ? b.xPlus != banderas_.xPlus : b.yPlus != banderas_.yPlus;
 }
 
-// The turn of the floor's lean along one world axis (degrees per game second, + leans it so the
-// ball rolls toward +axis) that brings the ball's velocity along it to the wanted one. The lean
-// left when the error is gone keeps accelerating the ball while it is unwound, so the error is
-// measured against the speed the unwinding will still add.
-float Autopiloto::elegirGiro(float error, float inclinacion, const std::vector<Nivel>& niveles) const {
-  float masRapido = 0, masLento = 0;  // fastest turn each way
-  for (const Nivel& n : niveles) masRapido = std::max(masRapido, n.giro), masLento = std::min(masLento, n.giro);
+// The reading for one channel that turns the floor's lean along one world axis toward the
+// velocity wanted (`signo` says which way the channel's turn leans it). The lean left when the
+// error is gone keeps accelerating the ball while it is unwound, so the error is measured
+// against the speed the unwinding will still add. A reading that would flip a strong-tilt flag
+// costs a little more than a slower one, so the autopilot brakes the ball only when it must, or
+// on purpose when it is going too fast.
+float Autopiloto::elegirLectura(float error, float inclinacion, bool canalX, float signo, bool frenar) const {
+  float masRapido = 0, masLento = 0;  // fastest turn of the lean each way
+  for (const Nivel& n : niveles_) {
+    masRapido = std::max(masRapido, signo * n.giro);
+    masLento = std::min(masLento, signo * n.giro);
+  }
   const float deshacer = 0.8f * (inclinacion > 0 ? -masLento : masRapido) / kGrados;
   const float restante = deshacer > 1e-4f
                              ? kAceleracionPorInclinacion * inclinacion * std::abs(inclinacion) / (2 * deshacer)
@@ -154,9 +153,13 @@ float Autopiloto::elegirGiro(float error, float inclinacion, const std::vector<N
   else if (std::abs(sigma) > kErrorDebil) deseado = std::copysign(mandos_.omega, sigma);
   const float tope = std::sin(estilo_.inclinacionMax / kGrados);
   if (deseado * inclinacion > 0 && std::abs(inclinacion) >= tope) deseado = 0;
+  const float recargo = frenar || !estilo_.evitarFrenadas ? 0 : 1.2f * mandos_.omega;
   const Nivel* mejor = nullptr;
-  for (const Nivel& n : niveles)
-    if (!mejor || std::abs(n.giro - deseado) < std::abs(mejor->giro - deseado) - 1e-4f) mejor = &n;
+  float mejorCoste = 0;
+  for (const Nivel& n : niveles_) {
+    const float coste = std::abs(signo * n.giro - deseado) + (vuelca(n.lectura, canalX) ? recargo : 0);
+    if (!mejor || coste < mejorCoste - 1e-4f) mejor = &n, mejorCoste = coste;
+  }
   return mejor ? mejor->lectura : 0;
 }
 
@@ -227,30 +230,39 @@ void Autopiloto::paso() {
     if (falta < 0.3f || tiempoCarrerilla_ > 5) carrerilla_ = -1;
     else meta = carrerilla_, objetivo = std::min(2.f, std::sqrt(2 * estilo_.frenada * falta));
   }
-  tw::Vec3 hacia;
+  tw::Vec3 deseada{0};
   if (carrerilla_ >= 0) {
-    hacia = plano(ruta_.puntoA(mundo_, meta) - p);
+    const tw::Vec3 hacia = plano(ruta_.puntoA(mundo_, meta) - p);
+    const float lh = glm::length(hacia);
+    if (lh > 1e-4f) deseada = hacia * (objetivo / lh);
   } else {
-    // Aim at a point ahead on the route: nearer when slow, so tight stretches are followed closely.
+    // Along the route as it runs a little ahead (nearer when slow, so tight stretches are
+    // followed closely), and back toward its line when off it.
     const float adelante = std::clamp(0.8f + 0.5f * objetivo, 1.2f, 3.5f);
-    hacia = plano(ruta_.puntoA(mundo_, meta + adelante) - p);
-    if (glm::length(hacia) < 0.05f) hacia = plano(mundo_[pos_.segmento + 1] - mundo_[pos_.segmento]);
+    const tw::Vec3 aqui = ruta_.puntoA(mundo_, meta);
+    tw::Vec3 rumbo = plano(ruta_.puntoA(mundo_, meta + adelante) - aqui);
+    if (glm::length(rumbo) < 0.05f) rumbo = plano(mundo_[pos_.segmento + 1] - mundo_[pos_.segmento]);
+    const float lr = glm::length(rumbo);
+    if (lr > 1e-4f) {
+      rumbo /= lr;
+      const tw::Vec3 derecha = glm::cross(rumbo, tw::Vec3{0, 1, 0});
+      const float fuera = glm::dot(plano(p - aqui), derecha);
+      const float haciaLinea = std::clamp(-estilo_.vueltaALaLinea * fuera, -estilo_.lateralMax, estilo_.lateralMax);
+      deseada = rumbo * objetivo + derecha * haciaLinea;
+    }
   }
-  const float lh = glm::length(hacia);
-  const tw::Vec3 deseada = lh > 1e-4f ? hacia * (objetivo / lh) : tw::Vec3{0};
   const tw::Vec3 error = deseada - v;
 
   const tw::Vec3 n = normalDelSuelo();
+  lectura_ = {objetivo, deseada, n};
   if (mandos_.esquema == EsquemaControl::Tactil) {
     arrastrar(giroTactil(error.x, n.x), giroTactil(error.z, n.z), dt);
     return;
   }
   // Turning about +X (reading x) leans the floor toward +Z; about +Z (reading y) toward -X.
-  const bool urgencia = rapidez > objetivo + 1.f;
-  const float lecturaX = elegirGiro(error.z, n.z, permitidos(true, urgencia));
-  std::vector<Nivel> y = permitidos(false, urgencia);
-  for (Nivel& nv : y) nv.giro = -nv.giro;
-  const float lecturaY = elegirGiro(error.x, n.x, y);
+  const bool frenar = rapidez > objetivo + 1.f;
+  const float lecturaX = elegirLectura(error.z, n.z, true, 1, frenar);
+  const float lecturaY = elegirLectura(error.x, n.x, false, -1, frenar);
   inclinar(lecturaX, lecturaY);
 }
 

@@ -41,6 +41,9 @@ struct EstiloAutopiloto {
   float frenada = 0.9f;        // deceleration it plans with ahead of a slow part
   float inclinacionMax = 13;   // degrees of lean it allows the floor
   float giroTactil = 24;       // touch scheme: fastest turn, degrees per game second
+  float vueltaALaLinea = 0.7f;  // sideways speed toward the line per metre off it, 1/s
+  float lateralMax = 1.2f;      // fastest sideways speed toward the line
+  bool evitarFrenadas = true;   // tilt scheme: keep the strong-tilt flags, so no braking ramp
 };
 
 class Autopiloto {
@@ -67,6 +70,13 @@ class Autopiloto {
   int piezaActual() const { return ruta_.vacia() ? 0 : ruta_.puntos()[pos_.segmento].modulo; }
   const RutaPista& ruta() const { return ruta_; }
   tw::Vec2 ultimaInclinacion() const { return entrada_; }  // the accelerometer x, y it wrote last
+  // What it made of the last frame, for traces.
+  struct Lectura {
+    float objetivo = 0;    // the speed it wanted
+    tw::Vec3 deseada{0};   // the velocity it wanted
+    tw::Vec3 suelo{0, 1, 0};  // the floor's normal under the ball
+  };
+  const Lectura& lectura() const { return lectura_; }
 
  private:
   struct Nivel {
@@ -77,10 +87,8 @@ class Autopiloto {
   float velocidadObjetivo(float dt);
   bool tramoSeguro(const PuntoRuta& espera, float distancia, float velocidad) const;
   tw::Vec3 normalDelSuelo() const;
-  // The readings of one channel of the accelerometer (x: about right, y: about forward) that
-  // may be used now, and their turn rates.
-  std::vector<Nivel> permitidos(bool canalX, bool urgencia) const;
-  float elegirGiro(float error, float inclinacion, const std::vector<Nivel>& niveles) const;
+  bool vuelca(float lectura, bool canalX) const;
+  float elegirLectura(float error, float inclinacion, bool canalX, float signo, bool frenar) const;
   float giroTactil(float error, float inclinacion) const;
   void inclinar(float lecturaX, float lecturaY);
   void arrastrar(float giroX, float giroZ, float dt);
@@ -98,6 +106,7 @@ class Autopiloto {
   double creadaEn_ = 0;
   BanderasInclinacion banderas_;  // the controller's flags, as our readings leave them
   tw::Vec2 entrada_{0};
+  Lectura lectura_;
   // Stuck (against a ridge, a wall): it backs up for a run-up, to this distance along the route.
   float quieto_ = 0;          // game seconds without getting anywhere
   float carrerilla_ = -1;     // where the run-up starts; below 0 when not backing up

@@ -217,7 +217,7 @@ def pendiente(nombre, grados, largo=8.0, plano=2.0):
     ] + bordes(0, plano, "Salida"), pos=(0, fin_y, fin_z))
     piezas = [suelo("SueloEntrada", 0, plano + (0 if baja else solape))] + bordes(0, plano, "Entrada") + [rampa, llano]
     return modulo(nombre, piezas, (0, fin_y, fin_z + plano),
-                  linea=ruta([(0, 0, plano * 0.5, 3.0 if baja else 0)]))
+                  linea=ruta([(0, 0, plano * 0.5, 0)]))
 
 
 def recta_estrecha():
