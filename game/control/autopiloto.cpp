@@ -17,6 +17,8 @@ constexpr float kAceleracionPorInclinacion = 9.81f * 5.f / 7.f;
 constexpr float kErrorFuerte = 0.45f;
 constexpr float kErrorDebil = 0.08f;
 constexpr float kLecturasCandidatas[] = {0.03f, 0.08f, 0.125f, 0.16f, 0.3f, 0.5f, 0.8f};
+// Metres past a waiting point within which the ball still goes back to it.
+constexpr float kMargenEspera = 1.6f;
 // Finger drags stay in the lower half of the screen, away from its edges.
 constexpr float kMargenDedo = 60;
 
@@ -94,6 +96,7 @@ float Autopiloto::velocidadObjetivo(float velocidad) {
   const float s = pos_.distancia;
   const float a2 = 2 * estilo_.frenada;
   float v = estilo_.crucero;
+  volverA_ = -1;
   auto antesDe = [&](float destino, float limite) {
     v = std::min(v, std::sqrt(limite * limite + a2 * std::max(0.f, destino - s)));
   };
@@ -105,7 +108,12 @@ float Autopiloto::velocidadObjetivo(float velocidad) {
       if (j <= pos_.segmento) v = std::min(v, p.limite);
       else antesDe(p.distancia, p.limite);
     }
-    if (p.tramo && s < p.distancia && !tramoSeguro(p, s, velocidad)) antesDe(p.distancia, 0);
+    // A vanishing section that is gone, or will be before the ball is across: stop at the
+    // waiting point, and come back to it when a little past it.
+    if (p.tramo && s < p.distancia + kMargenEspera && !tramoSeguro(p, s, velocidad)) {
+      antesDe(p.distancia, 0);
+      if (s > p.distancia) volverA_ = p.distancia;
+    }
   }
   antesDe(ruta_.largo(), 0);
   return v;
@@ -230,8 +238,13 @@ void Autopiloto::paso() {
     if (falta < 0.3f || tiempoCarrerilla_ > 5) carrerilla_ = -1;
     else meta = carrerilla_, objetivo = std::min(2.f, std::sqrt(2 * estilo_.frenada * falta));
   }
+  const bool atras = carrerilla_ >= 0 || volverA_ >= 0;
+  if (carrerilla_ < 0 && volverA_ >= 0) {
+    meta = volverA_;
+    objetivo = std::min(1.f, std::sqrt(2 * estilo_.frenada * (pos_.distancia - volverA_)));
+  }
   tw::Vec3 deseada{0};
-  if (carrerilla_ >= 0) {
+  if (atras) {
     const tw::Vec3 hacia = plano(ruta_.puntoA(mundo_, meta) - p);
     const float lh = glm::length(hacia);
     if (lh > 1e-4f) deseada = hacia * (objetivo / lh);

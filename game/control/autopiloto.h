@@ -111,6 +111,7 @@ class Autopiloto {
   float quieto_ = 0;          // game seconds without getting anywhere
   float carrerilla_ = -1;     // where the run-up starts; below 0 when not backing up
   float tiempoCarrerilla_ = 0;
+  float volverA_ = -1;  // a waiting point just behind the ball that it goes back to
   // Touch scheme: where the finger is, and whether it is down.
   tw::Vec2 dedo_{0};
   bool dedoAbajo_ = false;

@@ -272,7 +272,7 @@ def parpadeo():
     tramo["components"].append({"type": "RectaCinco", "collider": "Modulo8/Cuerpo/Tramo",
                                 "Render": "Modulo8/Cuerpo/Tramo"})
     piezas = [suelo("Entrada", 0, 3), tramo, suelo("Salida", 9, 12)] + bordes(0, 12) + monedas((0, 6))
-    return modulo("Modulo8", piezas, (0, 0, 12), linea=ruta([(0, 0, 1.2, 0), (0, 0, 9.6, 0)], espera=0))
+    return modulo("Modulo8", piezas, (0, 0, 12), linea=ruta([(0, 0, 0.6, 0), (0, 0, 9.6, 0)], espera=0))
 
 
 def recta_abierta():
