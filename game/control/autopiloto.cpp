@@ -100,10 +100,14 @@ float Autopiloto::velocidadObjetivo(float velocidad) {
   auto antesDe = [&](float destino, float limite) {
     v = std::min(v, std::sqrt(limite * limite + a2 * std::max(0.f, destino - s)));
   };
+  // Coming to a stop is planned more gently: there is no room for an overshoot.
+  auto paradaEn = [&](float destino) {
+    v = std::min(v, std::sqrt(2 * estilo_.frenadaParada * std::max(0.f, destino - s)));
+  };
   for (std::size_t j = 0; j < pts.size(); ++j) {
     const PuntoRuta& p = pts[j];
     if (j + 1 < pts.size() && pts[j + 1].distancia < s) continue;  // behind the ball
-    if (a2 * (p.distancia - s) > estilo_.crucero * estilo_.crucero) break;
+    if (2 * estilo_.frenadaParada * (p.distancia - s) > estilo_.crucero * estilo_.crucero) break;
     if (p.limite > 0) {
       if (j <= pos_.segmento) v = std::min(v, p.limite);
       else antesDe(p.distancia, p.limite);
@@ -111,11 +115,11 @@ float Autopiloto::velocidadObjetivo(float velocidad) {
     // A vanishing section that is gone, or will be before the ball is across: stop at the
     // waiting point, and come back to it when a little past it.
     if (p.tramo && s < p.distancia + kMargenEspera && !tramoSeguro(p, s, velocidad)) {
-      antesDe(p.distancia, 0);
+      paradaEn(p.distancia);
       if (s > p.distancia) volverA_ = p.distancia;
     }
   }
-  antesDe(ruta_.largo(), 0);
+  paradaEn(ruta_.largo());
   return v;
 }
 

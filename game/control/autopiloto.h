@@ -39,6 +39,7 @@ struct MandosAutopiloto {
 struct EstiloAutopiloto {
   float crucero = 5.5f;        // top speed on open track
   float frenada = 0.9f;        // deceleration it plans with ahead of a slow part
+  float frenadaParada = 0.5f;  // and ahead of a stop (a waiting point, the end)
   float inclinacionMax = 13;   // degrees of lean it allows the floor
   float giroTactil = 24;       // touch scheme: fastest turn, degrees per game second
   float vueltaALaLinea = 0.7f;  // sideways speed toward the line per metre off it, 1/s
