@@ -56,8 +56,12 @@ PAREJAS = [
 DIFICULTAD = {0: 1, 3: 1.8, 4: 2, 1: 2.5, 2: 2.5, 12: 1.5, 7: 3, 10: 3.2, 6: 3.8, 9: 4, 8: 4.2, 5: 5, 11: 5.2}
 ESTRENO = {0: 1, 3: 2, 1: 3, 2: 3, 4: 5, 12: 6, 7: 8, 10: 12, 6: 16, 9: 22, 8: 28, 5: 35, 11: 45}
 CURVAS = {1: 90, 2: -90}        # turn of the heading, degrees
-LLANAS_DE_LADO = {0, 7, 9, 12}  # pieces allowed while the track runs across the screen
-DURAS = {5, 11}
+LLANAS_DE_LADO = {0, 7, 12}  # pieces allowed while the track runs across the screen
+# Pieces that ask for a settled ball: never straight out of a corner or off a downhill ramp,
+# and (before the last block) never two in a row.
+DURAS = {5, 8, 9, 11}
+TRAS_CURVA = {5, 6, 8, 9, 10, 11}  # not right after a corner: the ball still carries its old heading
+TRAS_BAJADA = {5, 8, 9, 11}       # not right after a downhill ramp: the ball comes too fast
 
 # The eight module numbers of the daily track: no curves, so a random day never runs the
 # track into itself; no narrow bridge or holes in a 31-piece marathon.
@@ -74,6 +78,13 @@ def largo(n):
 def objetivo(n):
     """The mean difficulty aimed at on track n."""
     return 1 + 3.2 * (n - 1) / (PISTAS - 1)
+
+
+def cabe_tras(p, piezas):
+    """Whether piece p may follow the pieces laid so far."""
+    if not piezas:
+        return True
+    return not (piezas[-1] in CURVAS and p in TRAS_CURVA or piezas[-1] == 3 and p in TRAS_BAJADA)
 
 
 def generar_pista(n, rng):
@@ -103,13 +114,17 @@ def generar_pista(n, rng):
             c = [p for p in c if p not in CURVAS]  # no turn away just before the finish
         if piezas and piezas[-1] in DURAS and n < 70:
             c = [p for p in c if p not in DURAS]
+        if piezas and piezas[-1] in CURVAS:
+            c = [p for p in c if p not in TRAS_CURVA]
+        if piezas and piezas[-1] == 3:
+            c = [p for p in c if p not in TRAS_BAJADA]
         if len(piezas) >= 2 and piezas[-1] == piezas[-2] and piezas[-1] != 0:
             c = [p for p in c if p != piezas[-1]]  # never three of a kind in a row
         return c
 
     i = 0
     while i < m or rumbo != 0:
-        if estrenos and i >= estreno_en and rumbo == 0 and estrenos[0] not in piezas:
+        if estrenos and i >= estreno_en and rumbo == 0 and estrenos[0] not in piezas and cabe_tras(estrenos[0], piezas):
             p = estrenos[0]
         elif curvas_nuevas and i == 1 and rumbo == 0:
             p = 1
