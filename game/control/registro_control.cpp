@@ -7,6 +7,7 @@
 #include "game/control/ruta_modulo.h"
 #include "game/control/seguir_barra.h"
 #include "game/control/editor_help.h"
+#include "game/control/modo_demo.h"
 #include "game/control/sonido_boton.h"
 #include "game/game.h"
 
@@ -23,6 +24,7 @@ void registrarControl(tw::Engine& engine) {
   r.add<EditorHelp>();
   r.add<SeguirBarra>();
   r.add<RutaModulo>();
+  r.add<ModoDemo>();
 }
 
 }  // namespace tiltway
