@@ -398,6 +398,7 @@ void printResults(const std::vector<TrackRun>& results, double wallSeconds, int 
   std::printf("summary: %d of %zu runs finished, %zu not finished; %.0f s of play in %.1f s (%d jobs)\n", won,
               results.size(), lost.size(), playSeconds, wallSeconds, workers);
   for (const TrackRun* r : lost) std::printf("not finished: track %d at ball speed %g: %s\n", r->track, r->speed, r->why.c_str());
+  std::printf("campaign: %d passed, %zu failed\n", won, lost.size());
   std::fflush(stdout);
 }
 
