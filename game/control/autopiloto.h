@@ -39,7 +39,7 @@ struct MandosAutopiloto {
 struct EstiloAutopiloto {
   float crucero = 5.5f;        // top speed on open track
   float frenada = 0.9f;        // deceleration it plans with ahead of a slow part
-  float frenadaParada = 0.5f;  // and ahead of a stop (a waiting point, the end)
+  float frenadaParada = 0.4f;  // and ahead of a stop (a waiting point, the end)
   float inclinacionMax = 13;   // degrees of lean it allows the floor
   float giroTactil = 24;       // touch scheme: fastest turn, degrees per game second
   float vueltaALaLinea = 0.7f;  // sideways speed toward the line per metre off it, 1/s
@@ -85,7 +85,8 @@ class Autopiloto {
     float lectura;  // the accelerometer reading that gets it
   };
   void calibrar();
-  float velocidadObjetivo(float dt);
+  float velocidadObjetivo(float velocidad);
+  tw::Vec3 velocidadDeseada(tw::Vec3 p, float rapidez, float dt, float& objetivo);
   bool tramoSeguro(const PuntoRuta& espera, float distancia, float velocidad) const;
   tw::Vec3 normalDelSuelo() const;
   bool vuelca(float lectura, bool canalX) const;
@@ -98,7 +99,7 @@ class Autopiloto {
   tw::ScriptedInput& manos_;
   MandosAutopiloto mandos_;
   EstiloAutopiloto estilo_;
-  std::vector<Nivel> niveles_;  // the turn rates the law offers, slowest first
+  std::vector<Nivel> niveles_;  // the turn rates the law offers with these settings
   RutaPista ruta_;
   std::vector<tw::Vec3> mundo_;
   PosicionRuta pos_;
@@ -108,15 +109,14 @@ class Autopiloto {
   BanderasInclinacion banderas_;  // the controller's flags, as our readings leave them
   tw::Vec2 entrada_{0};
   Lectura lectura_;
-  // Stuck (against a ridge, a wall): it backs up for a run-up, to this distance along the route.
+  // Stuck (against a ridge, a wall): it backs up for a run-up.
   float quieto_ = 0;          // game seconds without getting anywhere
-  float carrerilla_ = -1;     // where the run-up starts; below 0 when not backing up
+  float carrerilla_ = -1;     // route distance the run-up starts from; below 0 when not backing up
   float tiempoCarrerilla_ = 0;
   float volverA_ = -1;  // a waiting point just behind the ball that it goes back to
   // Touch scheme: where the finger is, and whether it is down.
   tw::Vec2 dedo_{0};
   bool dedoAbajo_ = false;
-  bool dedoLevantado_ = false;  // lifted this frame: put down again next frame
 };
 
 }  // namespace tiltway
