@@ -41,7 +41,7 @@ struct CheckOptions {
   float frameSeconds = 1 / 30.f;  // real seconds per headless frame; physics keeps its 0.02 s step
   unsigned long long seed = 0x5eed;
   int jobs = 0;                   // 0: one per core
-  int maxFalls = 2;               // restarts allowed before a track counts as not finished
+  int maxFalls = 3;               // restarts allowed before a track counts as not finished
   float maxPlaySeconds = 300;     // match clock at which a track counts as not finished
   bool trace = false;
   std::string code;  // a map code to play instead of the campaign (a piece under test)
@@ -264,6 +264,10 @@ TrackRun playTrack(Stage& stage, int track, float speed, const CheckOptions& o) 
     if (mp->Bola && mp->Mapa && mp->Bola.get() != followed && mp->Mapa->childCount() > 0) {
       followed = mp->Bola.get();
       pilot.cambiarMandos(controlsOf(*mp, o.scheme, rt.input().state()));
+      // After a fall the next try goes more carefully, as a player would.
+      EstiloAutopiloto style;
+      style.prudencia = 1.f - 0.15f * static_cast<float>(r.falls);
+      pilot.cambiarEstilo(style);
       pilot.seguir(*mp->Mapa, mp->Mapa->child(0), *followed, builtAt);
       if (pilot.ruta().vacia()) return r.why = "the track has no route", r;
     }

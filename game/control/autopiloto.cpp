@@ -71,7 +71,8 @@ float Autopiloto::velocidadObjetivo(float velocidad) {
   const auto& pts = ruta_.puntos();
   const float s = pos_.distancia;
   const float a2 = 2 * estilo_.frenada;
-  float v = estilo_.crucero;
+  const float cuidado = estilo_.prudencia;
+  float v = estilo_.crucero * cuidado;
   volverA_ = -1;
   auto antesDe = [&](float destino, float limite) {
     v = std::min(v, std::sqrt(limite * limite + a2 * std::max(0.f, destino - s)));
@@ -85,8 +86,8 @@ float Autopiloto::velocidadObjetivo(float velocidad) {
     if (j + 1 < pts.size() && pts[j + 1].distancia < s) continue;  // behind the ball
     if (2 * estilo_.frenadaParada * (p.distancia - s) > estilo_.crucero * estilo_.crucero) break;
     if (p.limite > 0) {
-      if (j <= pos_.segmento) v = std::min(v, p.limite);
-      else antesDe(p.distancia, p.limite);
+      if (j <= pos_.segmento) v = std::min(v, p.limite * cuidado);
+      else antesDe(p.distancia, p.limite * cuidado);
     }
     // A vanishing section that is gone, or will be before the ball is across: stop at the
     // waiting point, and come back to it when a little past it.

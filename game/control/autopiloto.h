@@ -45,6 +45,7 @@ struct EstiloAutopiloto {
   float vueltaALaLinea = 0.7f;  // sideways speed toward the line per metre off it, 1/s
   float lateralMax = 1.2f;      // fastest sideways speed toward the line
   bool evitarFrenadas = true;   // tilt scheme: keep the strong-tilt flags, so no braking ramp
+  float prudencia = 1;          // every speed times this: lower after a fall, as a player would
 };
 
 class Autopiloto {
@@ -56,6 +57,7 @@ class Autopiloto {
     mandos_ = mandos;
     calibrar();
   }
+  void cambiarEstilo(EstiloAutopiloto estilo) { estilo_ = estilo; }
   // Plays the track whose start module is `mapa`, turned by `raiz`, with `bola`. `creadaEn` is
   // the game time at which the track was built (vanishing sections keep time from then).
   void seguir(tw::GameObject& mapa, tw::GameObject& raiz, tw::GameObject& bola, double creadaEn);
