@@ -119,6 +119,7 @@ void ModoDemo::empezar() {
   PistaDemo = azar_.range(1, std::max(1, cuantas));
   if (!construir(mp->CodigosPartidas[static_cast<std::size_t>(PistaDemo - 1)])) {
     terminar();
+    visto_ = 0;  // another draw after the usual wait, not every frame
     return;
   }
   desde_ = engine().time().time;
