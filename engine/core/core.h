@@ -486,8 +486,9 @@ class Scene {
   void runEnableHooks(Behaviour& b, bool on);
   void destroyNow(GameObject& obj);
   static void runDestroyHooks(GameObject& obj);
-  std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::map<const Object*, Object*>& map);
-  static void remapReferences(GameObject& copy, const std::map<const Object*, Object*>& map);
+  std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::unordered_map<const Object*, Object*>& map);
+  void remapReferences(GameObject& copy, const std::unordered_map<const Object*, Object*>& map);
+  bool typeHasReferences(const Component& c);
   std::unique_ptr<GameObject> detach(GameObject& obj);
 
   Engine& engine_;
@@ -496,6 +497,7 @@ class Scene {
   std::vector<Handle<Behaviour>> behaviours_;
   std::vector<Handle<GameObject>> pendingDestroy_;
   std::vector<Handle<Component>> pendingComponentDestroy_;
+  std::map<std::string, bool, std::less<>> typesWithReferences_;
 };
 
 // ---------------------------------------------------------------------------------------------

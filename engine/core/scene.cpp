@@ -81,7 +81,7 @@ GameObject* Scene::findTemplate(std::string_view name) const {
   return nullptr;
 }
 
-std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, std::map<const Object*, Object*>& map) {
+std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, std::unordered_map<const Object*, Object*>& map) {
   auto copy = makeDetached(src.name_);
   map[&src] = copy.get();
   copy->tag_ = src.tag_;
@@ -104,12 +104,28 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, std::map<con
 }
 
 // References that pointed inside the original tree must point inside the copy.
-void Scene::remapReferences(GameObject& copy, const std::map<const Object*, Object*>& map) {
+static bool isReference(FieldKind k) {
+  return k == FieldKind::Object || k == FieldKind::ObjectList || k == FieldKind::Component || k == FieldKind::ComponentList;
+}
+
+// Whether components of this type declare any reference field; asked once per type, since most
+// parts of a track (meshes, colliders) have none and need no remapping.
+bool Scene::typeHasReferences(const Component& c) {
+  auto it = typesWithReferences_.find(c.typeName());
+  if (it != typesWithReferences_.end()) return it->second;
+  Fields f = const_cast<Component&>(c).fields();
+  bool any = std::any_of(f.fields().begin(), f.fields().end(), [](const FieldInfo& fi) { return isReference(fi.kind); });
+  typesWithReferences_.emplace(std::string(c.typeName()), any);
+  return any;
+}
+
+void Scene::remapReferences(GameObject& copy, const std::unordered_map<const Object*, Object*>& map) {
   auto mapped = [&](const Object* o) -> Object* {
     auto it = map.find(o);
     return it == map.end() ? nullptr : it->second;
   };
   for (auto& c : copy.components_) {
+    if (!typeHasReferences(*c)) continue;
     Fields f = c->fields();
     for (auto& fi : f.fields()) {
       switch (fi.kind) {
@@ -138,7 +154,7 @@ void Scene::remapReferences(GameObject& copy, const std::map<const Object*, Obje
 }
 
 std::unique_ptr<GameObject> Scene::cloneDetached(const GameObject& original) {
-  std::map<const Object*, Object*> map;
+  std::unordered_map<const Object*, Object*> map;
   auto copy = cloneTree(original, map);
   remapReferences(*copy, map);
   copy->transform_.parent_ = nullptr;
@@ -150,7 +166,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
 }
 
 GameObject& Scene::instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-  std::map<const Object*, Object*> map;
+  std::unordered_map<const Object*, Object*> map;
   auto copy = cloneTree(original, map);
   remapReferences(*copy, map);
   GameObject& ref = *copy;
