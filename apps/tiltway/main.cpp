@@ -39,7 +39,15 @@ void usage(std::FILE* to) {
       "  --seconds S         headless without a script: run S seconds, then quit\n"
       "  --uncapped          do not wait for the display between frames\n"
       "  --window WxH        window size (default 1280x720)\n"
-      "  --no-virtual-sensors  no keyboard-tilted phone on the desktop\n",
+      "  --no-virtual-sensors  no keyboard-tilted phone on the desktop\n"
+      "\n"
+      "campaign check: tiltway --headless --verify-campaign [options]\n"
+      "  --tracks A-B        the campaign tracks to play (default 1-100)\n"
+      "  --speeds LIST       ball speeds, e.g. 1,1.5,2 (the default)\n"
+      "  --scheme tilt|touch the control scheme the autopilot uses (default tilt)\n"
+      "  --jobs N            worker processes (default: one per core)\n"
+      "  --code MAPCODE      play one map code instead of the campaign\n"
+      "  --trace             print the autopilot's progress as it plays\n",
       to);
 }
 
