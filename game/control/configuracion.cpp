@@ -110,6 +110,12 @@ void Configuracion::cerrarConfiguracion() {
   const int esquema = valorLista();
   claves::escribir(store, claves::Gyro, esquema);
   store.save();
+  guardarDeslizadores(esquema);
+}
+
+// The three sliders and the copy of the scheme list, each saved as it is written.
+void Configuracion::guardarDeslizadores(int esquema) {
+  auto& store = almacen(engine());
   claves::escribir(store, claves::VRot, velocidadRot);
   store.save();
   claves::escribir(store, claves::VBola, vBola);
@@ -126,15 +132,8 @@ void Configuracion::iniciarTuto() {
   for (auto* panel : {&MenuConfiguracion, &MGeneral, &MControles, &MPrivacidad})
     if (*panel) escalarA(**panel, parametrosTween::scale0, 0);
   leerDeslizadores();
+  guardarDeslizadores(valorLista());
   auto& store = almacen(engine());
-  claves::escribir(store, claves::VRot, velocidadRot);
-  store.save();
-  claves::escribir(store, claves::VBola, vBola);
-  store.save();
-  claves::escribir(store, claves::Sensibilidad, Sensibilidad);
-  store.save();
-  claves::escribir(store, claves::RotY, valorLista());
-  store.save();
   claves::escribir(store, claves::Name, Nombre);
   store.save();
 }

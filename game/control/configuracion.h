@@ -57,6 +57,7 @@ class Configuracion : public tw::ComponentOf<Configuracion, tw::Behaviour> {
  private:
   void mostrarPestana(const Handle<GameObject>& pestana);
   void leerDeslizadores();
+  void guardarDeslizadores(int esquema);
   void mostrarSliderSensibilidad(int gyro);
   void elegirIdioma(int nuevo, const char* aviso);
   bool hayGiroscopio() const;
