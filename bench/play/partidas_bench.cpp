@@ -9,7 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "game/game.h"
-#include "game/play/codigo_mapa.h"
+#include "game/common/codigo_mapa.h"
 #include "game/play/menu_partidas.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/control/modo_demo.h"
 
-#include <sstream>
 
+#include "game/common/codigo_mapa.h"
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
 #include "game/control/enlace_partidas.h"
@@ -78,36 +78,20 @@ void ModoDemo::onDisable() {
   if (Jugando) terminar();
 }
 
-// The numbers of a map code's modules, in order ("4-11;13.2.0.14." gives 13, 2, 0, 14).
-static std::vector<int> numerosDeModulos(const std::string& codigo) {
-  std::vector<int> n;
-  const auto pc = codigo.find(';');
-  if (pc == std::string::npos) return n;
-  std::stringstream partes(codigo.substr(pc + 1));
-  std::string s;
-  while (std::getline(partes, s, '.'))
-    if (!s.empty() && s.find_first_not_of("0123456789") == std::string::npos) n.push_back(std::stoi(s));
-  return n;
-}
-
 // The track as a match builds it: the start module at the origin, each next one on the attach
 // point of the one before.
 bool ModoDemo::construir(const std::string& codigo) {
   MenuPartidas* mp = partidas();
   if (!mp) return false;
+  const LecturaCodigo l = leerCodigoMapa(codigo, static_cast<int>(mp->Colores.size()), static_cast<int>(mp->Modulos.size()));
+  if (!l.valido()) return false;
   tw::Scene& scene = engine().scene();
   tw::Transform* union_ = nullptr;
-  for (int n : numerosDeModulos(codigo)) {
-    if (n < 0 || n >= static_cast<int>(mp->Modulos.size()) || !mp->Modulos[static_cast<std::size_t>(n)]) return false;
-    const GameObject& plantilla = *mp->Modulos[static_cast<std::size_t>(n)];
-    const bool inicio = !pista_;
-    if (!inicio && !union_) return false;
-    GameObject& m = inicio ? scene.instantiate(plantilla, tw::Vec3{0}, tw::Quat{1, 0, 0, 0}, nullptr)
-                           : scene.instantiate(plantilla, union_->position(), tw::Quat{1, 0, 0, 0}, union_);
-    if (inicio) pista_ = &m;
-    m.transform().setLocalRotation(tw::Quat{1, 0, 0, 0});
-    m.transform().setLocalPosition(tw::Vec3{0});
-    union_ = inicio ? m.transform().childPath({0, 0, 0, 0}) : m.transform().childPath({0, 0});
+  for (int n : l.codigo.numeros) {
+    const auto& plantilla = mp->Modulos[static_cast<std::size_t>(n)];
+    if (!plantilla || (pista_ && !union_)) return false;
+    GameObject& m = colocarModulo(scene, *plantilla, n, union_);
+    if (!pista_) pista_ = &m;
   }
   return pista_ && pista_->childCount() > 0;
 }

@@ -8,7 +8,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
-#include "game/play/codigo_mapa.h"
+#include "game/common/codigo_mapa.h"
 
 namespace tiltway {
 

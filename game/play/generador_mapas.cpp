@@ -2,7 +2,7 @@
 
 #include "game/play/aviso_codigo.h"
 #include "game/play/claves.h"
-#include "game/play/codigo_mapa.h"
+#include "game/common/codigo_mapa.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {

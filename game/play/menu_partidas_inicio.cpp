@@ -123,24 +123,13 @@ void MenuPartidas::construirModulos(const CodigoMapa& c) {
       continue;
     }
     const int n = std::stoi(s);
-    const GameObject& plantilla = *Modulos[static_cast<std::size_t>(n)];
-    GameObject* modulo = nullptr;
-    if (n == kModuloInicio) {
-      modulo = &scene.instantiate(plantilla, tw::Vec3{0}, tw::Quat{1, 0, 0, 0}, nullptr);
-      Mapa = modulo;
-    } else {
-      tw::Transform* union_ = Union ? &Union->transform() : (UltimoModulo ? &UltimoModulo->transform() : nullptr);
-      const tw::Vec3 donde = union_ ? union_->position() : tw::Vec3{0};
-      modulo = &scene.instantiate(plantilla, donde, tw::Quat{1, 0, 0, 0}, union_);
-    }
-    UltimoModulo = modulo;
-    tw::Transform* siguiente = n == kModuloInicio ? modulo->transform().childPath({0, 0, 0, 0})
-                                                  : modulo->transform().childPath({0, 0});
+    tw::Transform* siguiente = Union ? &Union->transform() : (UltimoModulo ? &UltimoModulo->transform() : nullptr);
+    GameObject& modulo = colocarModulo(scene, *Modulos[static_cast<std::size_t>(n)], n, siguiente);
+    if (n == kModuloInicio) Mapa = &modulo;
+    UltimoModulo = &modulo;
     Union = siguiente ? &siguiente->gameObject() : nullptr;
     if (!siguiente && n != kModuloFinal) log.line("modulo sin union " + s);
     log.line("modulo" + s + "r");
-    modulo->transform().setLocalRotation(tw::Quat{1, 0, 0, 0});
-    modulo->transform().setLocalPosition(tw::Vec3{0});
   }
   ocultar(MapaIcono);
 }

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "entorno_objetos.h"
-#include "game/play/codigo_mapa.h"
+#include "game/common/codigo_mapa.h"
 #include "game/play/enviar_victoria.h"
 #include "game/play/generador_mapas.h"
 #include "game/play/recta_cinco.h"

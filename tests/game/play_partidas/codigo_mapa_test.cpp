@@ -1,7 +1,7 @@
 // The map-code grammar: what builds, and every kind of broken code.
 #include <gtest/gtest.h>
 
-#include "game/play/codigo_mapa.h"
+#include "game/common/codigo_mapa.h"
 
 namespace tiltway {
 namespace {

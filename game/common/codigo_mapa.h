@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/core.h"
+
 namespace tiltway {
 
 // Why a code was refused; Ninguno for a good code.
@@ -61,5 +63,11 @@ LecturaCodigo leerCodigoMapa(std::string_view texto, int numColores, int numModu
 
 // The code's text form, as the daily generator and the editor write it.
 std::string escribirCodigoMapa(int colorPista, int colorBorde, const std::vector<int>& numeros);
+
+// Places one module of a track as every track is built: the start module (13) at the world
+// origin with no parent, any other on the attach point `union_` and in its pose. `union_` is
+// then the new module's own attach point (child 0 four levels down for the start module, two
+// for the others), or nullptr if its template has none.
+tw::GameObject& colocarModulo(tw::Scene& scene, const tw::GameObject& plantilla, int numero, tw::Transform*& union_);
 
 }  // namespace tiltway

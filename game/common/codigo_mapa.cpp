@@ -1,4 +1,4 @@
-#include "game/play/codigo_mapa.h"
+#include "game/common/codigo_mapa.h"
 
 #include <cstddef>
 
@@ -102,6 +102,18 @@ std::string escribirCodigoMapa(int colorPista, int colorBorde, const std::vector
   std::string s = std::to_string(colorPista) + "-" + std::to_string(colorBorde) + ";";
   for (int n : numeros) s += std::to_string(n) + ".";
   return s;
+}
+
+tw::GameObject& colocarModulo(tw::Scene& scene, const tw::GameObject& plantilla, int numero, tw::Transform*& union_) {
+  const bool inicio = numero == kModuloInicio;
+  tw::Transform* padre = inicio ? nullptr : union_;
+  const tw::Vec3 donde = padre ? padre->position() : tw::Vec3{0};
+  tw::GameObject& modulo = scene.instantiate(plantilla, donde, tw::Quat{1, 0, 0, 0}, padre);
+  // Exactly the attach point's pose: no turn or offset of its own.
+  modulo.transform().setLocalRotation(tw::Quat{1, 0, 0, 0});
+  modulo.transform().setLocalPosition(tw::Vec3{0});
+  union_ = inicio ? modulo.transform().childPath({0, 0, 0, 0}) : modulo.transform().childPath({0, 0});
+  return modulo;
 }
 
 }  // namespace tiltway
