@@ -1,5 +1,9 @@
 // The two small helpers of the settings: the click sound and the developer screenshot key.
+#include <filesystem>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/platform/platform.h"
 #include "entorno_control.h"
@@ -19,6 +23,11 @@ TEST_F(MotorControl, ClickSoundPlaysOncePerClick) {
 }
 
 TEST_F(MotorControl, HoldingCSavesOneScreenshotPerFrameUnderNewNames) {
+  // The pictures land in the working folder: a folder of this test's own.
+  const auto antes = std::filesystem::current_path();
+  const auto carpeta = std::filesystem::temp_directory_path() / ("tw-capturas-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(carpeta);
+  std::filesystem::current_path(carpeta);
   tw::HeadlessPlatform plataforma{engine};
   engine.provide<tw::Platform>(&plataforma);
   engine.scene().create("EditorHelp").addComponent<EditorHelp>();
@@ -32,6 +41,8 @@ TEST_F(MotorControl, HoldingCSavesOneScreenshotPerFrameUnderNewNames) {
   EXPECT_EQ(nombres.size(), 5u);
   EXPECT_TRUE(enLog("captura hecha"));
   engine.provide<tw::Platform>(nullptr);
+  std::filesystem::current_path(antes);
+  std::filesystem::remove_all(carpeta);
 }
 
 }  // namespace
