@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "tests/game/comun/buscar.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -55,16 +56,10 @@ class MotorControl : public ::testing::Test {
   }
   // Real seconds, in frames of 1/60 s.
   void segundos(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
-  tw::GameObject& objeto(std::string_view nombre) {
-    tw::GameObject* o = engine.scene().find(nombre);
-    if (!o) throw std::runtime_error("no object " + std::string(nombre));
-    return *o;
-  }
+  tw::GameObject& objeto(std::string_view nombre) { return objetoEn(engine.scene(), nombre); }
   template <class T>
   T& componente(std::string_view nombre) {
-    T* c = objeto(nombre).getComponent<T>();
-    if (!c) throw std::runtime_error("no such component on " + std::string(nombre));
-    return *c;
+    return componenteEn<T>(engine.scene(), nombre);
   }
   bool enLog(std::string_view linea) {
     for (auto& l : engine.log().lines())

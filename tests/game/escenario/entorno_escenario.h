@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "tests/game/comun/buscar.h"
 #include "engine/render/render.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
@@ -45,16 +46,10 @@ class EntornoEscenario : public ::testing::Test {
     ASSERT_TRUE(tw::SceneLoader::loadAll(engine, raiz, archivo, error)) << error;
   }
 
-  tw::GameObject& objeto(std::string_view nombre) {
-    tw::GameObject* o = engine.scene().find(nombre);
-    if (!o) throw std::runtime_error("no object " + std::string(nombre));
-    return *o;
-  }
+  tw::GameObject& objeto(std::string_view nombre) { return objetoEn(engine.scene(), nombre); }
   template <class T>
   T& componente(std::string_view nombre) {
-    T* c = objeto(nombre).getComponent<T>();
-    if (!c) throw std::runtime_error("no such behaviour on " + std::string(nombre));
-    return *c;
+    return componenteEn<T>(engine.scene(), nombre);
   }
 
   void frames(int n) {
