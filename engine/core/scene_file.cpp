@@ -98,6 +98,16 @@ struct SceneLoader::Impl {
       const std::string target = spec["extend"].get<std::string>();
       GameObject* obj = lookup(target);
       if (!obj) return fail("extend: no object or template named " + target);
+      // A feature hangs its own objects (a button in the main menu, say) under an object that
+      // another file made, from its own file.
+      if (spec.contains("children")) {
+        if (!builtByThisLoad(*obj)) return fail("extend " + target + ": children can only be added to objects of this scene");
+        for (auto& ch : spec["children"]) {
+          auto child = buildObject(ch, obj);
+          if (!child) return false;
+          engine.scene().linkDetached(*obj, std::move(child));
+        }
+      }
       if (!spec.contains("components")) continue;
       for (auto& c : spec["components"]) {
         if (!c.contains("type")) return fail("extend " + target + ": a component without \"type\"");
@@ -118,6 +128,15 @@ struct SceneLoader::Impl {
     }
     extended = true;
     return true;
+  }
+
+  // Objects still being built (not yet in the live scene), including templates loaded here.
+  bool builtByThisLoad(const GameObject& obj) const {
+    const GameObject* top = &obj;
+    while (top->transform().parent()) top = &top->transform().parent()->gameObject();
+    for (auto& r : roots)
+      if (r.get() == top) return true;
+    return std::find(templatesLoaded.begin(), templatesLoaded.end(), top) != templatesLoaded.end();
   }
 
   bool fail(std::string msg) {

@@ -75,6 +75,24 @@ TEST_F(SceneFiles, ObjectsTemplatesReferencesAndExtendsLoadBeforeAnythingWakes) 
   EXPECT_EQ(engine.scene().find("Other")->getComponent<Probe>()->value, 5);
 }
 
+TEST_F(SceneFiles, AnotherFileHangsChildrenUnderAnObjectWithReferencesBothWays) {
+  write("main.json", R"({"include": ["parts/*.json"],
+    "objects": [{"name": "Menu", "components": [{"type": "Probe", "id": "menu", "target": "Menu/Shop"}],
+                 "children": [{"name": "Play"}]}]})");
+  write("parts/shop.json", R"({"objects": [{"name": "ShopPanel", "components": [{"type": "Probe", "id": "panel"}]},
+    {"extend": "Menu", "children": [{"name": "Shop", "position": [0, 2, 0],
+       "components": [{"type": "Probe", "id": "shop", "target": "ShopPanel"}]}]}]})");
+  ASSERT_EQ(load(), "");
+  GameObject* shop = engine.scene().find("Menu/Shop");
+  ASSERT_TRUE(shop);
+  EXPECT_EQ(&shop->transform().parent()->gameObject(), engine.scene().find("Menu"));
+  EXPECT_NEAR(shop->transform().position().y, 2, 1e-5);
+  EXPECT_EQ(shop->getComponent<Probe>()->target.get(), engine.scene().find("ShopPanel"));
+  EXPECT_EQ(engine.scene().find("Menu")->getComponent<Probe>()->target.get(), shop);
+  // The added child wakes with the rest of the scene.
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "shop:awake"), journal.end());
+}
+
 TEST_F(SceneFiles, BadFilesAreRefusedWithAMessageNamingThePlace) {
   struct Case {
     const char* text;
