@@ -24,7 +24,7 @@
 #include "game/control/configuracion.h"
 #include "game/control/entrada_sobrepuesta.h"
 #include "game/game.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/derrota.h"
 #include "game/play/menu_partidas.h"
 

@@ -1,9 +1,9 @@
 #include "game/control/acelerometro2.h"
 
-#include "game/control/campos_ajenos.h"
+#include "game/common/campos_ajenos.h"
 #include "game/control/configuracion.h"
 #include "game/control/enlace_partidas.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 
 namespace tiltway {
 

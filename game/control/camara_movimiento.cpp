@@ -6,9 +6,9 @@
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
-#include "game/control/campos_ajenos.h"
+#include "game/common/campos_ajenos.h"
 #include "game/control/enlace_partidas.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 
 namespace tiltway {
 

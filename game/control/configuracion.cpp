@@ -3,7 +3,7 @@
 #include "game/control/configuracion.h"
 
 #include "engine/input/input.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 
 namespace tiltway {
 

@@ -1,9 +1,9 @@
 // The settings menu's tabs, the control-scheme list and the language buttons.
 #include <string>
 
-#include "game/control/campos_ajenos.h"
+#include "game/common/campos_ajenos.h"
 #include "game/control/configuracion.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 
 namespace tiltway {
 

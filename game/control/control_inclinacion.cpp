@@ -3,7 +3,7 @@
 #include "engine/input/input.h"
 #include "game/control/configuracion.h"
 #include "game/control/enlace_partidas.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 
 namespace tiltway {
 

@@ -1,7 +1,7 @@
 #include "game/play/generador_mapas.h"
 
 #include "game/play/aviso_codigo.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/common/codigo_mapa.h"
 #include "game/play/menu_partidas.h"
 

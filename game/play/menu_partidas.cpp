@@ -8,9 +8,9 @@
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
 #include "game/play/aviso_codigo.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/way_points.h"
-#include "game/control/campos_ajenos.h"
+#include "game/common/campos_ajenos.h"
 
 namespace tiltway {
 

@@ -4,7 +4,7 @@
 #include "game/control/camara_movimiento.h"
 #include "game/control/col_camara.h"
 #include "game/play/aviso_codigo.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
 

@@ -1,7 +1,7 @@
 // The campaign's track menu: opening it, stepping through the tracks, and the main menu.
 #include <algorithm>
 
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {

@@ -5,8 +5,9 @@
 #include "engine/platform/platform.h"
 #include "game/control/acelerometro2.h"
 #include "game/control/camara_movimiento.h"
-#include "game/play/claves.h"
-#include "game/control/campos_ajenos.h"
+#include "game/common/cartera.h"
+#include "game/common/claves.h"
+#include "game/common/campos_ajenos.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {
@@ -55,10 +56,7 @@ void MenuPartidas::victoriaCampania() {
   const bool primeraVictoria = M >= U;
   const int ganadas = primeraVictoria ? M * kPremioPrimeraVictoria + MonedasObtenidas * VMoneda
                                       : MonedasObtenidas * VMoneda + M * kPremioRepeticion;
-  // Coins spent during the match (checkpoints) are already gone from the stored balance.
-  const int saldo = claves::leer(store, claves::Puntos) + ganadas;
   if (PuntosObtenidos) PuntosObtenidos->text = textoEn(LPuntos, idioma) + " " + std::to_string(ganadas);
-  if (PuntosJuT) PuntosJuT->text = std::to_string(saldo);
   if (partidaJugada) partidaJugada->text = textoEn(LPartidaText, idioma) + " " + std::to_string(M);
   mostrar(menuVictoria);
   sonarVictoria();
@@ -79,8 +77,9 @@ void MenuPartidas::victoriaCampania() {
   MapaDesbloqueado = U;
   claves::escribir(store, claves::MdesBlo, U);
   store.save();
-  claves::escribir(store, claves::Puntos, saldo);
-  store.save();
+  // Coins spent during the match (checkpoints) are already gone from the stored balance.
+  const int saldo = Cartera(store).sumar(Moneda::Puntos, ganadas);
+  if (PuntosJuT) PuntosJuT->text = std::to_string(saldo);
 
   // The last track of a block of ten, while it is the highest won: its board takes the new sum.
   if (M + 1 == U && M % 10 == 0 && M >= 10 && M <= kPistasCampania) {
@@ -96,15 +95,13 @@ void MenuPartidas::victoriaCampania() {
 void MenuPartidas::victoriaCodigo() {
   tw::SettingsStore& store = almacen(engine());
   const int ganadas = monedasCreador + MonedasObtenidas * kMonedaCodigo;
-  const int saldo = claves::leer(store, claves::Puntos) + ganadas;
+  const int saldo = Cartera(store).sumar(Moneda::Puntos, ganadas);
   if (PuntosJuT) PuntosJuT->text = std::to_string(saldo);
   if (PuntosObtenidos) PuntosObtenidos->text = textoEn(LPuntos, idioma) + " " + std::to_string(ganadas);
   if (partidaJugada) partidaJugada->text = textoEn(TipoPartida == 1 ? LPartidaDiaria : LPartidaPersonalizada, idioma);
   mostrar(menuVictoria);
   sonarVictoria();
   lineasResultado(false);
-  claves::escribir(store, claves::Puntos, saldo);
-  store.save();
 }
 
 void MenuPartidas::IrMenuPartidasVictoria() {

@@ -1,6 +1,6 @@
 #include "game/play/texto_idioma.h"
 
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 
 namespace tiltway {
 

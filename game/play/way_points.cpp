@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {

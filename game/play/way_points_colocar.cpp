@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/core.h"
-#include "game/control/campos_ajenos.h"
-#include "game/play/claves.h"
+#include "game/common/campos_ajenos.h"
+#include "game/common/cartera.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
 
@@ -12,17 +12,15 @@ namespace tiltway {
 
 // The player must hold more than the price: 301 coins for a 300 checkpoint, 76 for a 75 one.
 void WayPoints::generarWayPoint() {
-  tw::SettingsStore& store = almacen(engine());
-  Dinero = claves::leer(store, claves::Puntos);
+  Cartera cartera(almacen(engine()));
+  Dinero = cartera.saldo(Moneda::Puntos);
   const int p = precio();
   if (Dinero <= p) {
     mostrar(MasDinero);
     masDineroAbierto_ = true;
     startRoutine(pausaMasDinero(++generacionPanel_));
-  } else if (mapa && bola) {
-    Dinero -= p;
-    claves::escribir(store, claves::Puntos, Dinero);
-    store.save();
+  } else if (mapa && bola && cartera.gastar(Moneda::Puntos, p)) {
+    Dinero = cartera.saldo(Moneda::Puntos);
     if (CartelCobrarT) CartelCobrarT->text = "-" + std::to_string(p);
     startRoutine(cartelCobro(++generacionCartel_));
     capturar();

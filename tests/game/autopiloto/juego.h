@@ -10,7 +10,7 @@
 #include "engine/automation/automation.h"
 #include "engine/physics/physics.h"
 #include "game/game.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway::prueba {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/core.h"
-#include "tests/game/comun/buscar.h"
+#include "tests/game/common/buscar.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -21,7 +21,7 @@
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
 #include "game/game.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/core.h"
-#include "tests/game/comun/buscar.h"
+#include "tests/game/common/buscar.h"
 #include "engine/render/render.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"

@@ -3,7 +3,7 @@
 // a restart. The match is the real chain of hand-overs (match flow -> camera controller ->
 // checkpoints) with the game's checkpoint scene part; only the track is a bare stand-in.
 #include "game/control/camara_movimiento.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
 #include "entorno_escenario.h"

@@ -1,5 +1,5 @@
-// Tests of game/play/claves.h: key texts, defaults and the leer/escribir helpers.
-#include "game/play/claves.h"
+// Tests of game/common/claves.h: key texts, defaults and the leer/escribir helpers.
+#include "game/common/claves.h"
 
 #include <gtest/gtest.h>
 

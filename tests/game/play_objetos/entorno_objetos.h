@@ -15,7 +15,7 @@
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/derrota.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"

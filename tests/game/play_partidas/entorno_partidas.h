@@ -14,7 +14,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/play/aviso_codigo.h"
-#include "game/play/claves.h"
+#include "game/common/claves.h"
 #include "game/play/generador_mapas.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"

@@ -1,4 +1,4 @@
-// game/play/claves.h: every key of the saved game state, with its type and
+// game/common/claves.h: every key of the saved game state, with its type and
 // the default a reader assumes when it is absent. No other code writes a key text by hand: read
 // and write through leer() / escribir() with these constants.
 //

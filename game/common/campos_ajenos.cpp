@@ -1,4 +1,4 @@
-#include "game/control/campos_ajenos.h"
+#include "game/common/campos_ajenos.h"
 
 namespace tiltway {
 
