@@ -174,5 +174,6 @@ int main(int argc, char** argv) {
   if (a.headless) return runHeadless(a, std::move(options));
   appOptions.uncapped = appOptions.uncapped || a.uncapped;
   appOptions.assets = options.assets;
+  options.realNetwork = a.script.empty();  // a script decides what the time server answers
   return runWindow(a, std::move(options), appOptions);
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/net/net.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 
@@ -31,6 +32,9 @@ class GameRuntime {
     std::string scene = "scenes/game.json";
     std::function<void(Engine&)> registerGame;  // the game's component types
     std::uint64_t seed = 0x5eed;
+    // Real sockets for the time server; otherwise the scripted twin answers (nothing, until a
+    // script says `net-time`), so scripted runs never depend on the network.
+    bool realNetwork = false;
   };
   explicit GameRuntime(Options options);
   ~GameRuntime();
@@ -42,6 +46,8 @@ class GameRuntime {
   Tweens& tweens() { return tweens_; }
   PhysicsWorld& physics() { return *physics_; }
   HeadlessPlatform& headlessPlatform() { return *platform_; }  // until a window replaces it
+  UdpQueries& udpQueries() { return *udpQueries_; }
+  ScriptedUdp& scriptedUdp() { return scriptedUdp_; }  // the twin; `net-time` puts it in use
   const Options& options() const { return options_; }
 
   void seed(std::uint64_t s) { engine_->random().seed(s); }
@@ -60,6 +66,9 @@ class GameRuntime {
   Tweens tweens_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<HeadlessPlatform> platform_;
+  SocketUdp socketUdp_;
+  ScriptedUdp scriptedUdp_;
+  std::unique_ptr<UdpQueries> udpQueries_;
   std::unique_ptr<SceneLoading> sceneLoading_;
   bool loaded_ = false;
 };

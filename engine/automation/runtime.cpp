@@ -25,6 +25,9 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   physics_ = std::make_unique<PhysicsWorld>(*engine_);  // joins the engine by itself
   platform_ = std::make_unique<HeadlessPlatform>(*engine_, "es", Vec2{1280, 720});
   engine_->provide<Platform>(platform_.get());
+  udpQueries_ = std::make_unique<UdpQueries>(options_.realNetwork ? static_cast<UdpTransport&>(socketUdp_)
+                                                                   : static_cast<UdpTransport&>(scriptedUdp_));
+  engine_->provide<UdpQueries>(udpQueries_.get());
   engine_->addSystem(tweens_);
   engine_->provide<Tweens>(&tweens_);
   sceneLoading_ = std::make_unique<SceneLoading>(*engine_, options_.assets);
@@ -42,6 +45,7 @@ GameRuntime::~GameRuntime() {
   engine_->scene().clear();
   physics_.reset();
   engine_.reset();
+  udpQueries_.reset();  // waits for a query still running on its transport
 }
 
 bool GameRuntime::loadScene(std::string& error) {

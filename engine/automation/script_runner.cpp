@@ -179,6 +179,19 @@ struct ScriptRunner::State {
       target.runtime().input().onInput(engine());
       return 0;
     }
+    if (cmd == "net-time") {  // what the time server answers: may be set before the scene starts
+      need(1);
+      auto& twin = target.runtime().scriptedUdp();
+      if (w[1] == "fail") {
+        twin.answerNothing();
+      } else {
+        auto at = unixMillisFromLocalText(restAfter(line, 1));
+        if (!at) bad("net-time takes DD/MM/YYYY HH:MM:SS or fail, not " + restAfter(line, 1));
+        twin.answerTime(*at);
+      }
+      target.runtime().udpQueries().setTransport(twin);
+      return 0;
+    }
     ensureStarted();
     if (cmd == "frames") {
       need(1);

@@ -97,6 +97,7 @@ TEST_F(Driver, FailuresStopWithTheirExitCodeAndNameTheLine) {
       {"frames 1\nseed 3\n", 2, "seed must come before"},
       {"frames x\n", 2, "'x' is not a whole number"},
       {"screenshot shot.png\n", 2, "needs a window"},
+      {"net-time 25/12/2020\n", 2, "net-time takes DD/MM/YYYY HH:MM:SS or fail"},
   };
   for (auto& c : cases) {
     SetUp();
@@ -104,6 +105,19 @@ TEST_F(Driver, FailuresStopWithTheirExitCodeAndNameTheLine) {
     EXPECT_EQ(run(c.script), c.code) << c.script;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
+}
+
+TEST_F(Driver, NetTimeSetsWhatTheTimeServerAnswersBeforeTheSceneStarts) {
+  UdpRequest ask{"hora.example", 123, Bytes(48, 0), std::chrono::milliseconds(3000)};
+  EXPECT_FALSE(runtime->udpQueries().run(ask).ok()) << "a scripted run has no network until told";
+  ScriptRunner r(*target, out, err);
+  ASSERT_EQ(r.runLine("net-time 25/12/2020 11:30:00"), 0) << err.str();
+  EXPECT_FALSE(runtime->sceneLoaded()) << "net-time is a set-up command";
+  UdpReply answered = runtime->udpQueries().run(ask);
+  ASSERT_TRUE(answered.ok()) << answered.error;
+  EXPECT_EQ(answered.payload.size(), 48u);
+  ASSERT_EQ(r.runLine("net-time fail"), 0) << err.str();
+  EXPECT_FALSE(runtime->udpQueries().run(ask).ok());
 }
 
 TEST_F(Driver, SecondsRunFramesOfRealTime) {

@@ -1,0 +1,35 @@
+// Named UDP queries on worker threads, so the frame loop goes on while one waits.
+#include "engine/net/net.h"
+
+namespace tw {
+
+UdpQueries::~UdpQueries() {
+  for (auto& [name, f] : running_)
+    if (f.valid()) f.wait();
+}
+
+void UdpQueries::startInBackground(const std::string& name, UdpRequest request) {
+  UdpTransport* t = transport_;
+  running_[name] = std::async(std::launch::async, [t, r = std::move(request)] { return t->query(r); });
+}
+
+bool UdpQueries::started(const std::string& name) const {
+  auto it = running_.find(name);
+  return it != running_.end() && it->second.valid();
+}
+
+bool UdpQueries::finished(const std::string& name) const {
+  auto it = running_.find(name);
+  return it != running_.end() && it->second.valid() &&
+         it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::optional<UdpReply> UdpQueries::take(const std::string& name) {
+  auto it = running_.find(name);
+  if (it == running_.end() || !it->second.valid()) return std::nullopt;
+  UdpReply r = it->second.get();
+  running_.erase(it);
+  return r;
+}
+
+}  // namespace tw
