@@ -140,6 +140,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void rechazarCodigo(ErrorCodigo e);
   tw::Routine rutinaAparecerMapa(int generacion);
   void quitarPista();  // destroys the track and the ball
+  void cancelarLlamadas();  // the pending hand-overs and victory of the last start
   // menu_partidas_victoria.cpp
   void victoriaCampania();
   void victoriaCodigo();
@@ -153,6 +154,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   std::string textoTiempo(float segundos) const;
 
   LecturaCodigo lecturaMostrada_;  // the shown campaign track's code, read by the track menu
+  bool victoriaAbierta_ = false;   // the victory panel is up and its buttons still act
   int generacionFade_ = 0;
   int generacionCartel_ = 0;
   int segundosMostrados_ = -1;

@@ -50,13 +50,19 @@ void MenuPartidas::iniciarpartida() {
     return;
   }
   const CodigoMapa codigo = lecturaMostrada_.codigo;
+  // One track and one ball per match, however fast the buttons are pressed.
+  cancelarLlamadas();
+  quitarPista();
   banner(true);
   AparecerMapa();
   ponerTransparencia(kTransparenciaInicial);
   partidaCreador = false;
   engine().log().line("hola");
   ultimoRecord = 0;
-  if (MapaMostrado > MapaDesbloqueado) return;  // a locked track does not start
+  if (MapaMostrado > MapaDesbloqueado) {  // a locked track does not start, nor fades in
+    ++generacionFade_;
+    return;
+  }
   mostrar(menuEnPartida);
   modulos = codigo.modulos;
   inicioComun(true);
@@ -71,6 +77,8 @@ void MenuPartidas::PorCreador() {
     rechazarCodigo(lectura.error);
     return;
   }
+  cancelarLlamadas();
+  quitarPista();
   ponerTransparencia(kTransparenciaInicial);
   ocultar(MenuInicio);
   ocultar(Nombre3D);
@@ -89,11 +97,7 @@ void MenuPartidas::inicioComun(bool campania) {
   tw::Log& log = engine().log();
   idioma = claves::leer(almacen(engine()), claves::Idioma);
   log.line("paso 0");
-  // A restart replaces the match it restarts: its pending hand-overs and victory go with it,
-  // so there is never a second ball.
-  cancelInvoke("iniciarAcele");
-  cancelInvoke("InstanciarBola");
-  cancelInvoke("ganarPartida");
+  victoriaAbierta_ = false;
   invoke("iniciarAcele", kEsperaAcele);
   invoke("InstanciarBola", kEsperaBola);
   log.line("paso 1");
@@ -173,6 +177,14 @@ void MenuPartidas::InstanciarBola() {
   if (waypoint) waypoint->obtenerBola();
   partidaCurso = true;
   log.line("paso 4");
+}
+
+// A new start or leaving replaces the match: its pending hand-overs and victory go with it, so
+// there is never a second ball nor a ball without its track.
+void MenuPartidas::cancelarLlamadas() {
+  cancelInvoke("iniciarAcele");
+  cancelInvoke("InstanciarBola");
+  cancelInvoke("ganarPartida");
 }
 
 void MenuPartidas::quitarPista() {

@@ -37,6 +37,7 @@ void MenuPartidas::ganarPartida() {
   pantallaDespierta(false);
   if (partidaCreador) victoriaCodigo();
   else victoriaCampania();
+  victoriaAbierta_ = true;
 }
 
 // The time lines of the victory panel, the panel's next-track button and the end of the match.
@@ -104,7 +105,11 @@ void MenuPartidas::victoriaCodigo() {
   lineasResultado(false);
 }
 
+// The victory panel's ways out act once, while it is up: a second tap on a panel already
+// shrinking away would otherwise leave the next match too.
 void MenuPartidas::IrMenuPartidasVictoria() {
+  if (!victoriaAbierta_) return;
+  victoriaAbierta_ = false;
   quitarPista();
   ocultar(menuVictoria);
   mostrar(MenuPartida);
@@ -115,15 +120,15 @@ void MenuPartidas::IrMenuPartidasVictoria() {
 }
 
 void MenuPartidas::SiguentePartidaVictoria() {
+  if (!victoriaAbierta_) return;
   IrMenuPartidasVictoria();
   iniciarpartida();
 }
 
 void MenuPartidas::IrMenuPartidasDerrota() {
   // What the left match still had pending goes with it.
-  cancelInvoke("iniciarAcele");
-  cancelInvoke("InstanciarBola");
-  cancelInvoke("ganarPartida");
+  cancelarLlamadas();
+  victoriaAbierta_ = false;
   banner(false);
   activar(pausa, true);
   if (menuEnPartida) {

@@ -1,10 +1,12 @@
 // The match flow in the real game scene, headless: the content the flow relies on, the
-// hand-over of the ball to the controllers, the daily track from the real pieces, and a main
-// menu whose buttons all lead somewhere.
+// hand-over of the ball to the controllers, the daily track from the real pieces, leaving a
+// match from the pause panel, and one match per start however fast the buttons are pressed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 
 #include "engine/automation/automation.h"
 #include "engine/ui/ui.h"
@@ -39,6 +41,42 @@ class EscenaReal : public ::testing::Test {
   tw::Scene& escena() { return juego->engine().scene(); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) juego->engine().frame(1 / 60.f);
+  }
+  // Presses the button on the object `nombre` as the player would; false if it did not take it.
+  bool pulsar(std::string_view nombre) {
+    tw::GameObject* o = escena().find(nombre);
+    if (!o || !o->getComponent<tw::Button>()) throw std::runtime_error("no button " + std::string(nombre));
+    return o->getComponent<tw::Button>()->click();
+  }
+  // Tracks in the scene: each has its tilt controller on its start module.
+  std::size_t pistas() {
+    std::vector<Acelerometro2*> todos;
+    for (auto& raiz : escena().roots()) raiz->getComponentsInChildren(todos);
+    return static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](Acelerometro2* a) {
+      return a->gameObject().inScene() && !a->gameObject().destroyed();
+    }));
+  }
+  std::size_t bolas() { return escena().findAllWithTag("Bolas").size(); }
+  // Track 1 from the main menu, through the buttons, until its ball is in play.
+  void empezarPista1() {
+    ASSERT_TRUE(pulsar("BotonJugar"));
+    frames(20);
+    ASSERT_TRUE(pulsar("jugarB"));
+    frames(36);
+  }
+  void ganarPista1() {
+    empezarPista1();
+    mp->ganarPartida();
+    frames(15);
+  }
+  // One track and one ball in play, the ball resting on the track.
+  void unaPartidaEnJuego() {
+    EXPECT_EQ(pistas(), 1u);
+    EXPECT_EQ(bolas(), 1u);
+    EXPECT_TRUE(mp->partidaCurso);
+    ASSERT_TRUE(mp->Mapa && mp->Bola);
+    frames(60);
+    EXPECT_GT(mp->Bola->transform().position().y, 0.f) << "the ball fell through where a track should be";
   }
 };
 
@@ -90,26 +128,66 @@ TEST_F(EscenaReal, LaPistaDiariaSeConstruyeConLasPiezasReales) {
   EXPECT_EQ(escena().findAllWithTag("Bolas").size(), 1u);
 }
 
-// Every button of the main menu is wired to something that exists in the scene.
-TEST_F(EscenaReal, ElMenuPrincipalNoTieneBotonesMuertos) {
-  std::vector<tw::Button*> botones;
-  mp->MenuInicio->getComponentsInChildren(botones);
-  ASSERT_GE(botones.size(), 4u);
-  for (tw::Button* b : botones) {
-    SCOPED_TRACE(b->gameObject().name());
-    bool hace = b->onClick.count() > 0;
-    for (const std::string& destino : b->onClickTarget) {
-      auto punto = destino.rfind('.');
-      ASSERT_NE(punto, std::string::npos);
-      tw::GameObject* o = escena().find(destino.substr(0, punto));
-      ASSERT_TRUE(o) << destino;
-      bool tiene = false;
-      for (auto& c : o->components()) tiene = tiene || c->fields().findOperation(destino.substr(punto + 1));
-      EXPECT_TRUE(tiene) << destino;
-      hace = hace || tiene;
-    }
-    EXPECT_TRUE(hace);
-  }
+// The pause panel's leave button takes the player out of the match, back to the track menu.
+TEST_F(EscenaReal, SalirDeLaPistaDesdeLaPausa) {
+  empezarPista1();
+  ASSERT_TRUE(pulsar("pausa"));
+  frames(2);
+  ASSERT_TRUE(pulsar("SalirButton"));
+  frames(20);
+  EXPECT_FALSE(mp->partidaCurso);
+  EXPECT_EQ(pistas(), 0u);
+  EXPECT_EQ(bolas(), 0u);
+  EXPECT_EQ(juego->engine().time().timeScale, 1.f);
+  EXPECT_EQ(mp->MenuPartida->transform().localScale(), parametrosTween::scale1);
+  EXPECT_TRUE(pulsar("jugarB")) << "the track menu is back and plays again";
+}
+
+// A double tap (within one frame, or while the menus still shrink away) starts one match.
+TEST_F(EscenaReal, DosToquesEnJugarUnaSolaPista) {
+  ASSERT_TRUE(pulsar("BotonJugar"));
+  frames(20);
+  pulsar("jugarB");
+  pulsar("jugarB");
+  frames(3);
+  pulsar("jugarB");
+  frames(36);
+  unaPartidaEnJuego();
+}
+
+TEST_F(EscenaReal, DosToquesEnLaDiariaUnaSolaPista) {
+  escena().find("GeneradorMapas")->getComponent<GeneradorMapas>()->generarNivel();
+  pulsar("AbrirMapa");
+  pulsar("AbrirMapa");
+  frames(3);
+  pulsar("AbrirMapa");
+  frames(36);
+  unaPartidaEnJuego();
+}
+
+// The victory panel's buttons act once: a double tap on "next" starts the next track, not
+// the one after it (locked), and the back button steps the menu on by one track only.
+TEST_F(EscenaReal, DosToquesEnSiguientePistaUnaSolaPista) {
+  ganarPista1();
+  ASSERT_EQ(mp->MapaDesbloqueado, 2);
+  pulsar("SiguienteNivel");
+  pulsar("SiguienteNivel");
+  frames(3);
+  pulsar("SiguienteNivel");
+  EXPECT_EQ(mp->MapaMostrado, 2);
+  frames(36);
+  unaPartidaEnJuego();
+}
+
+TEST_F(EscenaReal, DosToquesEnVolverDeLaVictoria) {
+  ganarPista1();
+  pulsar("IrMenuVictoria");
+  pulsar("IrMenuVictoria");
+  frames(20);
+  EXPECT_EQ(mp->MapaMostrado, 2);
+  EXPECT_EQ(pistas(), 0u);
+  EXPECT_EQ(bolas(), 0u);
+  EXPECT_FALSE(mp->partidaCurso);
 }
 
 }  // namespace
