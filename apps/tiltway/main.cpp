@@ -113,11 +113,7 @@ class WindowTarget : public tw::ScriptTarget {
   bool startScene(std::string& error) override { return runtime_.loadScene(error); }
   void runFrame() override { app_.frame(); }
   float frameSeconds() const override { return 1 / 60.f; }
-  bool screenshot(const std::filesystem::path& file, std::string&) override {
-    app_.platform().captureScreenshot(file);
-    app_.frame();  // the picture is taken at the end of the next frame
-    return true;
-  }
+  bool screenshot(const std::filesystem::path& file, std::string& error) override { return app_.screenshot(file, error); }
 
  private:
   tw::GameRuntime& runtime_;

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -32,11 +33,21 @@ float toFloat(const std::string& s) {
   return v;
 }
 
+// A number too large for its type would silently become the largest one (a run that never ends).
 long long toInt(const std::string& s) {
   char* end = nullptr;
+  errno = 0;
   long long v = std::strtoll(s.c_str(), &end, 10);
   if (s.empty() || end != s.c_str() + s.size()) bad("'" + s + "' is not a whole number");
+  if (errno == ERANGE) bad("'" + s + "' is too large");
   return v;
+}
+
+// The number of frames that `seconds` of real time take; refused when it cannot be counted.
+long long framesFor(const std::string& s, float frameSeconds) {
+  const double n = static_cast<double>(toFloat(s)) / static_cast<double>(frameSeconds);
+  if (!std::isfinite(n) || std::fabs(n) >= 9.2e18) bad("'" + s + "' seconds is too long a run");
+  return std::llround(n);
 }
 
 // The text after the first `n` words of a line.
@@ -198,7 +209,7 @@ struct ScriptRunner::State {
       frames(toInt(w[1]));
     } else if (cmd == "seconds") {
       need(1);
-      frames(static_cast<long long>(std::llround(toFloat(w[1]) / target.frameSeconds())));
+      frames(framesFor(w[1], target.frameSeconds()));
     } else if (cmd == "click") {
       need(1);
       GameObject& o = object(w[1]);

@@ -2,8 +2,11 @@
 // core that knows the file format.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +17,58 @@ namespace tw {
 using json = nlohmann::json;
 
 namespace {
+
+// Deeper documents are refused while they are read: building or copying them would recurse
+// once per level (the game's own files stay below 20).
+constexpr int kMaxNesting = 256;
+
+// A value of the wrong kind somewhere in a scene file; the loader turns it into its error.
+struct BadValue {
+  std::string message;
+};
+
+const char* kindOf(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a true/false";
+    case json::value_t::string: return "a text";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    case json::value_t::discarded: return "nothing";
+    default: return "a number";
+  }
+}
+
+[[noreturn]] void badValue(const std::string& where, const char* wanted, const json& got) {
+  throw BadValue{where + ": expected " + wanted + ", got " + kindOf(got)};
+}
+
+std::string textOf(const json& v, const std::string& where) {
+  if (!v.is_string()) badValue(where, "a text", v);
+  return v.get<std::string>();
+}
+
+bool flagOf(const json& v, const std::string& where) {
+  if (!v.is_boolean()) badValue(where, "true or false", v);
+  return v.get<bool>();
+}
+
+float numberOf(const json& v, const std::string& where) {
+  if (!v.is_number()) badValue(where, "a number", v);
+  const double d = v.get<double>();
+  if (std::fabs(d) > std::numeric_limits<float>::max()) throw BadValue{where + ": " + v.dump() + " is too large"};
+  return static_cast<float>(d);
+}
+
+const json& listOf(const json& v, const std::string& where) {
+  if (!v.is_array()) badValue(where, "a list", v);
+  return v;
+}
+
+const json& objectOf(const json& v, const std::string& where) {
+  if (!v.is_object()) badValue(where, "an object", v);
+  return v;
+}
 
 struct PendingRef {
   Component* component;
@@ -40,13 +95,13 @@ std::string scalarText(const json& v) {
   return v.dump();
 }
 
-Vec3 vec3Of(const json& v, Vec3 def) {
-  if (v.is_number()) return Vec3(v.get<float>());
+Vec3 vec3Of(const json& v, Vec3 def, const std::string& where) {
+  if (v.is_number()) return Vec3(numberOf(v, where));
   if (!v.is_array() || v.size() < 3) return def;
-  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  return {numberOf(v[0], where + "[0]"), numberOf(v[1], where + "[1]"), numberOf(v[2], where + "[2]")};
 }
 
-Color colorOf(const json& v) {
+Color colorOf(const json& v, const std::string& where) {
   if (v.is_string()) {  // "#rrggbb" or "#rrggbbaa"
     auto s = v.get<std::string>();
     unsigned r = 255, g = 255, b = 255, a = 255;
@@ -58,7 +113,8 @@ Color colorOf(const json& v) {
   }
   Color c;
   if (v.is_array() && v.size() >= 3) {
-    c = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.f};
+    c = {numberOf(v[0], where + "[0]"), numberOf(v[1], where + "[1]"), numberOf(v[2], where + "[2]"),
+         v.size() > 3 ? numberOf(v[3], where + "[3]") : 1.f};
   }
   return c;
 }
@@ -73,6 +129,7 @@ struct SceneLoader::Impl {
   Engine& engine;
   std::filesystem::path root;
   std::vector<std::string> filesToRead;
+  std::vector<std::size_t> includedBy;  // per file: the index of the file that included it
   std::size_t filesRead = 0;
   std::vector<json> templateSpecs, objectSpecs, extendSpecs;
   bool extended = false;
@@ -81,9 +138,15 @@ struct SceneLoader::Impl {
   std::vector<std::unique_ptr<GameObject>> roots;
   std::vector<GameObject*> templatesLoaded;
   std::vector<PendingRef> refs;
+  std::string building;  // path of the object whose children are being built
   std::string error;
 
-  Impl(Engine& e, std::filesystem::path r, std::string file) : engine(e), root(std::move(r)) { filesToRead.push_back(std::move(file)); }
+  static constexpr std::size_t kNoIncluder = static_cast<std::size_t>(-1);
+
+  Impl(Engine& e, std::filesystem::path r, std::string file) : engine(e), root(std::move(r)) {
+    filesToRead.push_back(std::move(file));
+    includedBy.push_back(kNoIncluder);
+  }
 
   std::size_t totalUnits() const {
     // Unknown until files are read: count them first, then one unit per object and template.
@@ -95,7 +158,7 @@ struct SceneLoader::Impl {
   // already has): content such as the campaign's track list lives apart from the menus.
   bool applyExtends() {
     for (auto& spec : extendSpecs) {
-      const std::string target = spec["extend"].get<std::string>();
+      const std::string target = textOf(spec["extend"], "extend");
       GameObject* obj = lookup(target);
       if (!obj) return fail("extend: no object or template named " + target);
       // A feature hangs its own objects (a button in the main menu, say) under an object that
@@ -109,9 +172,9 @@ struct SceneLoader::Impl {
         }
       }
       if (!spec.contains("components")) continue;
-      for (auto& c : spec["components"]) {
-        if (!c.contains("type")) return fail("extend " + target + ": a component without \"type\"");
-        Component* existing = obj->getComponentByType(c["type"].get<std::string>());
+      for (auto& c : listOf(spec["components"], "extend " + target + ": components")) {
+        if (!c.is_object() || !c.contains("type")) return fail("extend " + target + ": a component without \"type\"");
+        Component* existing = obj->getComponentByType(textOf(c["type"], "extend " + target + ": type"));
         if (!existing) {
           if (!buildComponent(*obj, c)) return false;
           continue;
@@ -145,43 +208,65 @@ struct SceneLoader::Impl {
   }
 
   bool readFile() {
-    const std::string name = filesToRead[filesRead++];
+    const std::size_t index = filesRead++;
+    const std::string name = filesToRead[index];
     std::ifstream in(root / name);
     if (!in) return fail("cannot read scene file " + (root / name).string());
     json doc;
     try {
-      doc = json::parse(in, nullptr, true, /*ignore_comments=*/true);
+      auto tooDeep = [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxNesting) throw BadValue{"nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+        return true;
+      };
+      doc = json::parse(in, tooDeep, true, /*ignore_comments=*/true);
+    } catch (const BadValue& e) {
+      return fail(name + ": " + e.message);
     } catch (const std::exception& e) {
       return fail(name + ": " + e.what());
     }
     if (!doc.is_object()) return fail(name + ": expected a JSON object at the top");
     if (doc.contains("include"))
-      for (auto& inc : doc["include"]) addInclude(inc.get<std::string>());
+      for (auto& inc : listOf(doc["include"], name + ": include"))
+        if (!addInclude(textOf(inc, name + ": include"), index)) return false;
     if (doc.contains("materials")) {
-      for (auto& [mname, spec] : doc["materials"].items()) {
+      for (auto& [mname, spec] : objectOf(doc["materials"], name + ": materials").items()) {
+        const std::string where = name + ": material " + mname;
+        objectOf(spec, where);
         Material& m = engine.material(mname);
-        if (spec.contains("color")) m.color = colorOf(spec["color"]);
-        if (spec.contains("texture")) m.texture = spec["texture"].get<std::string>();
-        if (spec.contains("transparent")) m.transparent = spec["transparent"].get<bool>();
+        if (spec.contains("color")) m.color = colorOf(spec["color"], where + ": color");
+        if (spec.contains("texture")) m.texture = textOf(spec["texture"], where + ": texture");
+        if (spec.contains("transparent")) m.transparent = flagOf(spec["transparent"], where + ": transparent");
         if (spec.contains("floats"))
-          for (auto& [k, v] : spec["floats"].items()) m.setFloat(k, v.get<float>());
+          for (auto& [k, v] : objectOf(spec["floats"], where + ": floats").items()) m.setFloat(k, numberOf(v, where + ": " + k));
       }
     }
     if (doc.contains("templates"))
-      for (auto& t : doc["templates"]) templateSpecs.push_back(t);
+      for (auto& t : listOf(doc["templates"], name + ": templates")) templateSpecs.push_back(objectOf(t, name + ": a template"));
     if (doc.contains("objects"))
-      for (auto& o : doc["objects"]) (o.contains("extend") ? extendSpecs : objectSpecs).push_back(o);
+      for (auto& o : listOf(doc["objects"], name + ": objects"))
+        (objectOf(o, name + ": an object").contains("extend") ? extendSpecs : objectSpecs).push_back(o);
+    return true;
+  }
+
+  // A file that includes itself, directly or through others, would be read for ever.
+  bool addFile(std::string file, std::size_t from) {
+    const std::string normal = std::filesystem::path(file).lexically_normal().string();
+    for (std::size_t i = from; i != kNoIncluder; i = includedBy[i]) {
+      if (std::filesystem::path(filesToRead[i]).lexically_normal().string() != normal) continue;
+      std::string chain = normal;
+      for (std::size_t j = from; j != i; j = includedBy[j]) chain = filesToRead[j] + " -> " + chain;
+      return fail("include cycle: " + filesToRead[i] + " -> " + chain);
+    }
+    filesToRead.push_back(std::move(file));
+    includedBy.push_back(from);
     return true;
   }
 
   // "dir/*.json" includes every matching file of the folder, in name order, so features can
   // each bring their own part of the scene.
-  void addInclude(const std::string& pattern) {
+  bool addInclude(const std::string& pattern, std::size_t from) {
     auto star = pattern.find('*');
-    if (star == std::string::npos) {
-      filesToRead.push_back(pattern);
-      return;
-    }
+    if (star == std::string::npos) return addFile(pattern, from);
     std::filesystem::path rel(pattern);
     std::string suffix = pattern.substr(star + 1);
     std::string prefix = rel.filename().string().substr(0, rel.filename().string().find('*'));
@@ -193,7 +278,9 @@ struct SceneLoader::Impl {
         found.push_back((rel.parent_path() / n).string());
     }
     std::sort(found.begin(), found.end());
-    filesToRead.insert(filesToRead.end(), found.begin(), found.end());
+    for (auto& f : found)
+      if (!addFile(std::move(f), from)) return false;
+    return true;
   }
 
   bool setField(Component& c, const FieldInfo& f, const json& v, const std::string& where) {
@@ -203,11 +290,11 @@ struct SceneLoader::Impl {
     }
     std::string err;
     switch (f.kind) {
-      case FieldKind::Color: *static_cast<Color*>(f.ptr) = colorOf(v); return true;
+      case FieldKind::Color: *static_cast<Color*>(f.ptr) = colorOf(v, where + ": " + std::string(f.name)); return true;
       case FieldKind::ColorList: {
         auto& out = *static_cast<std::vector<Color>*>(f.ptr);
         out.clear();
-        for (auto& e : v) out.push_back(colorOf(e));
+        for (auto& e : listOf(v, where + ": " + std::string(f.name))) out.push_back(colorOf(e, where + ": " + std::string(f.name)));
         return true;
       }
       case FieldKind::TextList: {
@@ -220,6 +307,7 @@ struct SceneLoader::Impl {
       case FieldKind::IntList:
       case FieldKind::FloatList:
       case FieldKind::MaterialList: {
+        listOf(v, where + ": " + std::string(f.name));
         std::string text = "[";
         for (std::size_t i = 0; i < v.size(); ++i) text += (i ? ", " : "") + scalarText(v[i]);
         text += "]";
@@ -233,8 +321,8 @@ struct SceneLoader::Impl {
   }
 
   bool buildComponent(GameObject& obj, const json& spec) {
-    if (!spec.contains("type")) return fail(obj.path() + ": a component without \"type\"");
-    const std::string type = spec["type"].get<std::string>();
+    if (!spec.is_object() || !spec.contains("type")) return fail(obj.path() + ": a component without \"type\"");
+    const std::string type = textOf(spec["type"], obj.path() + ": type");
     auto c = engine.components().make(type);
     if (!c) return fail(obj.path() + ": unknown component type " + type);
     Component& ref = obj.addComponent(std::move(c));
@@ -244,7 +332,7 @@ struct SceneLoader::Impl {
       if (key == "type") continue;
       if (key == "enabled") {
         if (auto* b = dynamic_cast<Behaviour*>(&ref)) {
-          b->setEnabled(value.get<bool>());
+          b->setEnabled(flagOf(value, where + ": enabled"));
           continue;
         }
       }
@@ -257,8 +345,11 @@ struct SceneLoader::Impl {
 
   std::unique_ptr<GameObject> buildObject(const json& spec, GameObject* parent) {
     std::unique_ptr<GameObject> obj;
+    // Children are built before they join their parent: their place is the path being built.
+    const std::string above = !parent ? std::string() : building.empty() ? parent->path() : building;
+    const std::string place = parent ? "an object under " + above : std::string("an object");
     if (spec.contains("template")) {
-      const std::string t = spec["template"].get<std::string>();
+      const std::string t = textOf(spec["template"], place + ": template");
       GameObject* tmpl = engine.scene().findTemplate(t);
       if (!tmpl) {
         fail("unknown template " + t);
@@ -268,23 +359,27 @@ struct SceneLoader::Impl {
     } else {
       obj = engine.scene().makeDetached("");
     }
-    if (spec.contains("name")) obj->setName(spec["name"].get<std::string>());
+    if (spec.contains("name")) obj->setName(textOf(spec["name"], place + ": name"));
     if (obj->name().empty()) {
-      fail("an object without a name" + (parent ? " under " + parent->path() : std::string()));
+      fail("an object without a name" + (parent ? " under " + above : std::string()));
       return nullptr;
     }
-    if (spec.contains("tag")) obj->setTag(spec["tag"].get<std::string>());
-    if (spec.contains("active")) obj->setActive(spec["active"].get<bool>());
+    const std::string where = parent ? above + "/" + obj->name() : obj->path();
+    if (spec.contains("tag")) obj->setTag(textOf(spec["tag"], where + ": tag"));
+    if (spec.contains("active")) obj->setActive(flagOf(spec["active"], where + ": active"));
     Transform& t = obj->transform();
-    if (spec.contains("position")) t.setLocalPosition(vec3Of(spec["position"], {0, 0, 0}));
-    if (spec.contains("rotation")) t.setLocalEulerAngles(vec3Of(spec["rotation"], {0, 0, 0}));
-    if (spec.contains("scale")) t.setLocalScale(vec3Of(spec["scale"], {1, 1, 1}));
+    if (spec.contains("position")) t.setLocalPosition(vec3Of(spec["position"], {0, 0, 0}, where + ": position"));
+    if (spec.contains("rotation")) t.setLocalEulerAngles(vec3Of(spec["rotation"], {0, 0, 0}, where + ": rotation"));
+    if (spec.contains("scale")) t.setLocalScale(vec3Of(spec["scale"], {1, 1, 1}, where + ": scale"));
     if (spec.contains("components"))
-      for (auto& c : spec["components"])
+      for (auto& c : listOf(spec["components"], where + ": components"))
         if (!buildComponent(*obj, c)) return nullptr;
     if (spec.contains("children")) {
-      for (auto& ch : spec["children"]) {
+      for (auto& ch : listOf(spec["children"], where + ": children")) {
+        if (!ch.is_object()) badValue(where + ": children", "objects", ch);
+        const std::string outer = std::exchange(building, where);
         auto child = buildObject(ch, obj.get());
+        building = outer;
         if (!child) return nullptr;
         engine.scene().linkDetached(*obj, std::move(child));
       }
@@ -343,8 +438,19 @@ struct SceneLoader::Impl {
     return true;
   }
 
+  // One unit of work; a value of the wrong kind anywhere ends the loading with its place.
   bool step() {
     if (!error.empty()) return false;
+    try {
+      return stepUnchecked();
+    } catch (const BadValue& e) {
+      return fail(e.message);
+    } catch (const std::exception& e) {
+      return fail(std::string("scene files: ") + e.what());
+    }
+  }
+
+  bool stepUnchecked() {
     if (filesRead < filesToRead.size()) return readFile();
     if (templatesBuilt < templateSpecs.size()) {
       auto t = buildObject(templateSpecs[templatesBuilt++], nullptr);

@@ -270,6 +270,16 @@ int App::run() {
 
 bool App::frame() { return impl_->frame(); }
 
+bool App::screenshot(const std::filesystem::path& png, std::string& error) {
+  impl_->platform->takeScreenshotErrors();  // only this picture's outcome counts
+  impl_->platform->captureScreenshot(png);
+  impl_->frame();
+  auto errors = impl_->platform->takeScreenshotErrors();
+  if (errors.empty()) return true;
+  error = errors.front();
+  return false;
+}
+
 Platform& App::platform() { return *impl_->platform; }
 Renderer& App::renderer() { return *impl_->renderer; }
 UiRenderer& App::ui() { return *impl_->ui; }

@@ -82,7 +82,10 @@ void DesktopPlatform::writePendingScreenshots() {
   Vec2 size = screenSize();
   for (auto& path : pendingShots_) {
     std::string error;
-    if (!saveFramebufferPng(path, static_cast<int>(size.x), static_cast<int>(size.y), &error)) engine_.log().line(error);
+    if (!saveFramebufferPng(path, static_cast<int>(size.x), static_cast<int>(size.y), &error)) {
+      engine_.log().line(error);
+      shotErrors_.push_back(error);
+    }
   }
   pendingShots_.clear();
 }

@@ -198,6 +198,9 @@ class App {
   int run();
   // One frame; false once the app should stop.
   bool frame();
+  // Saves the screen to a PNG at the end of one more frame; false with the reason when the
+  // picture could not be written.
+  bool screenshot(const std::filesystem::path& png, std::string& error);
 
   Platform& platform();
   Renderer& renderer();

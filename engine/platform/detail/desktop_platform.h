@@ -3,6 +3,10 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/platform/platform.h"
 
 struct SDL_Window;
@@ -24,8 +28,10 @@ class DesktopPlatform : public Platform {
   ScreenOrientation orientation() const override;
   void captureScreenshot(const std::filesystem::path& png) override { pendingShots_.push_back(png); }
 
-  // The app shell calls these once per frame: before presenting, and after.
+  // The app shell calls these once per frame: before presenting, and after. The reasons of the
+  // pictures that could not be written stay until taken.
   void writePendingScreenshots();
+  std::vector<std::string> takeScreenshotErrors() { return std::exchange(shotErrors_, {}); }
   void reapFinishedChildren();
 
  private:
@@ -34,6 +40,7 @@ class DesktopPlatform : public Platform {
   UiRenderer* ui_;
   bool awake_ = false;
   std::vector<std::filesystem::path> pendingShots_;
+  std::vector<std::string> shotErrors_;
   std::vector<pid_t> children_;
 };
 

@@ -98,6 +98,11 @@ TEST_F(Driver, FailuresStopWithTheirExitCodeAndNameTheLine) {
       {"frames x\n", 2, "'x' is not a whole number"},
       {"screenshot shot.png\n", 2, "needs a window"},
       {"net-time 25/12/2020\n", 2, "net-time takes DD/MM/YYYY HH:MM:SS or fail"},
+      // Counts too large to count would run for ever.
+      {"frames 99999999999999999999999\n", 2, "'99999999999999999999999' is too large"},
+      {"seconds 1e38\n", 2, "too long a run"},
+      {"seconds inf\n", 2, "too long a run"},
+      {"seed 99999999999999999999999\n", 2, "is too large"},
   };
   for (auto& c : cases) {
     SetUp();

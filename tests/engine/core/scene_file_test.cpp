@@ -107,7 +107,32 @@ TEST_F(SceneFiles, BadFilesAreRefusedWithAMessageNamingThePlace) {
       {R"({"objects": [{"template": "Missing"}]})", "Missing"},
       {R"({"objects": [)", "main.json"},
       {R"({"include": ["nothere.json"]})", "nothere.json"},
+      // Values of the wrong kind: the message names the place and what was expected.
+      {R"({"objects": [{"name": 5}]})", "an object: name: expected a text, got a number"},
+      {R"({"objects": [{"name": "A", "position": ["x", 1, 2]}]})", "A: position[0]: expected a number, got a text"},
+      {R"({"objects": [{"name": "A", "active": 1}]})", "A: active: expected true or false, got a number"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "tag": []}]}]})", "A/B: tag: expected a text, got a list"},
+      {R"({"objects": [{"name": "A", "children": {"name": "B"}}]})", "A: children: expected a list"},
+      {R"({"objects": [{"name": "A", "components": [{"type": 3}]}]})", "A: type: expected a text"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "enabled": "yes"}]}]})", "A Probe: enabled"},
+      {R"({"objects": [{"name": "A", "scale": 1e300}]})", "A: scale: 1e+300 is too large"},
+      {R"({"objects": [{"extend": 7}]})", "extend: expected a text"},
+      {R"({"objects": [{"extend": "A", "components": {}}, {"name": "A"}]})", "extend A: components: expected a list"},
+      {R"({"objects": 4})", "main.json: objects: expected a list, got a number"},
+      {R"({"objects": [3]})", "main.json: an object: expected an object"},
+      {R"({"templates": ["T"]})", "main.json: a template: expected an object"},
+      {R"({"include": "parts"})", "main.json: include: expected a list"},
+      {R"({"include": [1]})", "main.json: include: expected a text"},
+      {R"({"materials": {"M": {"color": [1, "g", 0]}}})", "main.json: material M: color[1]: expected a number"},
+      {R"({"materials": {"M": {"transparent": "no"}}})", "material M: transparent: expected true or false"},
+      {R"({"materials": {"M": {"floats": {"F": null}}}})", "material M: F: expected a number, got null"},
+      {R"({"materials": []})", "main.json: materials: expected an object"},
+      // A file that includes itself would be read for ever.
+      {R"({"include": ["main.json"], "objects": [{"name": "A"}]})", "include cycle: main.json -> main.json"},
+      {R"({"include": ["./parts/../main.json"]})", "include cycle: main.json -> main.json"},
+      {R"({"include": ["parts/loop.json"]})", "include cycle: main.json -> parts/loop.json -> main.json"},
   };
+  write("parts/loop.json", R"({"include": ["main.json"]})");
   for (auto& c : cases) {
     Engine e;
     e.components().add<Probe>();
@@ -117,6 +142,33 @@ TEST_F(SceneFiles, BadFilesAreRefusedWithAMessageNamingThePlace) {
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
     EXPECT_TRUE(e.scene().roots().empty()) << "nothing half-loaded goes live: " << c.text;
   }
+}
+
+TEST_F(SceneFiles, NestingIsLimitedInsteadOfExhaustingTheStack) {
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < 100000; ++i) deep += R"({"name": "n", "children": [)";
+  for (int i = 0; i < 100000; ++i) deep += "]}";
+  deep += "]}";
+  write("main.json", deep);
+  EXPECT_EQ(load(), "main.json: nested deeper than 256 levels");
+  EXPECT_TRUE(engine.scene().roots().empty());
+
+  // A hundred levels of children still load: the limit is far from any real scene.
+  std::string ok = R"({"objects": [)";
+  for (int i = 0; i < 100; ++i) ok += R"({"name": "n", "children": [)";
+  for (int i = 0; i < 100; ++i) ok += "]}";
+  write("main.json", ok + "]}");
+  EXPECT_EQ(load(), "");
+}
+
+TEST_F(SceneFiles, AFileIncludedTwiceWithoutACycleIsNoCycle) {
+  write("main.json", R"({"include": ["parts/a.json", "parts/b.json"]})");
+  write("parts/a.json", R"({"include": ["parts/c.json"], "objects": [{"name": "A"}]})");
+  write("parts/b.json", R"({"include": ["parts/c.json"], "objects": [{"name": "B"}]})");
+  write("parts/c.json", R"({"materials": {"M": {"color": "#ffffff"}}})");
+  EXPECT_EQ(load(), "");
+  EXPECT_TRUE(engine.scene().find("A"));
+  EXPECT_TRUE(engine.scene().find("B"));
 }
 
 TEST_F(SceneFiles, ProgressRisesToOneStepByStep) {

@@ -1,4 +1,6 @@
 // The app shell's life: what it provides to the engine while open, and how it ends.
+#include <unistd.h>
+
 #include "tests/engine/render/window_fixture.h"
 
 namespace tw {
@@ -51,6 +53,18 @@ TEST_F(AppShell, KeepsTheScreenAwakeOnRequest) {
 TEST_F(AppShell, RefusedAddressesAreNotOpened) {
   EXPECT_FALSE(engine.service<Platform>()->openUrl("file:///etc/passwd"));
   EXPECT_NE(engine.log().lines().back().find("refused"), std::string::npos);
+}
+
+TEST_F(AppShell, AScreenshotThatCannotBeWrittenSaysWhy) {
+  std::string error;
+  const std::filesystem::path where = "/nonexistent-folder/shot.png";
+  EXPECT_FALSE(app->screenshot(where, error));
+  EXPECT_EQ(error, "cannot write " + where.string());
+  std::string none;
+  const auto good = std::filesystem::temp_directory_path() / ("tw-shot-" + std::to_string(::getpid()) + ".png");
+  EXPECT_TRUE(app->screenshot(good, none)) << none;  // an earlier failure is not reported again
+  EXPECT_TRUE(std::filesystem::exists(good));
+  std::filesystem::remove(good);
 }
 
 TEST_F(AppShell, ScreenshotsAreTheWindowsSize) {
