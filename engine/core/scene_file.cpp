@@ -165,7 +165,8 @@ struct SceneLoader::Impl {
       // another file made, from its own file.
       if (spec.contains("children")) {
         if (!builtByThisLoad(*obj)) return fail("extend " + target + ": children can only be added to objects of this scene");
-        for (auto& ch : spec["children"]) {
+        for (auto& ch : listOf(spec["children"], "extend " + target + ": children")) {
+          if (!ch.is_object()) badValue("extend " + target + ": children", "objects", ch);
           auto child = buildObject(ch, obj);
           if (!child) return false;
           engine.scene().linkDetached(*obj, std::move(child));
