@@ -121,6 +121,7 @@ class WindowTarget : public tw::ScriptTarget {
 };
 
 int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions appOptions) {
+  options.settleRequests = !a.script.empty();  // a player's frames never wait on the network
   tw::GameRuntime runtime(std::move(options));
   tw::App app(runtime.engine(), appOptions);
   std::string error;

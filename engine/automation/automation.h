@@ -21,6 +21,7 @@ namespace tw {
 
 class PhysicsWorld;
 class HeadlessPlatform;
+class HttpClient;
 
 // Everything a running game needs besides its window: the engine with its settings store,
 // input, tweens and physics, and the game's component types.
@@ -35,6 +36,9 @@ class GameRuntime {
     // Real sockets for the time server; otherwise the scripted twin answers (nothing, until a
     // script says `net-time`), so scripted runs never depend on the network.
     bool realNetwork = false;
+    // Every frame waits for the HTTP replies under way (scripts and tests: a reply lands on the
+    // frame after its request); the windowed game never waits.
+    bool settleRequests = true;
   };
   explicit GameRuntime(Options options);
   ~GameRuntime();
@@ -45,6 +49,7 @@ class GameRuntime {
   ScriptedInput& scriptedInput() { return scripted_; }
   Tweens& tweens() { return tweens_; }
   PhysicsWorld& physics() { return *physics_; }
+  HttpClient& http() { return *http_; }
   HeadlessPlatform& headlessPlatform() { return *platform_; }  // until a window replaces it
   UdpQueries& udpQueries() { return *udpQueries_; }
   ScriptedUdp& scriptedUdp() { return scriptedUdp_; }  // the twin; `net-time` puts it in use
@@ -65,6 +70,7 @@ class GameRuntime {
   std::unique_ptr<Input> input_;
   Tweens tweens_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<HttpClient> http_;
   std::unique_ptr<HeadlessPlatform> platform_;
   SocketUdp socketUdp_;
   ScriptedUdp scriptedUdp_;

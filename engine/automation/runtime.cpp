@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "engine/automation/automation.h"
+#include "engine/net/net.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render.h"
@@ -23,6 +24,9 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_->provide<Input>(input_.get());
   engine_->provide<SettingsStore>(store_.get());
   physics_ = std::make_unique<PhysicsWorld>(*engine_);  // joins the engine by itself
+  http_ = std::make_unique<HttpClient>(HttpOptions{httpTimeLimit(engine_->config()), options_.settleRequests});
+  engine_->addSystem(*http_);
+  engine_->provide<HttpClient>(http_.get());
   platform_ = std::make_unique<HeadlessPlatform>(*engine_, "es", Vec2{1280, 720});
   engine_->provide<Platform>(platform_.get());
   udpQueries_ = std::make_unique<UdpQueries>(options_.realNetwork ? static_cast<UdpTransport&>(socketUdp_)
@@ -43,6 +47,8 @@ GameRuntime::~GameRuntime() {
   // The scene goes before the services its components still use while they leave, and the
   // physics world before the engine it is part of.
   engine_->scene().clear();
+  engine_->removeSystem(*http_);
+  http_.reset();
   physics_.reset();
   engine_.reset();
   udpQueries_.reset();  // waits for a query still running on its transport

@@ -3,6 +3,8 @@
 // sends one datagram and waits, up to a receive time limit, for one datagram back (the time
 // server). Real sockets and a scripted twin share one interface, so tests and scripts decide what
 // the network answers. A query can run on a worker thread while the frame loop goes on.
+// HTTP GET requests are polled from the frame loop, so a routine waits on one without blocking a
+// frame; the pieces of a request path are percent-escaped.
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/core.h"
 
 namespace tw {
 
@@ -139,5 +143,81 @@ class UdpQueries {
   UdpTransport* transport_;
   std::map<std::string, std::future<UdpReply>, std::less<>> running_;
 };
+
+// ---------------------------------------------------------------------------------------------
+// HTTP GET
+
+// One request, shared by the client and whoever waits on it. Its fields settle once, when it
+// finishes: by a reply (any status below 400), by an error or by the time limit.
+class HttpRequest {
+ public:
+  const std::string& url() const { return url_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return done_ && !error_.empty(); }
+  // Why it failed: the transfer's error ("Couldn't connect to server", "Timeout was reached")
+  // or the status of an error reply ("HTTP 404"). Empty after a good reply.
+  const std::string& error() const { return error_; }
+  const std::string& text() const { return text_; }  // the reply body, also of an error reply
+  long status() const { return status_; }             // 0 when no reply came
+
+ private:
+  friend class HttpClient;
+  std::string url_;
+  bool done_ = false;
+  std::string error_;
+  std::string text_;
+  long status_ = 0;
+};
+using HttpRequestPtr = std::shared_ptr<const HttpRequest>;
+
+struct HttpOptions {
+  // A request that has not finished after this long ends with an error.
+  std::chrono::milliseconds timeLimit{20000};
+  // Every frame waits until the requests sent so far have finished (headless runs: a reply
+  // always arrives on the frame after its request, whatever the machine's speed).
+  bool settleEachFrame = false;
+};
+
+// Sends GET requests over libcurl's multi interface and moves them on once per frame, at the
+// start of the frame (an engine System). Only http and https addresses are fetched; redirects
+// are not followed. Provided as an engine service: engine.service<HttpClient>().
+class HttpClient : public System {
+ public:
+  explicit HttpClient(HttpOptions options = {});
+  ~HttpClient() override;
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Starts a request; it runs while frames go on. A bad address fails at the next poll.
+  HttpRequestPtr get(std::string url);
+  // Moves every open request on; finished ones settle. The frame loop calls it.
+  void poll();
+  // Waits up to `limit` for any open request to move, then polls (tests and tools).
+  void pollFor(std::chrono::milliseconds limit);
+  std::size_t openCount() const;
+  const HttpOptions& options() const { return options_; }
+  void setTimeLimit(std::chrono::milliseconds limit) { options_.timeLimit = limit; }
+
+  void onInput(Engine&) override;
+
+ private:
+  struct Impl;
+  static void settle(HttpRequest& r, std::string error, std::string text, long status);
+  HttpOptions options_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A routine waits on a request with `co_await untilFinished(request);`.
+inline WaitUntil untilFinished(HttpRequestPtr request) {
+  return WaitUntil{[r = std::move(request)] { return !r || r->isDone(); }};
+}
+
+// The time limit of the build: the setting "httpTimeLimitSeconds" (20 when absent or not a
+// positive number).
+std::chrono::milliseconds httpTimeLimit(const BuildConfig& config);
+
+// Percent-escapes one piece of a request path (UTF-8 bytes as %XX): everything but letters,
+// digits, '-', '_' and '~' is escaped, so no value can add or climb a path segment.
+std::string escapePathPiece(std::string_view piece);
 
 }  // namespace tw

@@ -1,0 +1,132 @@
+// HTTP GET over libcurl's multi interface: requests move on once per frame, none blocks it.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/net/net.h"
+
+namespace tw {
+
+struct HttpClient::Impl {
+  struct Open {
+    CURL* easy = nullptr;
+    std::shared_ptr<HttpRequest> request;
+    std::string body;
+    char errorText[CURL_ERROR_SIZE] = {};
+  };
+
+  CURLM* multi = nullptr;
+  std::vector<std::unique_ptr<Open>> open;
+
+  static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<Open*>(user)->body.append(data, size * count);
+    return size * count;
+  }
+};
+
+HttpClient::HttpClient(HttpOptions options) : options_(options), impl_(std::make_unique<Impl>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);  // counted: each client pairs it with a cleanup
+  impl_->multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+  for (auto& o : impl_->open) {
+    curl_multi_remove_handle(impl_->multi, o->easy);
+    curl_easy_cleanup(o->easy);
+  }
+  curl_multi_cleanup(impl_->multi);
+  curl_global_cleanup();
+}
+
+void HttpClient::settle(HttpRequest& r, std::string error, std::string text, long status) {
+  r.error_ = std::move(error);
+  r.text_ = std::move(text);
+  r.status_ = status;
+  r.done_ = true;
+}
+
+HttpRequestPtr HttpClient::get(std::string url) {
+  auto request = std::make_shared<HttpRequest>();
+  request->url_ = std::move(url);
+  auto o = std::make_unique<Impl::Open>();
+  o->request = request;
+  o->easy = curl_easy_init();
+  if (!o->easy || !impl_->multi) {
+    settle(*request, "no HTTP transfer could be made", {}, 0);
+    if (o->easy) curl_easy_cleanup(o->easy);
+    return request;
+  }
+  CURL* e = o->easy;
+  curl_easy_setopt(e, CURLOPT_URL, request->url_.c_str());
+  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the escaped path goes out as built
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeLimit.count()));
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, o->errorText);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::write);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, o.get());
+  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
+    settle(*request, "the HTTP request could not start", {}, 0);
+    curl_easy_cleanup(e);
+    return request;
+  }
+  impl_->open.push_back(std::move(o));
+  return request;
+}
+
+void HttpClient::poll() {
+  if (impl_->open.empty()) return;
+  int running = 0;
+  curl_multi_perform(impl_->multi, &running);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    auto it = std::find_if(impl_->open.begin(), impl_->open.end(), [&](auto& o) { return o->easy == msg->easy_handle; });
+    if (it == impl_->open.end()) continue;
+    Impl::Open& o = **it;
+    long status = 0;
+    curl_easy_getinfo(o.easy, CURLINFO_RESPONSE_CODE, &status);
+    std::string error;
+    if (msg->data.result != CURLE_OK)
+      error = o.errorText[0] ? o.errorText : curl_easy_strerror(msg->data.result);
+    else if (status >= 400)
+      error = "HTTP " + std::to_string(status);
+    settle(*o.request, std::move(error), std::move(o.body), status);
+    curl_multi_remove_handle(impl_->multi, o.easy);
+    curl_easy_cleanup(o.easy);
+    impl_->open.erase(it);
+  }
+}
+
+void HttpClient::pollFor(std::chrono::milliseconds limit) {
+  if (impl_->open.empty()) return;
+  int running = 0;
+  curl_multi_perform(impl_->multi, &running);
+  curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
+  poll();
+}
+
+std::size_t HttpClient::openCount() const { return impl_->open.size(); }
+
+void HttpClient::onInput(Engine&) {
+  if (!options_.settleEachFrame) {
+    poll();
+    return;
+  }
+  // Each open request ends by its reply or by its time limit, so this wait is bounded.
+  while (!impl_->open.empty()) pollFor(std::chrono::milliseconds(50));
+}
+
+std::chrono::milliseconds httpTimeLimit(const BuildConfig& config) {
+  const std::string text = config.get("httpTimeLimitSeconds");
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(seconds > 0) || seconds > 3600) return std::chrono::milliseconds(20000);
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+}  // namespace tw
