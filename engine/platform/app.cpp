@@ -65,6 +65,8 @@ struct App::Impl {
   bool firstFrame = true;
   Clock::duration refreshPeriod = std::chrono::microseconds(16667);
   bool quitting = false;
+  bool mustPresent = true;  // the window system lost or resized the picture
+  long presented = 0;
 
   Impl(Engine& e, AppOptions o) : engine(e), options(std::move(o)) {
     if (options.assets.empty()) options.assets = defaultAssetsDir();
@@ -135,6 +137,9 @@ struct App::Impl {
     input = std::make_unique<SdlInput>(SdlInputOptions{options.virtualSensors});
     platform = std::make_unique<platform::DesktopPlatform>(engine, window, ui.get());
 
+    // The frame loop draws, and only frames that differ from the one on screen.
+    renderer->setDrawOnRender(false);
+    ui->setDrawOnRender(false);
     engine.addSystem(*renderer);
     engine.addSystem(*ui);
     if ((inputSystem = engine.service<Input>())) {
@@ -199,6 +204,9 @@ struct App::Impl {
       case SDL_QUIT: quitting = true; return;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitting = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          mustPresent = true;
         break;
       case SDL_MOUSEMOTION: ui->pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}); break;
       case SDL_MOUSEBUTTONDOWN:
@@ -237,8 +245,14 @@ struct App::Impl {
     updateSizes();
     input->setFrameDelta(dt);
     engine.frame(dt);
-    platform->writePendingScreenshots();
-    SDL_GL_SwapWindow(window);
+    if (mustPresent || platform->screenshotsPending() || renderer->pictureChanged() || ui->pictureChanged()) {
+      renderer->draw();
+      ui->draw();
+      platform->writePendingScreenshots();
+      SDL_GL_SwapWindow(window);
+      mustPresent = false;
+      ++presented;
+    }
     platform->reapFinishedChildren();
     pace(start);
     return !engine.quitRequested();
@@ -284,6 +298,8 @@ Platform& App::platform() { return *impl_->platform; }
 Renderer& App::renderer() { return *impl_->renderer; }
 UiRenderer& App::ui() { return *impl_->ui; }
 SdlInput& App::input() { return *impl_->input; }
+
+long App::presentedFrames() const { return impl_->presented; }
 
 Vec2 App::framebufferSize() const {
   int w = 0, h = 0;

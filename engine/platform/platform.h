@@ -207,6 +207,10 @@ class App {
   UiRenderer& ui();
   SdlInput& input();
   Vec2 framebufferSize() const;
+  // Frames actually drawn and shown. A frame that would look exactly like the one on screen is
+  // not drawn again (a paused match, a still menu): the game still runs it, only the picture
+  // is kept.
+  long presentedFrames() const;
 
  private:
   struct Impl;

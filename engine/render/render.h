@@ -116,7 +116,13 @@ class Renderer : public System {
   Renderer& operator=(const Renderer&) = delete;
 
   void setFramebufferSize(int widthPx, int heightPx);
+  // Works out the frame and, unless drawing is left to the window (setDrawOnRender(false)),
+  // draws it.
   void onRender(Engine& engine) override;
+  void setDrawOnRender(bool draw);
+  // The frame worked out last differs from the one drawn last (or nothing was drawn yet).
+  bool pictureChanged() const;
+  void draw();  // draws the frame worked out last
   const RenderStats& stats() const;
 
  private:
@@ -174,7 +180,11 @@ class UiRenderer : public System {
   // English), from the look file.
   std::string noticeText(std::string_view key, std::string_view language) const;
 
+  // Lays out the widgets and takes input; draws them too unless that is left to the window.
   void onRender(Engine& engine) override;
+  void setDrawOnRender(bool draw);
+  bool pictureChanged() const;  // the widgets would look different from the last drawn frame
+  void draw();
 
  private:
   struct Impl;

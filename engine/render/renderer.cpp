@@ -11,6 +11,7 @@
 
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/look.h"
+#include "engine/render/detail/picture_hash.h"
 #include "engine/render/render.h"
 
 namespace tw {
@@ -51,6 +52,12 @@ struct CameraView {
   Vec3 fogColor;
 };
 
+// One camera's share of a frame, worked out before anything is drawn.
+struct PreparedView {
+  CameraView view;
+  std::vector<DrawItem> solid, blended;
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -63,8 +70,13 @@ struct Renderer::Impl {
   GLuint skyVao = 0;
   int width = 1, height = 1;
   RenderStats stats;
-  std::vector<DrawItem> solid, blended;
+  std::vector<PreparedView> views;  // the frame prepare() worked out; reused to keep capacity
+  std::size_t viewCount = 0;
+  Sun sun{};
   std::vector<glm::vec4> texels;
+  bool drawOnRender = true;
+  std::uint64_t pictureHash = 0, drawnHash = 0;
+  bool drawnOnce = false;
 
   Impl(Engine& e, const RenderOptions& o)
       : engine(e),
@@ -108,20 +120,21 @@ struct Renderer::Impl {
     return 0;
   }
 
-  void collect(const CameraView& view) {
-    solid.clear();
-    blended.clear();
+  void collect(PreparedView& pv) {
+    pv.solid.clear();
+    pv.blended.clear();
     forEachActive([&](GameObject& o) {
       for (auto& c : o.components()) {
-        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()); mr && mr->enabled) addMesh(*mr, view);
-        else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && sr->enabled) addSprite(*sr, view);
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()); mr && mr->enabled) addMesh(*mr, pv);
+        else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && sr->enabled) addSprite(*sr, pv);
       }
     });
-    std::sort(solid.begin(), solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.key() < b.key(); });
-    std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    std::sort(pv.solid.begin(), pv.solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.key() < b.key(); });
+    std::stable_sort(pv.blended.begin(), pv.blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
   }
 
-  void addMesh(const MeshRenderer& mr, const CameraView& view) {
+  void addMesh(const MeshRenderer& mr, PreparedView& pv) {
+    const CameraView& view = pv.view;
     const GpuMesh* mesh = meshes.get(mr.mesh);
     if (!mesh) return;
     Mat4 model = mr.transform().localToWorld();
@@ -139,11 +152,12 @@ struct Renderer::Impl {
       item.color = mr.overrideColor ? mr.color : (m ? m->color : Color{});
       item.distance = glm::length(Vec3(model[3]) - view.position);
       bool seeThrough = (m && m->transparent) || item.color.a < 0.999f;
-      (seeThrough ? blended : solid).push_back(item);
+      (seeThrough ? pv.blended : pv.solid).push_back(item);
     }
   }
 
-  void addSprite(const SpriteRenderer& sr, const CameraView& view) {
+  void addSprite(const SpriteRenderer& sr, PreparedView& pv) {
+    const CameraView& view = pv.view;
     const Texture* picture = sr.sprite.empty() ? nullptr : textures.get(sr.sprite);
     const Texture& tex = picture ? *picture : textures.cloud();
     float ppu = sr.pixelsPerUnit > 0 ? sr.pixelsPerUnit : 100;
@@ -168,13 +182,13 @@ struct Renderer::Impl {
     item.model = model;
     item.color = sr.color;
     item.distance = glm::length(Vec3(model[3]) - view.position);
-    blended.push_back(item);
+    pv.blended.push_back(item);
   }
 
-  void packInstances() {
+  void packInstances(const PreparedView& pv) {
     texels.clear();
-    texels.reserve((solid.size() + blended.size()) * kTexelsPerInstance);
-    for (auto* list : {&solid, &blended}) {
+    texels.reserve((pv.solid.size() + pv.blended.size()) * kTexelsPerInstance);
+    for (auto* list : {&pv.solid, &pv.blended}) {
       for (const DrawItem& d : *list) {
         for (int c = 0; c < 4; ++c) texels.push_back(d.model[c]);
         glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
@@ -267,23 +281,73 @@ struct Renderer::Impl {
     return v;
   }
 
-  void render() {
-    stats = {};
-    glViewport(0, 0, width, height);
+  // Works out the frame: every camera's view and draw lists, and a digest of all that reaches
+  // the screen, so an unchanged frame can be skipped.
+  void prepare() {
     std::vector<const Camera*> cameras;
     forEachActive([&](GameObject& o) {
       if (auto* c = o.getComponent<Camera>(); c && c->enabled) cameras.push_back(c);
     });
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    if (cameras.empty()) {
+    PictureHash h;
+    h.add(width);
+    h.add(height);
+    h.add(cameras.size());
+    if (!cameras.empty()) {
+      sun = findSun();
+      h.add(sun);
+    }
+    if (views.size() < cameras.size()) views.resize(cameras.size());
+    viewCount = cameras.size();
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+      PreparedView& pv = views[i];
+      pv.view = viewOf(*cameras[i]);
+      collect(pv);
+      hashView(h, pv);
+    }
+    pictureHash = h.value();
+  }
+
+  void hashView(PictureHash& h, const PreparedView& pv) const {
+    const Camera& cam = *pv.view.camera;
+    h.add(pv.view.viewProjection);
+    h.add(pv.view.position);
+    h.add(pv.view.sky);
+    h.add(pv.view.fogColor);
+    h.add(cam.backgroundColor);
+    h.bytes(cam.clearFlags.data(), cam.clearFlags.size());
+    for (auto* list : {&pv.solid, &pv.blended}) {
+      h.add(list->size());
+      for (const DrawItem& d : *list) {
+        // Field by field: the key's tuple has padding bytes of no fixed value.
+        h.add(d.mesh);
+        h.add(d.subMesh);
+        h.add(d.material);
+        h.add(d.texture);
+        h.add(static_cast<unsigned char>(d.mirrored * 2 + d.unlit));
+        h.add(d.model);
+        h.add(d.color);
+        if (const Material* m = d.material) {
+          h.add(m->getFloat("Transparentar", kVisible));
+          h.add(m->getFloat("Glossiness", 0.3f));
+          h.add(m->getFloat("Emission", 0));
+        }
+      }
+    }
+  }
+
+  void draw() {
+    stats = {};
+    glViewport(0, 0, width, height);
+    if (viewCount == 0) {
       Color h = look.scene.sky("day").horizon;
       glClearColor(h.r, h.g, h.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      return;
     }
-    Sun sun = findSun();
-    for (const Camera* cam : cameras) {
-      CameraView view = viewOf(*cam);
+    for (std::size_t i = 0; i < viewCount; ++i) {
+      const PreparedView& pv = views[i];
+      const CameraView& view = pv.view;
+      const Camera* cam = view.camera;
       glDepthMask(GL_TRUE);
       if (cam->clearFlags == "color") {
         glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
@@ -292,25 +356,26 @@ struct Renderer::Impl {
         glClear(GL_DEPTH_BUFFER_BIT);
         if (cam->clearFlags != "depth") drawSky(view, sun);
       }
-      collect(view);
-      packInstances();
+      packInstances(pv);
       setFrameUniforms(view, sun);
 
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
-      drawList(solid, 0);
+      drawList(pv.solid, 0);
 
       glEnable(GL_BLEND);
       glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
       glDepthMask(GL_FALSE);
-      drawList(blended, static_cast<int>(solid.size()));
+      drawList(pv.blended, static_cast<int>(pv.solid.size()));
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
+    drawnHash = pictureHash;
+    drawnOnce = true;
   }
 };
 
@@ -322,7 +387,14 @@ void Renderer::setFramebufferSize(int widthPx, int heightPx) {
   impl_->height = std::max(1, heightPx);
 }
 
-void Renderer::onRender(Engine&) { impl_->render(); }
+void Renderer::onRender(Engine&) {
+  impl_->prepare();
+  if (impl_->drawOnRender) impl_->draw();
+}
+
+void Renderer::setDrawOnRender(bool draw) { impl_->drawOnRender = draw; }
+bool Renderer::pictureChanged() const { return !impl_->drawnOnce || impl_->pictureHash != impl_->drawnHash; }
+void Renderer::draw() { impl_->draw(); }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 

@@ -11,6 +11,7 @@
 
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/look.h"
+#include "engine/render/detail/picture_hash.h"
 #include "engine/render/detail/ui_draw.h"
 #include "engine/render/detail/ui_layout.h"
 #include "engine/render/render.h"
@@ -95,6 +96,9 @@ struct UiRenderer::Impl {
   std::string notice;
   float noticeLeft = 0, noticeLength = 0;
   std::vector<std::function<void()>> actions;  // run once drawing is done
+  bool drawOnRender = true;
+  std::uint64_t pictureHash = 0, drawnHash = 0;
+  bool drawnOnce = false;
 
   Impl(Engine& e, const RenderOptions& o)
       : engine(e), look(loadLook(o.assets / "render/look.json")),
@@ -366,6 +370,34 @@ struct UiRenderer::Impl {
     return it->second.from * size * rest;
   }
 
+  static std::uint64_t hashOf(const ImDrawData& data) {
+    render::PictureHash h;
+    h.add(data.DisplaySize);
+    h.add(data.FramebufferScale);
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+      const ImDrawList& list = *data.CmdLists[i];
+      h.bytes(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+      h.bytes(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+      for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        h.add(cmd.ClipRect);
+        h.add(cmd.TextureId);
+        h.add(cmd.ElemCount);
+        h.add(cmd.IdxOffset);
+        h.add(cmd.VtxOffset);
+      }
+    }
+    return h.value();
+  }
+
+  void draw() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (previous && previous != context) ImGui::SetCurrentContext(previous);
+    drawnHash = pictureHash;
+    drawnOnce = true;
+  }
+
   void frame() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context);
@@ -395,7 +427,8 @@ struct UiRenderer::Impl {
     ImGui::PopStyleVar(2);
     drawOnTop();
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    pictureHash = hashOf(*ImGui::GetDrawData());
+    if (drawOnRender) draw();
 
     auto pending = std::move(actions);
     actions.clear();
@@ -478,5 +511,8 @@ std::string UiRenderer::noticeText(std::string_view key, std::string_view langua
 }
 
 void UiRenderer::onRender(Engine&) { impl_->frame(); }
+void UiRenderer::setDrawOnRender(bool draw) { impl_->drawOnRender = draw; }
+bool UiRenderer::pictureChanged() const { return !impl_->drawnOnce || impl_->pictureHash != impl_->drawnHash; }
+void UiRenderer::draw() { impl_->draw(); }
 
 }  // namespace tw

@@ -32,6 +32,7 @@ class DesktopPlatform : public Platform {
   // pictures that could not be written stay until taken.
   void writePendingScreenshots();
   std::vector<std::string> takeScreenshotErrors() { return std::exchange(shotErrors_, {}); }
+  bool screenshotsPending() const { return !pendingShots_.empty(); }
   void reapFinishedChildren();
 
  private:
