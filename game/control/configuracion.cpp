@@ -127,7 +127,7 @@ void Configuracion::guardarDeslizadores(int esquema) {
 }
 
 void Configuracion::iniciarTuto() {
-  mostrar(Nombre3D);
+  if (Nombre3D) escalarA(*Nombre3D, kEscalaTitulo);
   menuAbierto = false;
   for (auto* panel : {&MenuConfiguracion, &MGeneral, &MControles, &MPrivacidad})
     if (*panel) escalarA(**panel, parametrosTween::scale0, 0);

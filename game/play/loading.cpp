@@ -1,6 +1,7 @@
 #include "game/play/loading.h"
 
-#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace tiltway {
 
@@ -12,12 +13,8 @@ void Loading::describe(tw::Fields& f) {
 
 void Loading::awake() { startRoutine(LoadScene()); }
 
-std::string Loading::textoPorcentaje(float p) {
-  // The shortest text that reads back as the same number: 45 -> "45", 12.5 -> "12.5".
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, p * 100, std::chars_format::fixed);
-  return std::string(buf, r.ptr) + "%";
-}
+// Whole percentages: a load fraction carries float noise (0.15 x 100 is 15.000001).
+std::string Loading::textoPorcentaje(float p) { return std::to_string(std::lround(p * 100)) + "%"; }
 
 void Loading::mostrarProgreso(float p) {
   const bool completa = p >= kCargaRetenida;

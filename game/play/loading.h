@@ -26,7 +26,7 @@ class Loading : public tw::ComponentOf<Loading, tw::Behaviour> {
   // What the screen shows for a load progress p (0..1): "45%" and a bar filled to p; from 0.9
   // on "100%" and a full bar.
   void mostrarProgreso(float p);
-  // p × 100 in the usual number format, with "%" ("45%", "12.5%").
+  // p × 100 to the nearest whole number, with "%" ("45%"; 0.125 shows "13%").
   static std::string textoPorcentaje(float p);
 
  private:

@@ -38,6 +38,7 @@ void WayPoints::describe(tw::Fields& f) {
   f.field("CobrarMonedas", CobrarMonedas);
   f.field("CartelCobrarT", CartelCobrarT);
   f.field("CartelPrecioT", CartelPrecioT);
+  f.field("CartelPrecioTIzq", CartelPrecioTIzq);
   f.field("CantidadDinero", CantidadDinero);
   f.field("Dinero", Dinero);
   f.field("MasDinero", MasDinero);
@@ -68,7 +69,8 @@ void WayPoints::obtenerBola() {
   if (MParidas && UltimoMapa != MParidas->MapaMostrado) cambioDePista();
   if (Clave == kClaveCobrar || Clave == kClave75) {
     activar(UIWayPoint, true);
-    if (CartelPrecioT) CartelPrecioT->text = std::to_string(precio());
+    for (const auto* cartel : {&CartelPrecioT, &CartelPrecioTIzq})
+      if (*cartel) (*cartel)->text = std::to_string(precio());
   }
   Dinero = claves::leer(almacen(engine()), claves::Puntos);
   mostrarDinero();

@@ -56,6 +56,7 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   std::string Clave;                // "cobrar" or "75"
   Handle<GameObject> CobrarMonedas;  // charge sign
   Handle<tw::Label> CartelCobrarT, CartelPrecioT, CantidadDinero;
+  Handle<tw::Label> CartelPrecioTIzq;  // the left place button's price: both pairs cost the same
   int Dinero = 0;                   // coins as last read or written here
   Handle<GameObject> MasDinero;     // the more-coins panel
   Handle<GameObject> tiendaCode;    // the shop: EnPartida, iniciarTienda, tipoBola

@@ -113,6 +113,8 @@ TEST_F(AjustesGuardados, TutorialButtonStoresTheNameAndRotYButNotGyro) {
   EXPECT_EQ(leerI(claves::Gyro), 1);
   EXPECT_EQ(leerF(claves::VRot), 9);
   EXPECT_EQ(store->pendingCount(), 0u);
+  segundos(0.3f);
+  EXPECT_EQ(escala("Nombre3D"), Configuracion::kEscalaTitulo) << "the 3D title always shows at its own scale";
 }
 
 TEST_F(Ajustes, SchemeListSavesAtOnceAndShowsSensitivityForTiltOnly) {

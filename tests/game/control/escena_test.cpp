@@ -17,6 +17,30 @@ class EscenaJuego : public MotorControl {
   }
 };
 
+// Buttons a player can press now: switched on, not shrunk away, interactable.
+std::vector<std::string> botonesALaVista(tw::Scene& escena) {
+  std::vector<tw::Button*> todos;
+  for (auto& raiz : escena.roots()) raiz->getComponentsInChildren(todos);
+  std::vector<std::string> vistos;
+  for (tw::Button* b : todos) {
+    bool visto = b->interactable && b->gameObject().activeInHierarchy();
+    for (const tw::GameObject* o = &b->gameObject(); visto && o; o = o->parent())
+      visto = o->transform().localScale() != tw::Vec3{0};
+    if (visto) vistos.push_back(b->gameObject().path());
+  }
+  return vistos;
+}
+
+// The settings' tutorial button never leaves a screen with nothing to press.
+TEST_F(EscenaJuego, TutorialButtonLeavesSomethingToPress) {
+  ASSERT_TRUE(componente<tw::Button>("BotonConfi").click());
+  segundos(0.3f);
+  ASSERT_TRUE(componente<tw::Button>("IniciarTutorial").click());
+  segundos(0.3f);
+  EXPECT_FALSE(botonesALaVista(engine.scene()).empty());
+  EXPECT_EQ(objeto("Nombre3D").transform().localScale(), Configuracion::kEscalaTitulo);
+}
+
 TEST_F(EscenaJuego, MatchFlowHoldsTheControllers) {
   auto& cm = componente<CamaraMovimiento>("CamaraMovimiento");
   EXPECT_EQ(mp->cYMov.get(), &cm);

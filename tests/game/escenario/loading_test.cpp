@@ -23,8 +23,9 @@ TEST(Loading, ShowsThePercentageAndFillsTheBar) {
     float p;
     const char* texto;
     float relleno;
-  } casos[] = {{0, "0%", 0}, {0.45f, "45%", 0.45f}, {0.125f, "12.5%", 0.125f}, {0.899f, "89.9%", 0.899f},
-               {0.9f, "100%", 1}, {1, "100%", 1}};
+  } casos[] = {{0, "0%", 0},          {0.45f, "45%", 0.45f},   {0.15f, "15%", 0.15f},
+               {0.6283019f, "63%", 0.6283019f}, {0.125f, "13%", 0.125f}, {0.899f, "90%", 0.899f},
+               {0.9f, "100%", 1},     {1, "100%", 1}};
   for (const Caso& c : casos) {
     pantalla.mostrarProgreso(c.p);
     EXPECT_EQ(texto.text, c.texto) << c.p;
@@ -90,8 +91,14 @@ TEST_F(PantallaDeCarga, FollowsTheRealLoadAndLetsTheGameSceneIn) {
   for (std::size_t i = 0; i + 1 < lectura.textos.size(); ++i) {
     EXPECT_LT(lectura.rellenos[i], Loading::kCargaRetenida);
     EXPECT_LE(lectura.rellenos[i], lectura.rellenos[i + 1]);
-    EXPECT_EQ(lectura.textos[i], Loading::textoPorcentaje(lectura.rellenos[i]));
   }
+  // This scene is 34 equal pieces of work, the bar stopping at 0.9 until the scene is let in:
+  // the real fractions 0.9 x k / 34 carry float noise, the screen shows whole percentages.
+  const std::vector<std::string> esperados = {
+      "0%",  "3%",  "5%",  "8%",  "11%", "13%", "16%", "19%", "21%", "24%", "26%", "29%",
+      "32%", "34%", "37%", "40%", "42%", "45%", "48%", "50%", "53%", "56%", "58%", "61%",
+      "64%", "66%", "69%", "71%", "74%", "77%", "79%", "82%", "85%", "87%", "100%"};
+  EXPECT_EQ(lectura.textos, esperados);
 }
 
 TEST_F(PantallaDeCarga, ABrokenGameSceneLeavesTheScreenUpWithALogLine) {

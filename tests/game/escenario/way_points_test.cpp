@@ -91,6 +91,7 @@ TEST_F(PuntosDeControl, PlacingNeedsMoreCoinsThanThePrice) {
     empezar(pista++);  // another track each time: no checkpoint left from the case before
     EXPECT_TRUE(wp->UIWayPoint->activeSelf());
     EXPECT_EQ(etiqueta("CartelPrecioTexto").text, c.precio);
+    EXPECT_EQ(etiqueta("CartelPrecioTextoIzq").text, c.precio) << "the left pair charges the same";
     EXPECT_EQ(etiqueta("CantidadDinero").text, std::to_string(c.monedas));
 
     ASSERT_TRUE(ponerConBoton());
