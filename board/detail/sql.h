@@ -1,0 +1,61 @@
+// Inside of board/: the storage logic over one small SQL connection interface, so that SQLite
+// and PostgreSQL run the very same statements and steps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "board/board.h"
+
+namespace board::detail {
+
+// Every statement the storage runs. Their SQL (placeholders $1, $2, ...) is in sql_storage.cpp.
+enum class Stmt {
+    CreateBoard,
+    ReplaceCodes,
+    BoardForWrite,
+    BoardForRead,
+    LockBoard,
+    DeleteEntry,
+    InsertEntry,
+    AddToCount,
+    DeleteWorst,
+    EntriesBySeconds,
+    EntriesByScore,
+    Count_
+};
+const char* statementSql(Stmt s);
+
+using Param = std::variant<std::int64_t, std::string>;
+
+struct Result {
+    std::vector<std::vector<std::string>> rows;  // every column as text
+    std::int64_t changes = 0;                     // rows inserted, updated or deleted
+};
+
+// One database connection, used by one thread at a time.
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+    virtual Result run(Stmt stmt, const std::vector<Param>& params) = 0;
+    virtual void begin() = 0;  // a write transaction that holds the database's write lock early
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
+    // False once the connection is broken and must not go back to the pool.
+    virtual bool healthy() const = 0;
+};
+
+using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
+
+// The Storage over a pool of at most `maxConnections` connections made by `connect` on demand.
+std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections);
+
+// Backends. Each creates its schema on first connect (throws board::Error).
+ConnectionFactory sqliteConnections(const std::string& file, bool inMemory);
+ConnectionFactory postgresConnections(const std::string& url);
+
+}  // namespace board::detail

@@ -1,0 +1,127 @@
+// The game's embedded default: the service on a free loopback port inside the game's process,
+// with the boards the game needs and code pairs that stay the same across runs.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "board/board.h"
+
+namespace board {
+namespace {
+
+namespace fs = std::filesystem;
+
+nlohmann::json readJson(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) throw Error("cannot read " + file.string());
+    try {
+        return nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    } catch (const std::exception& e) {
+        throw Error(file.string() + ": " + e.what());
+    }
+}
+
+std::map<std::string, Codes> readKeptCodes(const fs::path& file) {
+    std::map<std::string, Codes> kept;
+    if (!fs::exists(file)) return kept;
+    auto doc = readJson(file);
+    if (!doc.is_object() || !doc.contains("boards") || !doc["boards"].is_object()) return kept;
+    for (auto& [name, pair] : doc["boards"].items()) {
+        if (!pair.is_object()) continue;
+        Codes c{pair.value("privateCode", ""), pair.value("publicCode", "")};
+        if (c.privateCode.size() == kPrivateCodeLength && c.publicCode.size() == kPublicCodeLength) kept[name] = c;
+    }
+    return kept;
+}
+
+// Written to a fresh owner-only file, then renamed over the old one.
+void writeKeptCodes(const fs::path& file, const std::vector<EmbeddedBoard>& boards) {
+    nlohmann::json doc = {{"boards", nlohmann::json::object()}};
+    for (const auto& b : boards)
+        doc["boards"][b.name] = {{"privateCode", b.codes.privateCode}, {"publicCode", b.codes.publicCode}};
+    std::string text = doc.dump(2) + "\n";
+    fs::path tmp = file;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    std::error_code ec;
+    if (ok) fs::rename(tmp, file, ec);
+    if (!ok || ec) {
+        fs::remove(tmp, ec);
+        throw Error("cannot write " + file.string());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> loadBoardNames(const fs::path& file) {
+    auto doc = readJson(file);
+    std::vector<std::string> names;
+    if (!doc.is_object() || !doc.contains("boards") || !doc["boards"].is_array())
+        throw Error(file.string() + ": expected {\"boards\": [{\"name\": ...}, ...]}");
+    for (const auto& b : doc["boards"]) {
+        if (!b.is_object() || !b.contains("name") || !b["name"].is_string())
+            throw Error(file.string() + ": every board needs a \"name\"");
+        names.push_back(b["name"].get<std::string>());
+    }
+    return names;
+}
+
+struct EmbeddedService::Impl {
+    std::unique_ptr<Service> service;
+    std::unique_ptr<HttpServer> http;  // after the service: stops before it goes
+    std::vector<EmbeddedBoard> boards;
+    std::string baseUrl;
+    int port = 0;
+};
+
+EmbeddedService::EmbeddedService() : impl_(std::make_unique<Impl>()) {}
+EmbeddedService::~EmbeddedService() = default;
+
+std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir, const std::vector<std::string>& boardNames,
+                                                        LogFn log) {
+    std::unique_ptr<EmbeddedService> self(new EmbeddedService());
+    Impl& m = *self->impl_;
+    bool inMemory = dataDir.empty();
+    m.service = std::make_unique<Service>(openStorage(inMemory ? ":memory:" : (dataDir / kDatabaseFile).string()), log);
+    Storage& storage = m.service->storage();
+
+    auto kept = inMemory ? std::map<std::string, Codes>{} : readKeptCodes(dataDir / kCodesFile);
+    bool madeCodes = false;
+    for (const auto& name : boardNames) {
+        if (self->codes(name)) continue;  // listed twice
+        auto it = kept.find(name);
+        Codes c = it != kept.end() ? it->second : newCodes();
+        madeCodes |= it == kept.end();
+        std::string digest = codeDigest(c.privateCode);
+        // A board whose pair was lost (or a pair whose board was lost) is joined again.
+        if (!storage.createBoard(name, digest, c.publicCode) && !storage.replaceCodes(name, digest, c.publicCode))
+            throw Error("cannot make the board " + name);
+        m.boards.push_back({name, c});
+    }
+    if (madeCodes && !inMemory) writeKeptCodes(dataDir / kCodesFile, m.boards);
+
+    m.http = std::make_unique<HttpServer>(*m.service, 4);
+    m.port = m.http->bind({"127.0.0.1", 0});
+    m.http->start();
+    m.baseUrl = "http://127.0.0.1:" + std::to_string(m.port) + "/lb/";
+    return self;
+}
+
+const std::string& EmbeddedService::baseUrl() const { return impl_->baseUrl; }
+int EmbeddedService::port() const { return impl_->port; }
+const std::vector<EmbeddedBoard>& EmbeddedService::boards() const { return impl_->boards; }
+
+const Codes* EmbeddedService::codes(std::string_view boardName) const {
+    for (const auto& b : impl_->boards) {
+        if (b.name == boardName) return &b.codes;
+    }
+    return nullptr;
+}
+
+}  // namespace board

@@ -1,0 +1,123 @@
+// The PostgreSQL backend (libpq): one connection per worker, statements prepared once, so that
+// several service processes can share one database.
+#include <libpq-fe.h>
+
+#include "board/detail/sql.h"
+
+namespace board::detail {
+namespace {
+
+constexpr const char* kSchema = R"(
+SELECT pg_advisory_lock(747200);
+CREATE TABLE IF NOT EXISTS boards(
+  id BIGSERIAL PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  private_digest TEXT NOT NULL UNIQUE,
+  public_code TEXT NOT NULL UNIQUE,
+  version BIGINT NOT NULL DEFAULT 0,
+  entry_count BIGINT NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS entries(
+  id BIGSERIAL PRIMARY KEY,
+  board BIGINT NOT NULL REFERENCES boards(id),
+  name TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  seconds INTEGER NOT NULL,
+  text TEXT NOT NULL,
+  date BIGINT NOT NULL,
+  UNIQUE(board, name));
+CREATE INDEX IF NOT EXISTS entries_by_seconds ON entries(board, seconds, date, id);
+CREATE INDEX IF NOT EXISTS entries_by_score ON entries(board, score DESC, date, id);
+SELECT pg_advisory_unlock(747200);
+)";
+
+// PGresult freed on every path.
+struct ResultHandle {
+    PGresult* r;
+    ~ResultHandle() { PQclear(r); }
+};
+
+class PostgresConnection final : public SqlConnection {
+public:
+    explicit PostgresConnection(const std::string& url) {
+        conn_ = PQconnectdb(url.c_str());
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            std::string why = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw Error("cannot connect to the board database: " + why);
+        }
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // "already exists" notices
+        try {
+            exec(kSchema);
+            for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
+                ResultHandle r{PQprepare(conn_, name(i).c_str(), statementSql(static_cast<Stmt>(i)), 0, nullptr)};
+                check(r.r, "prepare");
+            }
+        } catch (...) {
+            PQfinish(conn_);
+            throw;
+        }
+    }
+
+    ~PostgresConnection() override { PQfinish(conn_); }
+
+    Result run(Stmt which, const std::vector<Param>& params) override {
+        std::vector<std::string> texts;
+        texts.reserve(params.size());
+        for (const auto& p : params) {
+            if (auto* n = std::get_if<std::int64_t>(&p)) {
+                texts.push_back(std::to_string(*n));
+            } else {
+                texts.push_back(std::get<std::string>(p));
+            }
+        }
+        std::vector<const char*> values;
+        for (const auto& t : texts) values.push_back(t.c_str());
+        int i = static_cast<int>(which);
+        ResultHandle res{PQexecPrepared(conn_, name(i).c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                        nullptr, 0)};
+        check(res.r, "query");
+        Result r;
+        int rows = PQntuples(res.r), columns = PQnfields(res.r);
+        r.rows.resize(rows);
+        for (int row = 0; row < rows; ++row) {
+            r.rows[row].reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                r.rows[row].emplace_back(PQgetvalue(res.r, row, c), PQgetlength(res.r, row, c));
+        }
+        const char* changed = PQcmdTuples(res.r);
+        r.changes = changed && *changed ? std::stoll(changed) : 0;
+        return r;
+    }
+
+    void begin() override { exec("BEGIN"); }
+    void commit() override { exec("COMMIT"); }
+    void rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
+    bool healthy() const override { return PQstatus(conn_) == CONNECTION_OK; }
+
+private:
+    static std::string name(int i) { return "tw" + std::to_string(i); }
+
+    void exec(const char* sql) {
+        ResultHandle r{PQexec(conn_, sql)};
+        check(r.r, "exec");
+    }
+
+    void check(PGresult* r, const char* what) {
+        auto status = PQresultStatus(r);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+        // Only the primary message: the detail line of some errors repeats row values.
+        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        throw Error(std::string("board database (") + what + "): " + (primary ? primary : PQerrorMessage(conn_)));
+    }
+
+    PGconn* conn_ = nullptr;
+};
+
+}  // namespace
+
+ConnectionFactory postgresConnections(const std::string& url) {
+    return [url] { return std::make_unique<PostgresConnection>(url); };
+}
+
+}  // namespace board::detail

@@ -1,0 +1,294 @@
+// The leaderboard protocol: one GET target in, one reply out.
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "board/board.h"
+
+namespace board {
+namespace {
+
+enum class Format { PipeSecondsAsc, Pipe, JsonSecondsAsc, Json };
+
+std::optional<Format> readFormat(std::string_view op) {
+    if (op == "pipe-seconds-asc") return Format::PipeSecondsAsc;
+    if (op == "pipe") return Format::Pipe;
+    if (op == "json-seconds-asc") return Format::JsonSecondsAsc;
+    if (op == "json") return Format::Json;
+    return std::nullopt;
+}
+
+bool isJson(Format f) { return f == Format::Json || f == Format::JsonSecondsAsc; }
+Order orderOf(Format f) {
+    return f == Format::PipeSecondsAsc || f == Format::JsonSecondsAsc ? Order::SecondsAscending : Order::ScoreDescending;
+}
+
+Reply text(int status, std::string body) { return Reply{status, std::move(body)}; }
+
+// The raw target split at "/" after "/lb/", query dropped; one trailing "/" is allowed.
+std::optional<std::vector<std::string_view>> splitTarget(std::string_view target) {
+    if (auto q = target.find_first_of("?#"); q != std::string_view::npos) target = target.substr(0, q);
+    constexpr std::string_view kRoot = "/lb/";
+    if (!target.starts_with(kRoot)) return std::nullopt;
+    target.remove_prefix(kRoot.size());
+    if (target.ends_with('/')) target.remove_suffix(1);
+    std::vector<std::string_view> parts;
+    while (true) {
+        auto slash = target.find('/');
+        parts.push_back(target.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        target.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+// "|", CR and LF would break the line format of the read replies.
+std::string stripSeparators(std::string s) {
+    std::erase_if(s, [](char c) { return c == '|' || c == '\n' || c == '\r'; });
+    return s;
+}
+
+// Cuts to at most `max` bytes without splitting a UTF-8 sequence.
+std::string cutUtf8(std::string s, std::size_t max) {
+    if (s.size() <= max) return s;
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    s.resize(cut);
+    return s;
+}
+
+// Names and texts are stored as text by every backend: well-formed UTF-8 without NUL.
+bool validText(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || c == 0 || i + n > s.size()) return false;
+        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::optional<std::int32_t> parseInt32(std::string_view s) {
+    bool negative = s.starts_with('-');
+    if (negative) s.remove_prefix(1);
+    if (s.empty() || s.size() > 10) return std::nullopt;
+    std::int64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+bool allOf(std::string_view s, std::size_t length, bool (*ok)(char)) {
+    if (s.size() != length) return false;
+    for (char c : s) {
+        if (!ok(c)) return false;
+    }
+    return true;
+}
+bool isAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+std::string dateText(std::int64_t micros) {
+    std::time_t t = static_cast<std::time_t>(micros / 1000000);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+std::string formatPipe(const std::vector<Entry>& entries) {
+    std::string out;
+    out.reserve(entries.size() * 64);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        out += e.name;
+        out += '|';
+        out += std::to_string(e.score);
+        out += '|';
+        out += std::to_string(e.seconds);
+        out += '|';
+        out += e.text;
+        out += '|';
+        out += dateText(e.dateMicros);
+        out += '|';
+        out += std::to_string(i);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string formatJson(const std::vector<Entry>& entries) {
+    auto list = nlohmann::json::array();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        list.push_back({{"name", e.name},
+                        {"score", e.score},
+                        {"seconds", e.seconds},
+                        {"text", e.text},
+                        {"date", dateText(e.dateMicros)},
+                        {"index", i}});
+    }
+    nlohmann::json doc = {{"dreamlo", {{"leaderboard", {{"entry", list}}}}}};
+    return doc.dump();
+}
+
+std::int64_t systemMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The target as the access log shows it: the code segment masked, control bytes replaced.
+std::string maskedTarget(std::string_view target) {
+    std::string out(target);
+    constexpr std::string_view kRoot = "/lb/";
+    if (out.starts_with(kRoot)) {
+        auto end = out.find('/', kRoot.size());
+        out.replace(kRoot.size(), (end == std::string::npos ? out.size() : end) - kRoot.size(), "****");
+    }
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+struct Service::Impl {
+    std::unique_ptr<Storage> storage;
+    LogFn log;
+    Clock clock;
+
+    // Read replies by (board, format), valid while the board's version is unchanged.
+    struct Cached {
+        std::int64_t version = 0;
+        std::shared_ptr<const std::string> body;
+    };
+    std::mutex cacheMutex;
+    std::map<std::pair<std::int64_t, int>, Cached> cache;
+
+    Reply route(std::string_view target);
+    Reply add(std::int64_t board, const std::vector<std::string>& args);
+    Reply read(std::string_view publicCode, Format format);
+};
+
+Service::Service(std::unique_ptr<Storage> storage, LogFn accessLog, Clock clock) : impl_(std::make_unique<Impl>()) {
+    impl_->storage = std::move(storage);
+    impl_->log = std::move(accessLog);
+    impl_->clock = clock ? std::move(clock) : Clock(systemMicros);
+}
+
+Service::~Service() = default;
+
+Storage& Service::storage() { return *impl_->storage; }
+
+Codes Service::createBoard(std::string_view name) {
+    Codes codes = newCodes();
+    if (!impl_->storage->createBoard(name, codeDigest(codes.privateCode), codes.publicCode))
+        throw Error("a board named \"" + std::string(name) + "\" exists already");
+    return codes;
+}
+
+Reply Service::handle(std::string_view target) {
+    Reply reply;
+    bool write = false;
+    try {
+        auto parts = splitTarget(target);
+        write = parts && parts->size() >= 2 && ((*parts)[1] == "add" || (*parts)[1] == "delete");
+        reply = impl_->route(target);
+    } catch (const std::exception& e) {
+        reply = text(500, "ERROR storage");
+        if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
+    }
+    if (impl_->log && (write || reply.status != 200))
+        impl_->log("GET " + maskedTarget(target) + " " + std::to_string(reply.status));
+    return reply;
+}
+
+Reply Service::Impl::route(std::string_view target) {
+    auto raw = splitTarget(target);
+    if (!raw || raw->size() < 2) return text(404, "ERROR unknown request");
+    std::vector<std::string> parts;
+    for (auto segment : *raw) {
+        auto decoded = percentDecode(segment);
+        if (!decoded) return text(400, "ERROR bad escape");
+        parts.push_back(std::move(*decoded));
+    }
+    const std::string& code = parts[0];
+    const std::string& op = parts[1];
+    std::vector<std::string> args(parts.begin() + 2, parts.end());
+
+    if (auto format = readFormat(op)) {
+        if (!args.empty()) return text(404, "ERROR unknown request");
+        return read(code, *format);
+    }
+    if (op != "add" && op != "delete") return text(404, "ERROR unknown request");
+    std::optional<std::int64_t> board;
+    if (allOf(code, kPrivateCodeLength, isAlnum)) board = storage->boardForWrite(codeDigest(code));
+    if (!board) return text(404, "ERROR unknown board");
+    if (op == "add") return add(*board, args);
+    if (args.size() != 1) return text(404, "ERROR unknown request");
+    std::string name = stripSeparators(args[0]);
+    bool removed = validText(name) && storage->remove(*board, name);  // no entry has an invalid name
+    return text(200, removed ? "OK" : "OK NONE");
+}
+
+Reply Service::Impl::add(std::int64_t board, const std::vector<std::string>& args) {
+    if (args.size() != 3 && args.size() != 4) return text(404, "ERROR unknown request");
+    Entry e;
+    e.name = stripSeparators(args[0]);
+    if (e.name.empty()) return text(400, "ERROR empty name");
+    if (e.name.size() > kMaxFieldBytes) return text(400, "ERROR name too long");
+    if (!validText(e.name)) return text(400, "ERROR name is not UTF-8 text");
+    auto score = parseInt32(args[1]);
+    auto seconds = parseInt32(args[2]);
+    if (!score || !seconds) return text(400, "ERROR score and seconds must be 32-bit integers");
+    e.score = *score;
+    e.seconds = *seconds;
+    if (args.size() == 4) e.text = stripSeparators(args[3]);
+    if (!validText(e.text)) return text(400, "ERROR text is not UTF-8 text");
+    e.text = cutUtf8(std::move(e.text), kMaxFieldBytes);
+    e.dateMicros = clock();
+    storage->put(board, e, kMaxEntries);
+    return text(200, "OK");
+}
+
+Reply Service::Impl::read(std::string_view publicCode, Format format) {
+    std::optional<ReadRef> ref;
+    if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
+    if (!ref) return text(404, "ERROR unknown board");
+    auto key = std::make_pair(ref->board, static_cast<int>(format));
+    std::shared_ptr<const std::string> body;
+    {
+        std::lock_guard lock(cacheMutex);
+        auto it = cache.find(key);
+        if (it != cache.end() && it->second.version == ref->version) body = it->second.body;
+    }
+    if (!body) {
+        auto entries = storage->entries(ref->board, orderOf(format));
+        body = std::make_shared<const std::string>(isJson(format) ? formatJson(entries) : formatPipe(entries));
+        std::lock_guard lock(cacheMutex);
+        Cached& slot = cache[key];
+        if (!slot.body || slot.version <= ref->version) slot = Cached{ref->version, body};
+    }
+    Reply r{200, *body};
+    if (isJson(format)) r.contentType = "application/json";
+    return r;
+}
+
+}  // namespace board

@@ -1,0 +1,92 @@
+// The game's embedded default: the boards it needs, on a loopback port, with lasting code pairs.
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <httplib.h>
+
+#include "board_fixture.h"
+
+namespace board::testing {
+namespace {
+
+std::vector<std::string> gameBoards() {
+    return loadBoardNames(std::filesystem::path(TILTWAY_SOURCE_DIR) / "assets" / "config" / "boards.json");
+}
+
+std::string get(const EmbeddedService& svc, const std::string& path) {
+    httplib::Client client("127.0.0.1", svc.port());
+    auto r = client.Get(("/lb/" + path).c_str());
+    return r ? r->body : "(no reply)";
+}
+
+TEST(EmbeddedService, TheGameListsTenRankingsAndTheGiftCodeBoard) {
+    auto names = gameBoards();
+    ASSERT_EQ(names.size(), 11u);
+    EXPECT_EQ(names.front(), "ranking-01");
+    EXPECT_EQ(names[9], "ranking-10");
+    EXPECT_EQ(names.back(), "gift-codes");
+}
+
+TEST(EmbeddedService, InMemoryItServesEveryBoardOnLoopback) {
+    auto svc = EmbeddedService::start({}, gameBoards());
+    EXPECT_EQ(svc->baseUrl(), "http://127.0.0.1:" + std::to_string(svc->port()) + "/lb/");
+    ASSERT_EQ(svc->boards().size(), 11u);
+    std::set<std::string> codes;
+    for (const auto& b : svc->boards()) {
+        codes.insert(b.codes.privateCode);
+        codes.insert(b.codes.publicCode);
+    }
+    EXPECT_EQ(codes.size(), 22u);
+    EXPECT_EQ(svc->codes("nope"), nullptr);
+    const Codes* r1 = svc->codes("ranking-01");
+    const Codes* gifts = svc->codes("gift-codes");
+    ASSERT_TRUE(r1 && gifts);
+    EXPECT_EQ(get(*svc, r1->privateCode + "/add/77/77/95/Ana"), "OK");
+    EXPECT_EQ(get(*svc, r1->publicCode + "/pipe-seconds-asc").substr(0, 13), "77|77|95|Ana|");
+    EXPECT_EQ(get(*svc, gifts->publicCode + "/pipe-seconds-asc"), "");
+}
+
+TEST(EmbeddedService, InTheDataFolderCodesAndEntriesLastAcrossRuns) {
+    TempDir dir;
+    auto names = gameBoards();
+    Codes first;
+    {
+        auto svc = EmbeddedService::start(dir.path, names);
+        first = *svc->codes("ranking-03");
+        EXPECT_EQ(get(*svc, first.privateCode + "/add/5/5/60/Bo"), "OK");
+    }
+    struct stat st {};
+    ASSERT_EQ(stat((dir.path / EmbeddedService::kCodesFile).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // private codes: owner only
+    auto again = EmbeddedService::start(dir.path, names);
+    EXPECT_EQ(again->codes("ranking-03")->privateCode, first.privateCode);
+    EXPECT_EQ(again->codes("ranking-03")->publicCode, first.publicCode);
+    EXPECT_EQ(get(*again, first.publicCode + "/pipe-seconds-asc").substr(0, 10), "5|5|60|Bo|");
+}
+
+TEST(EmbeddedService, ABoardWhoseCodesWereLostGetsNewOnesAndKeepsItsEntries) {
+    TempDir dir;
+    Codes old;
+    {
+        auto svc = EmbeddedService::start(dir.path, {"gift-codes"});
+        old = *svc->codes("gift-codes");
+        get(*svc, old.privateCode + "/add/123456/5/700");
+    }
+    std::filesystem::remove(dir.path / EmbeddedService::kCodesFile);
+    auto svc = EmbeddedService::start(dir.path, {"gift-codes", "ranking-01"});
+    const Codes* now = svc->codes("gift-codes");
+    EXPECT_NE(now->privateCode, old.privateCode);
+    EXPECT_EQ(get(*svc, now->publicCode + "/pipe-seconds-asc").substr(0, 13), "123456|5|700|");
+    EXPECT_EQ(get(*svc, old.privateCode + "/delete/123456").substr(0, 5), "ERROR");
+}
+
+TEST(EmbeddedService, ABrokenBoardListIsAnError) {
+    TempDir dir;
+    std::ofstream(dir.path / "boards.json") << R"({"boards": [{"fase": 1}]})";
+    EXPECT_THROW(loadBoardNames(dir.path / "boards.json"), Error);
+    EXPECT_THROW(loadBoardNames(dir.path / "missing.json"), Error);
+}
+
+}  // namespace
+}  // namespace board::testing
