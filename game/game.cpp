@@ -4,5 +4,6 @@ namespace tiltway {
 void registerGame(tw::Engine& engine) {
   registrarPlay(engine);
   registrarControl(engine);
+  registrarEconomia(engine);
 }
 }  // namespace tiltway

@@ -6,4 +6,5 @@ namespace tiltway {
 void registerGame(tw::Engine& engine);
 void registrarPlay(tw::Engine& engine);     // game/play
 void registrarControl(tw::Engine& engine);  // game/control
+void registrarEconomia(tw::Engine& engine);  // game/economy
 }  // namespace tiltway

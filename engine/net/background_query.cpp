@@ -24,6 +24,12 @@ bool UdpQueries::finished(const std::string& name) const {
          it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+bool UdpQueries::anyRunning() const {
+  for (auto& [name, f] : running_)
+    if (f.valid() && f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+  return false;
+}
+
 std::optional<UdpReply> UdpQueries::take(const std::string& name) {
   auto it = running_.find(name);
   if (it == running_.end() || !it->second.valid()) return std::nullopt;

@@ -136,6 +136,7 @@ class UdpQueries {
   void startInBackground(const std::string& name, UdpRequest request);
   bool started(const std::string& name) const;
   bool finished(const std::string& name) const;  // started and its answer is in
+  bool anyRunning() const;  // some started query has no answer yet
   // The answer of the query under `name`, waiting for it if needed; nothing if none was started.
   std::optional<UdpReply> take(const std::string& name);
 

@@ -85,6 +85,7 @@ inline constexpr ClaveTexto BaseDeHoras{"BaseDeHoras", ""};   // "dd/MM/yyyy H:m
 
 // Daily reward and seasonal event
 inline constexpr ClaveInt DiaTotal{"diaTotal", 0};              // day of the year of the last collection
+inline constexpr ClaveInt AnoTotal{"anoTotal", 0};              // year of the last collection; 0 = an older save without it
 inline constexpr ClaveInt RecompensaDia{"recompensaDia", 0};    // calendar day 0..6 of the next reward
 inline constexpr ClaveInt BolaRecompensa{"bolaRecompensa", 0};  // flag: the day-7 ball was won
 inline constexpr ClaveInt EventoNavidad{"EventoNavidad", 0};    // flag: the event popup was shown
@@ -92,7 +93,7 @@ inline constexpr ClaveInt EventoNavidad{"EventoNavidad", 0};    // flag: the eve
 // Every fixed key, by type (for tests and tools that list the saved state).
 inline constexpr ClaveInt TodasLasClavesInt[] = {
     Puntos, Billetes, MdesBlo, Valorar, Bola, Color, N2, N3, N4, N5, N6, P1, P2, P3, P4, P5, E1, E2, Ca1, Ca2,
-    Habi, Gyro, Tactil, RotY, Idioma, Privacidad, DificultadEstablecida, CodigoJugador, Dia, Mes, Ano, DiaTotal,
+    Habi, Gyro, Tactil, RotY, Idioma, Privacidad, DificultadEstablecida, CodigoJugador, Dia, Mes, Ano, DiaTotal, AnoTotal,
     RecompensaDia, BolaRecompensa, EventoNavidad};
 inline constexpr ClaveFloat TodasLasClavesFloat[] = {VRot, Sensibilidad, VBola};
 inline constexpr ClaveTexto TodasLasClavesTexto[] = {CodigoPartidaDiaria, Name, BaseDeHoras};

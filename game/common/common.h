@@ -3,6 +3,7 @@
 // language index and small ways to reach the engine services.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -22,6 +23,9 @@ using tw::Vec3;
 // Duration text of whole seconds: "2min 5s" (no hour part).
 struct ControlTiempo {
   static std::string ConvertirTiempo(int Segundos);
+  // Day (valorTomar 0), month (1) or year (2) of a network date text "25/12/2020 11:30:00"
+  // (leading blanks dropped); 0 when the text has no such part or it is not a decimal number.
+  static int fechaEspana(std::string_view textPagina, int valorTomar);
 };
 
 // Shared tween parameters: show a menu by scaling it to scale1 over tiempoMenus, hide it by

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/net/net.h"
+
 namespace tiltway {
 
 void Loading::describe(tw::Fields& f) {
@@ -41,6 +43,9 @@ tw::Routine Loading::LoadScene() {
     }
     co_await tw::NextFrame{};
   }
+  // The time query started on this screen is answered before the game scene, whose calendar
+  // needs it, is let in; the screen goes on drawing meanwhile.
+  for (auto* red = engine().service<tw::UdpQueries>(); red && red->anyRunning();) co_await tw::NextFrame{};
   carga->allowActivation();
 }
 

@@ -38,6 +38,7 @@ class EntornoEscenario : public ::testing::Test {
     tw::registerRender(engine);
     registrarPlay(engine);
     registrarControl(engine);
+    registrarEconomia(engine);  // the loading screen starts the time query
   }
 
   // Loads a scene file of the game's assets, or of the tests' own folder.

@@ -29,7 +29,7 @@ TEST(Claves, FixedKeysAreDistinctAndHaveTheirDefaults) {
     for (const auto& c : TodasLasClavesFloat) names.insert(c.nombre);
     for (const auto& c : TodasLasClavesTexto) names.insert(c.nombre);
     EXPECT_EQ(names.size(), std::size(TodasLasClavesInt) + std::size(TodasLasClavesFloat) + std::size(TodasLasClavesTexto));
-    EXPECT_EQ(names.size(), 41u);  // every fixed key of the saved game
+    EXPECT_EQ(names.size(), 42u);  // every fixed key of the saved game
     EXPECT_EQ(MdesBlo.porDefecto, 1);
     EXPECT_EQ(Valorar.porDefecto, 5);
     EXPECT_EQ(Bola.porDefecto, 1);
