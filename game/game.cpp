@@ -5,5 +5,6 @@ void registerGame(tw::Engine& engine) {
   registrarPlay(engine);
   registrarControl(engine);
   registrarEconomia(engine);
+  registrarEditor(engine);
 }
 }  // namespace tiltway

@@ -7,4 +7,5 @@ void registerGame(tw::Engine& engine);
 void registrarPlay(tw::Engine& engine);     // game/play
 void registrarControl(tw::Engine& engine);  // game/control
 void registrarEconomia(tw::Engine& engine);  // game/economy
+void registrarEditor(tw::Engine& engine);    // game/editor
 }  // namespace tiltway

@@ -18,14 +18,9 @@
 
 #include "engine/automation/automation.h"
 #include "engine/platform/platform.h"
-#include "engine/ui/ui.h"
-#include "game/control/autopiloto.h"
-#include "game/control/camara_movimiento.h"
-#include "game/control/configuracion.h"
 #include "game/control/entrada_sobrepuesta.h"
+#include "game/control/partida_autopiloto.h"
 #include "game/game.h"
-#include "game/common/claves.h"
-#include "game/play/derrota.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {
@@ -105,16 +100,6 @@ bool parseOptions(const std::vector<std::string>& args, CheckOptions& o, std::st
   return true;
 }
 
-// Where a track is played: a fresh game, and how one frame of it runs.
-class Stage {
- public:
-  virtual ~Stage() = default;
-  virtual tw::GameRuntime& runtime() = 0;
-  virtual bool start(std::string& error) = 0;
-  virtual bool frame() = 0;  // false once the window was closed
-  virtual tw::ScriptedInput& hands() = 0;
-};
-
 tw::GameRuntime::Options freshGame(const CheckOptions& o, int track) {
   tw::GameRuntime::Options g;
   g.assets = o.assets;
@@ -123,24 +108,8 @@ tw::GameRuntime::Options freshGame(const CheckOptions& o, int track) {
   return g;  // no data folder: the store lives in memory
 }
 
-class HeadlessStage : public Stage {
- public:
-  HeadlessStage(const CheckOptions& o, int track) : runtime_(freshGame(o, track)), target_(runtime_, o.frameSeconds) {}
-  tw::GameRuntime& runtime() override { return runtime_; }
-  bool start(std::string& error) override { return target_.startScene(error); }
-  bool frame() override {
-    target_.runFrame();
-    return true;
-  }
-  tw::ScriptedInput& hands() override { return runtime_.scriptedInput(); }
-
- private:
-  tw::GameRuntime runtime_;
-  tw::HeadlessTarget target_;
-};
-
 // The real window: the device's input with the autopilot's hands laid over it.
-class WindowStage : public Stage {
+class WindowStage : public EscenarioAutopiloto {
  public:
   WindowStage(const CheckOptions& o, int track) : runtime_(freshGame(o, track)) {
     tw::AppOptions a;
@@ -153,13 +122,13 @@ class WindowStage : public Stage {
     app_.reset();
   }
   tw::GameRuntime& runtime() override { return runtime_; }
-  bool start(std::string& error) override {
+  bool empezar(std::string& error) override {
     if (!app_->open(error) || !runtime_.loadScene(error)) return false;
     overlay_ = std::make_unique<EntradaSobrepuesta>(runtime_.input(), touch_);
     return true;
   }
-  bool frame() override { return app_->frame(); }
-  tw::ScriptedInput& hands() override { return overlay_->manos(); }
+  bool fotograma() override { return app_->frame(); }
+  tw::ScriptedInput& manos() override { return overlay_->manos(); }
 
  private:
   tw::GameRuntime runtime_;
@@ -168,124 +137,26 @@ class WindowStage : public Stage {
   bool touch_ = false;
 };
 
-bool click(tw::Engine& e, const std::string& name) {
-  tw::GameObject* obj = e.scene().find(name);
-  tw::Button* b = obj ? obj->getComponent<tw::Button>() : nullptr;
-  return b && b->click();
-}
-
-// The settings the match plays with, as the autopilot must know them.
-MandosAutopiloto controlsOf(MenuPartidas& mp, EsquemaControl scheme, const tw::InputState& input) {
-  MandosAutopiloto m;
-  m.esquema = scheme;
-  if (Configuracion* c = mp.menuConfiguracion.get()) {
-    if (c->VeRot) m.omega = 0.5f * c->VeRot->value;
-    if (c->SSensibilidad) m.sensibilidad = c->SSensibilidad->value;
-  }
-  if (CamaraMovimiento* cam = mp.cYMov.get()) m.gradosPorPixel = cam->velbola * cam->vRot;
-  m.anchoPantalla = input.screenSize.x;
-  m.alturaPantalla = input.screenSize.y;
-  return m;
-}
-
-// The module number of the n-th piece of the track being played, for the report.
-std::string pieceName(const MenuPartidas& mp, int n) {
-  std::vector<std::string> entries;
-  for (const std::string& m : mp.modulos)
-    if (!m.empty()) entries.push_back(m);
-  return n >= 0 && n < static_cast<int>(entries.size()) ? "module " + entries[static_cast<std::size_t>(n)] : "?";
-}
-
-TrackRun playTrack(Stage& stage, int track, float speed, const CheckOptions& o) {
+TrackRun playTrack(EscenarioAutopiloto& stage, int track, float speed, const CheckOptions& o) {
+  PartidaAutopiloto p;
+  p.pista = track;
+  p.codigo = o.code;
+  p.velocidad = speed;
+  p.esquema = o.scheme;
+  p.caidasMax = o.maxFalls;
+  p.segundosMax = o.maxPlaySeconds;
+  p.traza = o.trace;
+  const ResultadoAutopiloto a = jugarConAutopiloto(stage, p);
   TrackRun r;
   r.track = track;
   r.speed = speed;
-  tw::GameRuntime& rt = stage.runtime();
-  tw::SettingsStore& store = rt.store();
-  claves::escribir(store, claves::MdesBlo, track);
-  claves::escribir(store, claves::Gyro, o.scheme == EsquemaControl::Inclinacion ? 1 : 0);
-  claves::escribir(store, claves::VBola, speed);
-  std::string error;
-  if (!stage.start(error)) return r.why = "the game did not start: " + error, r;
-  tw::Engine& e = rt.engine();
-  tw::GameObject* container = e.scene().find("ContainerMenuPartidas");
-  MenuPartidas* mp = container ? container->getComponent<MenuPartidas>() : nullptr;
-  if (!mp) return r.why = "no match flow in the scene", r;
-
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i)
-      if (!stage.frame()) return false;
-    return true;
-  };
-  // As a player does it: the main menu's play button, then the track menu's.
-  if (!o.code.empty()) {  // a code match, as the level editor starts one
-    if (!frames(10)) return r.why = "the window was closed", r;
-    mp->CodigoPartida = o.code;
-    mp->monedasCreador = 70;
-    mp->TipoPartida = 0;
-    mp->PorCreador();
-    if (!mp->partidaCurso) return r.why = "the code was refused", r;
-  } else {
-    if (!frames(10) || !click(e, "BotonJugar") || !frames(20)) return r.why = "the track menu did not open", r;
-    if (mp->MapaMostrado != track) return r.why = "the track menu shows track " + std::to_string(mp->MapaMostrado), r;
-    if (!click(e, "jugarB")) return r.why = "the track did not start", r;
-  }
-  double builtAt = e.time().time;
-
-  Autopiloto pilot(e, stage.hands(), controlsOf(*mp, o.scheme, rt.input().state()));
-  tw::GameObject* followed = nullptr;
-  derrota* panel = mp->MenuDerrota ? mp->MenuDerrota->getComponent<derrota>() : nullptr;
-  for (;;) {
-    if (!stage.frame()) return r.why = "the window was closed", r;
-    ++r.frames;
-    if (!mp->partidaCurso) {  // only the victory ends a match here
-      r.won = true;
-      r.time = mp->TiempoFloat;
-      r.coins = mp->MonedasObtenidas;
-      return r;
-    }
-    if (mp->MenuDerrota && mp->MenuDerrota->activeSelf()) {
-      pilot.soltar();
-      followed = nullptr;
-      if (++r.falls > o.maxFalls)
-        return r.why = "fell off " + std::to_string(r.falls) + " times, last on piece " +
-                       std::to_string(pilot.piezaActual()) + ": " + pieceName(*mp, pilot.piezaActual()), r;
-      if (!panel || !panel->Reiniciar || !panel->Reiniciar->click()) return r.why = "no restart on the defeat panel", r;
-      builtAt = e.time().time;
-      continue;
-    }
-    if (mp->TiempoFloat > o.maxPlaySeconds) {
-      char buf[128];
-      std::snprintf(buf, sizeof buf, "not at the finish after %.0f s (%.0f of %.0f m, on piece %d: %s)",
-                    o.maxPlaySeconds, pilot.recorrido(), pilot.ruta().largo(), pilot.piezaActual(),
-                    pieceName(*mp, pilot.piezaActual()).c_str());
-      return r.why = buf, r;
-    }
-    if (mp->Bola && mp->Mapa && mp->Bola.get() != followed && mp->Mapa->childCount() > 0) {
-      followed = mp->Bola.get();
-      pilot.cambiarMandos(controlsOf(*mp, o.scheme, rt.input().state()));
-      // After a fall the next try goes more carefully, as a player would.
-      EstiloAutopiloto style;
-      style.prudencia = 1.f - 0.15f * static_cast<float>(r.falls);
-      pilot.cambiarEstilo(style);
-      pilot.seguir(*mp->Mapa, mp->Mapa->child(0), *followed, builtAt);
-      if (pilot.ruta().vacia()) return r.why = "the track has no route", r;
-    }
-    pilot.paso();
-    if (o.trace && followed && r.frames % 10 == 0) {
-      const tw::Vec3 p = followed->transform().position();
-      const tw::Vec2 a = pilot.ultimaInclinacion();
-      const tw::Vec3 up = mp->Mapa->child(0).transform().up();
-      const tw::Rigidbody* body = followed->getComponent<tw::Rigidbody>();
-      const tw::Vec3 v = body ? body->velocity() : tw::Vec3{0};
-      std::fprintf(stderr,
-                   "t %6.2f  s %6.1f/%5.1f  pos (%6.1f %5.1f %6.1f)  vel (%5.2f %5.2f %5.2f)  drag %.1f  up (%5.2f %5.2f)  "
-                   "accel (%5.2f %5.2f)  want %.1f (%5.2f %5.2f)  floor (%5.2f %5.2f)\n",
-                   mp->TiempoFloat, pilot.recorrido(), pilot.ruta().largo(), p.x, p.y, p.z, v.x, v.y, v.z,
-                   body ? body->drag : 0.f, up.x, up.z, a.x, a.y, pilot.lectura().objetivo, pilot.lectura().deseada.x,
-                   pilot.lectura().deseada.z, pilot.lectura().suelo.x, pilot.lectura().suelo.z);
-    }
-  }
+  r.won = a.terminada();
+  r.time = a.terminada() ? a.tiempo : 0;
+  r.coins = a.monedas;
+  r.falls = a.caidas;
+  r.frames = a.fotogramas;
+  r.why = a.motivo;
+  return r;
 }
 
 std::string encode(const TrackRun& r) {
@@ -312,7 +183,7 @@ struct Job {
 
 TrackRun runJob(const Job& j, const CheckOptions& o) {
   if (o.headless) {
-    HeadlessStage s(o, j.track);
+    EscenarioSinVentana s(freshGame(o, j.track), o.frameSeconds);
     return playTrack(s, j.track, j.speed, o);
   }
   WindowStage s(o, j.track);

@@ -41,6 +41,8 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   registerPhysics(*engine_);
   registerRender(*engine_);  // the components exist headless too; only drawing needs a window
   if (options_.registerGame) options_.registerGame(*engine_);
+  // Features that start a game of their own (a background check) copy this one's options.
+  engine_->provide<GameRuntime>(this);
 }
 
 GameRuntime::~GameRuntime() {

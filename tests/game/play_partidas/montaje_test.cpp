@@ -1,29 +1,12 @@
 // Building a track from its map code: the start at the origin, every module on the attach point
 // of the one before, colours, the prize piece and the fade-in.
-#include <glm/gtc/epsilon.hpp>
-
 #include "entorno_partidas.h"
+#include "tests/game/common/pista.h"
 
 namespace tiltway::prueba {
 namespace {
 
 using Montaje = EntornoPartidas;
-
-void esperarCerca(tw::Vec3 a, tw::Vec3 b) {
-  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << tw::formatVec3(a) << " vs " << tw::formatVec3(b);
-}
-
-// Every module of the built track, in the order it was hung.
-std::vector<tw::GameObject*> modulosDe(tw::GameObject& mapa) {
-  std::vector<tw::GameObject*> r{&mapa};
-  tw::Transform* t = mapa.transform().childPath({0, 0, 0, 0});
-  while (t && t->childCount() > 0) {
-    tw::GameObject& m = t->child(0)->gameObject();
-    r.push_back(&m);
-    t = m.transform().childPath({0, 0});
-  }
-  return r;
-}
 
 void jugarCodigo(MenuPartidas& mp, const std::string& codigo, int premio = 70) {
   mp.CodigoPartida = codigo;

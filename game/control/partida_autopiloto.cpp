@@ -1,0 +1,164 @@
+// A match played by the autopilot in a game of its own (the campaign check, the editor's
+// finishable check).
+#include "game/control/partida_autopiloto.h"
+
+#include <cstdio>
+
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
+#include "game/control/camara_movimiento.h"
+#include "game/control/configuracion.h"
+#include "game/common/claves.h"
+#include "game/play/derrota.h"
+#include "game/play/menu_partidas.h"
+
+namespace tiltway {
+
+EscenarioSinVentana::EscenarioSinVentana(tw::GameRuntime::Options juego, float segundosPorFotograma)
+    : runtime_(std::move(juego)), destino_(runtime_, segundosPorFotograma) {}
+
+namespace {
+
+bool pulsar(tw::Engine& e, const std::string& nombre) {
+  tw::GameObject* obj = e.scene().find(nombre);
+  tw::Button* b = obj ? obj->getComponent<tw::Button>() : nullptr;
+  return b && b->click();
+}
+
+// The settings the match plays with, as the autopilot must know them.
+MandosAutopiloto mandosDe(MenuPartidas& mp, EsquemaControl esquema, const tw::InputState& input) {
+  MandosAutopiloto m;
+  m.esquema = esquema;
+  if (Configuracion* c = mp.menuConfiguracion.get()) {
+    if (c->VeRot) m.omega = 0.5f * c->VeRot->value;
+    if (c->SSensibilidad) m.sensibilidad = c->SSensibilidad->value;
+  }
+  if (CamaraMovimiento* cam = mp.cYMov.get()) m.gradosPorPixel = cam->velbola * cam->vRot;
+  m.anchoPantalla = input.screenSize.x;
+  m.alturaPantalla = input.screenSize.y;
+  return m;
+}
+
+// The module number of the n-th piece of the track being played.
+std::string moduloDe(const MenuPartidas& mp, int n) {
+  int i = 0;
+  for (const std::string& m : mp.modulos)
+    if (!m.empty() && i++ == n) return m;
+  return "?";
+}
+
+void trazar(const MenuPartidas& mp, const Autopiloto& piloto, const tw::GameObject& bola) {
+  const tw::Vec3 p = bola.transform().position();
+  const tw::Vec2 a = piloto.ultimaInclinacion();
+  const tw::Vec3 up = mp.Mapa->child(0).transform().up();
+  const tw::Rigidbody* cuerpo = bola.getComponent<tw::Rigidbody>();
+  const tw::Vec3 v = cuerpo ? cuerpo->velocity() : tw::Vec3{0};
+  std::fprintf(stderr,
+               "t %6.2f  s %6.1f/%5.1f  pos (%6.1f %5.1f %6.1f)  vel (%5.2f %5.2f %5.2f)  drag %.1f  up (%5.2f %5.2f)  "
+               "accel (%5.2f %5.2f)  want %.1f (%5.2f %5.2f)  floor (%5.2f %5.2f)\n",
+               mp.TiempoFloat, piloto.recorrido(), piloto.ruta().largo(), p.x, p.y, p.z, v.x, v.y, v.z,
+               cuerpo ? cuerpo->drag : 0.f, up.x, up.z, a.x, a.y, piloto.lectura().objetivo, piloto.lectura().deseada.x,
+               piloto.lectura().deseada.z, piloto.lectura().suelo.x, piloto.lectura().suelo.z);
+}
+
+ResultadoAutopiloto fallo(std::string motivo) {
+  ResultadoAutopiloto r;
+  r.motivo = std::move(motivo);
+  return r;
+}
+
+}  // namespace
+
+ResultadoAutopiloto jugarConAutopiloto(EscenarioAutopiloto& escenario, const PartidaAutopiloto& partida,
+                                       const ProgresoAutopiloto& progreso) {
+  tw::GameRuntime& rt = escenario.runtime();
+  tw::SettingsStore& store = rt.store();
+  claves::escribir(store, claves::MdesBlo, partida.pista);
+  claves::escribir(store, claves::Gyro, partida.esquema == EsquemaControl::Inclinacion ? 1 : 0);
+  claves::escribir(store, claves::VBola, partida.velocidad);
+  std::string error;
+  if (!escenario.empezar(error)) return fallo("the game did not start: " + error);
+  tw::Engine& e = rt.engine();
+  tw::GameObject* contenedor = e.scene().find("ContainerMenuPartidas");
+  MenuPartidas* mp = contenedor ? contenedor->getComponent<MenuPartidas>() : nullptr;
+  if (!mp) return fallo("no match flow in the scene");
+  auto cancelada = [&] { return partida.cancelar && partida.cancelar->load(); };
+  auto fotogramas = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      if (!escenario.fotograma()) return false;
+    return true;
+  };
+
+  if (!partida.codigo.empty()) {  // a code match, as the level editor starts one
+    if (!fotogramas(10)) return fallo("the window was closed");
+    mp->CodigoPartida = partida.codigo;
+    mp->monedasCreador = 70;
+    mp->TipoPartida = 0;
+    mp->PorCreador();
+    if (!mp->partidaCurso) return fallo("the code was refused");
+  } else {  // as a player does it: the main menu's play button, then the track menu's
+    if (!fotogramas(10) || !pulsar(e, "BotonJugar") || !fotogramas(20)) return fallo("the track menu did not open");
+    if (mp->MapaMostrado != partida.pista)
+      return fallo("the track menu shows track " + std::to_string(mp->MapaMostrado));
+    if (!pulsar(e, "jugarB")) return fallo("the track did not start");
+  }
+  double construidaEn = e.time().time;
+
+  ResultadoAutopiloto r;
+  Autopiloto piloto(e, escenario.manos(), mandosDe(*mp, partida.esquema, rt.input().state()));
+  tw::GameObject* seguida = nullptr;
+  derrota* panel = mp->MenuDerrota ? mp->MenuDerrota->getComponent<derrota>() : nullptr;
+  auto donde = [&](FinAutopiloto fin, std::string motivo) {
+    r.fin = fin;
+    r.pieza = piloto.piezaActual();
+    r.modulo = moduloDe(*mp, r.pieza);
+    r.motivo = std::move(motivo);
+    return r;
+  };
+  for (;;) {
+    if (cancelada()) return donde(FinAutopiloto::Cancelada, "cancelled");
+    if (!escenario.fotograma()) return fallo("the window was closed");
+    ++r.fotogramas;
+    if (!mp->partidaCurso) {  // only the victory ends a match here
+      r.fin = FinAutopiloto::Terminada;
+      r.tiempo = mp->TiempoFloat;
+      r.monedas = mp->MonedasObtenidas;
+      if (progreso) progreso(1);
+      return r;
+    }
+    if (mp->MenuDerrota && mp->MenuDerrota->activeSelf()) {
+      piloto.soltar();
+      seguida = nullptr;
+      if (++r.caidas > partida.caidasMax) {
+        const std::string pieza = std::to_string(piloto.piezaActual());
+        return donde(FinAutopiloto::Caidas, "fell off " + std::to_string(r.caidas) + " times, last on piece " + pieza +
+                                                ": module " + moduloDe(*mp, piloto.piezaActual()));
+      }
+      if (!panel || !panel->Reiniciar || !panel->Reiniciar->click()) return fallo("no restart on the defeat panel");
+      construidaEn = e.time().time;
+      continue;
+    }
+    if (mp->TiempoFloat > partida.segundosMax) {
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "not at the finish after %.0f s (%.0f of %.0f m, on piece %d: module %s)",
+                    partida.segundosMax, piloto.recorrido(), piloto.ruta().largo(), piloto.piezaActual(),
+                    moduloDe(*mp, piloto.piezaActual()).c_str());
+      return donde(FinAutopiloto::Atascada, buf);
+    }
+    if (mp->Bola && mp->Mapa && mp->Bola.get() != seguida && mp->Mapa->childCount() > 0) {
+      seguida = mp->Bola.get();
+      piloto.cambiarMandos(mandosDe(*mp, partida.esquema, rt.input().state()));
+      // After a fall the next try goes more carefully, as a player would.
+      EstiloAutopiloto estilo;
+      estilo.prudencia = 1.f - 0.15f * static_cast<float>(r.caidas);
+      piloto.cambiarEstilo(estilo);
+      piloto.seguir(*mp->Mapa, mp->Mapa->child(0), *seguida, construidaEn);
+      if (piloto.ruta().vacia()) return donde(FinAutopiloto::Fallo, "the track has no route");
+    }
+    piloto.paso();
+    if (progreso && seguida && piloto.ruta().largo() > 0) progreso(piloto.recorrido() / piloto.ruta().largo());
+    if (partida.traza && seguida && r.fotogramas % 10 == 0) trazar(*mp, piloto, *seguida);
+  }
+}
+
+}  // namespace tiltway

@@ -1,0 +1,136 @@
+#pragma once
+// The level editor: the player builds a track from the campaign's modules, seen from above,
+// picks its track and border colours, finishes it into a map code, keeps the code in one of
+// five slots, shares it, and plays it (or a code typed in) through the match flow.
+//
+// The preview is one object tree under the start piece Mapa, placed with the same code as a
+// match places its modules, so a played code looks exactly like its preview. A finished track
+// is handed to the autopilot in the background to tell whether it can be finished.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui.h"
+#include "game/common/common.h"
+
+namespace tiltway {
+
+class MenuPartidas;
+class CompartirTexto;
+class PruebaTerminable;
+
+class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "CreadorMapas";
+  static constexpr int kColorPistaInicial = 11;
+  static constexpr int kColorBordeInicial = 4;
+  static constexpr int kPasoCamara = 5;
+  static constexpr int kRanuras = 5;
+  static constexpr int kMonedasCreador = 70;
+  static constexpr float kSegundosGuardado = 2;  // game seconds the saved notice stays
+  static constexpr Vec3 kCamaraMenu{10, 4.7f, 1};
+  static constexpr Vec3 kGiroCamaraMenu{0, -90, 0};
+  static constexpr Vec3 kGiroCamaraCreador{90, 0, 0};  // straight down
+
+  // --- Building state ----------------------------------------------------------------------------
+  std::vector<int> modulosCode;  // 13, the placed module numbers, then 14 once finished
+  int nModulos = 0;
+  std::vector<Handle<GameObject>> modulos;  // the placed modules, in order
+  std::vector<Handle<GameObject>> Uniones;  // attach points: 0 the start piece's, k the k-th module's
+  Handle<GameObject> Union, UltimoModulo, Mapa;
+  std::string Codigo;  // the finished track's map code; empty while building
+  int ColorP = kColorPistaInicial;
+  int ColorB = kColorBordeInicial;
+  int DesviacionX = 0, DesviacionZ = 0;  // camera offsets from the attach point, world units
+  bool menuAbierto = false;
+  int idioma = 0;
+
+  // --- Templates and look (set with the scene) ------------------------------------------------
+  Handle<GameObject> Inicio, Final;
+  std::vector<Handle<GameObject>> Modulos;  // the 13 module templates, by module number
+  std::vector<Color> ColoresPoner;  // the palette; empty takes the match flow's colour table
+  tw::Material* MPista = nullptr;
+  tw::Material* MPista2 = nullptr;
+  tw::Material* MBorde = nullptr;
+  std::vector<std::string> textoCompartirCode;  // the share text before the code, per language
+
+  // --- Interface (set with the scene) ---------------------------------------------------------
+  Handle<GameObject> MenuInicial, Nombre3D, MenuCreador, MenuAbrirCode, Creador, paletaColores, MenuCamara,
+      MenuCompartir, BotonesGuardar, GuardadoText;
+  Handle<tw::TextInput> CodeCreador, TextoPCodigo;
+  Handle<tw::Label> TNModulos;
+  Handle<tw::Slider> DistanciaPunto;
+  Handle<tw::Toggle> activarColores, AcConfiCamara;
+  Handle<CompartirTexto> CompartirCode;
+  Handle<GameObject> Camara;
+  Handle<MenuPartidas> Mpartidas;
+  Handle<tw::Button> AbrirMenu, SalirMCreador, Crear, AbrirMapa, jugarMapa, BAumentarZ, BDisminuirZ, BAumentarX,
+      BDisminuirX, Guardar, SalirCreador, Salir;
+  std::vector<Handle<tw::Button>> BotonM, ColorPBotones, ColorBBotones, RanuraG, recuperarCode;
+
+  // --- The finishable check on the finished-track panel ------------------------------------------
+  Handle<tw::Label> TextoTerminable;
+  // Texts per language; "{}" stands for the percentage, the seconds or the piece.
+  std::vector<std::string> LProbando, LTerminable, LCaida, LAtascada, LSinPrueba;
+  bool PruebaActiva = true;  // off: no check is started (runs that must not spawn a game)
+
+  void describe(tw::Fields& f) override;
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  // Menus (creador_mapas_menus.cpp)
+  void abrirMenuCreador();
+  void SalirMenuCre();
+  void AbrirCodeMapa();
+  void AbrirMapaCode();
+  void mostrarRanuras();
+  void GuardarMapaSeleccionado(int n);
+  void cargarMapaguardado(int n);
+  void salirDesdeCreador();
+  void volverInicio();
+  void VerColores();
+  void configuracionCamara();
+
+  // Building (creador_mapas.cpp)
+  void AbrirCreador();
+  void ponerModulo(int n);
+  void Borrar();
+  void Siguiente();
+  void ponerColorPista(int n);
+  void ponerColorBorde(int n);
+  void AumentarZ() { DesviacionZ += kPasoCamara; }
+  void DismunuirZ() { DesviacionZ -= kPasoCamara; }
+  void AumentarX() { DesviacionX += kPasoCamara; }
+  void DismunuirX() { DesviacionX -= kPasoCamara; }
+
+  // The finishable check of the finished track: true while it is playing.
+  bool probando() const;
+
+ private:
+  void enlazarBotones();
+  void colorearPaleta();
+  Color colorPaleta(int n) const;
+  void seguirConCamara();
+  void empezarPrueba();
+  void mirarPrueba();
+  void pararPrueba();
+  std::string texto(const std::vector<std::string>& L, const std::string& valor) const;
+  tw::Routine rutinaGuardado(int generacion);
+
+  // The check of the shown track, and earlier ones told to stop but not yet done (a copy of the
+  // editor, as a template makes, starts with none).
+  struct Pruebas {
+    std::unique_ptr<PruebaTerminable> actual;
+    std::vector<std::unique_ptr<PruebaTerminable>> retiradas;
+    Pruebas();
+    Pruebas(const Pruebas&) : Pruebas() {}
+    Pruebas& operator=(const Pruebas&) { return *this; }
+    ~Pruebas();
+  };
+  Pruebas pruebas_;
+  int generacionGuardado_ = 0;
+};
+
+}  // namespace tiltway

@@ -1,0 +1,110 @@
+// The level editor's menus: the editor menu, the code entry and playing a code, the save slots,
+// the palette and camera panels, and the ways back to the main menu.
+#include "game/editor/creador_mapas.h"
+
+#include "game/editor/prueba_terminable.h"
+#include "game/play/aviso_codigo.h"
+#include "game/common/claves.h"
+#include "game/play/menu_partidas.h"
+
+namespace tiltway {
+
+void CreadorMapas::abrirMenuCreador() {
+  idioma = claves::leer(almacen(engine()), claves::Idioma);
+  ocultar(Nombre3D);
+  ocultar(MenuInicial);
+  mostrar(MenuCreador);
+  ocultar(MenuAbrirCode);
+}
+
+void CreadorMapas::SalirMenuCre() {
+  ocultar(MenuCreador);
+  mostrar(MenuInicial);
+  mostrar(Nombre3D);
+}
+
+void CreadorMapas::AbrirCodeMapa() { mostrar(MenuAbrirCode); }
+
+// The code goes through the match flow's one reader first: a code that cannot be built is
+// refused with the match flow's message while the editor menu stays open behind it.
+void CreadorMapas::AbrirMapaCode() {
+  if (!Mpartidas) return;
+  const std::string codigo = CodeCreador ? CodeCreador->text : std::string();
+  const LecturaCodigo lectura = Mpartidas->leerCodigo(codigo);
+  if (!lectura.valido()) {
+    engine().log().line("codigo no valido: " + codigo);
+    if (Mpartidas->avisoCodigo) Mpartidas->avisoCodigo->mostrar(lectura.error);
+    return;
+  }
+  ocultar(MenuCreador);
+  Mpartidas->CodigoPartida = codigo;
+  Mpartidas->TipoPartida = 0;
+  Mpartidas->monedasCreador = kMonedasCreador;
+  Mpartidas->PorCreador();
+}
+
+void CreadorMapas::mostrarRanuras() { mostrar(BotonesGuardar); }
+
+// The code is kept at once (a game closed during the notice loses nothing); the notice shows
+// for two seconds of game time.
+void CreadorMapas::GuardarMapaSeleccionado(int n) {
+  if (n < 1 || n > kRanuras) return;
+  tw::SettingsStore& store = almacen(engine());
+  claves::escribir(store, claves::ranura(n), Codigo);
+  store.save();
+  startRoutine(rutinaGuardado(++generacionGuardado_));
+  engine().log().line(Codigo);
+}
+
+tw::Routine CreadorMapas::rutinaGuardado(int generacion) {
+  activar(GuardadoText, true);
+  co_await tw::WaitSeconds{kSegundosGuardado};
+  if (generacion == generacionGuardado_) activar(GuardadoText, false);  // a later save keeps it up
+}
+
+void CreadorMapas::cargarMapaguardado(int n) {
+  if (n < 1 || n > kRanuras) return;
+  if (CodeCreador) CodeCreador->text = claves::leer(almacen(engine()), claves::ranura(n));
+  engine().log().line(Codigo);
+}
+
+void CreadorMapas::VerColores() {
+  tw::Log& log = engine().log();
+  log.line("hola");
+  const bool on = activarColores && activarColores->isOn;
+  if (on) mostrar(paletaColores);
+  else ocultar(paletaColores);
+  log.line(std::string("hola") + (on ? "True" : "False"));
+}
+
+void CreadorMapas::configuracionCamara() {
+  const bool on = AcConfiCamara && AcConfiCamara->isOn;
+  if (on) mostrar(MenuCamara);
+  else ocultar(MenuCamara);
+  engine().log().line(std::string("hola") + (activarColores && activarColores->isOn ? "True" : "False"));
+}
+
+void CreadorMapas::salirDesdeCreador() {
+  ocultar(Creador);
+  volverInicio();
+}
+
+void CreadorMapas::volverInicio() {
+  pararPrueba();
+  Uniones.clear();
+  modulos.clear();
+  modulosCode.clear();
+  nModulos = 0;
+  Codigo.clear();
+  mostrar(Nombre3D);
+  ocultar(MenuCompartir);
+  mostrar(MenuInicial);
+  if (Mapa) engine().scene().destroy(*Mapa);
+  Mapa.reset();
+  Union.reset();
+  UltimoModulo.reset();
+  menuAbierto = false;
+  if (Camara) Camara->transform().setPositionAndRotation(kCamaraMenu, tw::quatFromEuler(kGiroCamaraMenu));
+}
+
+}  // namespace tiltway

@@ -1,0 +1,10 @@
+#include "game/editor/compartir_texto.h"
+#include "game/editor/creador_mapas.h"
+#include "game/game.h"
+
+namespace tiltway {
+void registrarEditor(tw::Engine& engine) {
+  engine.components().add<CreadorMapas>();
+  engine.components().add<CompartirTexto>();
+}
+}  // namespace tiltway

@@ -1,0 +1,54 @@
+#pragma once
+// The level editor in the real game scene, headless, from a fresh memory store.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/automation/automation.h"
+#include "engine/ui/ui.h"
+#include "game/editor/creador_mapas.h"
+#include "game/game.h"
+#include "game/play/menu_partidas.h"
+#include "tests/game/common/buscar.h"
+
+namespace tiltway::prueba {
+
+class EntornoEditor : public ::testing::Test {
+ protected:
+  std::unique_ptr<tw::GameRuntime> juego;
+  CreadorMapas* cm = nullptr;
+  MenuPartidas* mp = nullptr;
+
+  void SetUp() override {
+    tw::GameRuntime::Options o;
+    o.assets = tw::findAssets(nullptr);
+    o.registerGame = registerGame;
+    juego = std::make_unique<tw::GameRuntime>(o);
+    std::string error;
+    ASSERT_TRUE(juego->loadScene(error)) << error;
+    cm = &componenteEn<CreadorMapas>(escena(), "CreadorMapas");
+    mp = &componenteEn<MenuPartidas>(escena(), "ContainerMenuPartidas");
+    cm->PruebaActiva = false;  // the finishable check has tests of its own
+    frames(5);
+  }
+  tw::Engine& engine() { return juego->engine(); }
+  tw::Scene& escena() { return engine().scene(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine().frame(1 / 60.f);
+  }
+  // A press as the player makes it, on the button of the object `nombre`.
+  void pulsar(const std::string& nombre) {
+    auto& b = componenteEn<tw::Button>(escena(), nombre);
+    ASSERT_TRUE(b.click()) << nombre << " did not take the press";
+    frames(15);  // the menu tweens are over
+  }
+  void empezarPista() {
+    pulsar("AbrirMenuCreador");
+    pulsar("Crear");
+  }
+  // Places module n with its button (BotonM1 places module 0).
+  void poner(int n) { pulsar("BotonM" + std::to_string(n + 1)); }
+};
+
+}  // namespace tiltway::prueba
