@@ -20,7 +20,7 @@ void CreadorMapas::abrirMenuCreador() {
 void CreadorMapas::SalirMenuCre() {
   ocultar(MenuCreador);
   mostrar(MenuInicial);
-  mostrar(Nombre3D);
+  mostrarTitulo(Nombre3D);
 }
 
 void CreadorMapas::AbrirCodeMapa() { mostrar(MenuAbrirCode); }
@@ -96,7 +96,7 @@ void CreadorMapas::volverInicio() {
   modulosCode.clear();
   nModulos = 0;
   Codigo.clear();
-  mostrar(Nombre3D);
+  mostrarTitulo(Nombre3D);
   ocultar(MenuCompartir);
   mostrar(MenuInicial);
   if (Mapa) engine().scene().destroy(*Mapa);
