@@ -156,6 +156,7 @@ struct CasoOpciones {
 
 class OpcionesEsquema : public Ajustes, public ::testing::WithParamInterface<CasoOpciones> {};
 
+// A stored language outside 0..1 reads as the nearest one.
 TEST_P(OpcionesEsquema, OptionTextsFollowTheLanguage) {
   claves::escribir(*store, claves::Idioma, GetParam().idioma);
   abrir();
@@ -166,7 +167,8 @@ TEST_P(OpcionesEsquema, OptionTextsFollowTheLanguage) {
 INSTANTIATE_TEST_SUITE_P(Table, OpcionesEsquema,
                          ::testing::Values(CasoOpciones{0, {"Entrada táctil", "Rotando el móvil"}},
                                            CasoOpciones{1, {"Touch input", "Rotating the mobile"}},
-                                           CasoOpciones{2, {}}));
+                                           CasoOpciones{2, {"Touch input", "Rotating the mobile"}},
+                                           CasoOpciones{-1, {"Entrada táctil", "Rotando el móvil"}}));
 
 TEST_F(Ajustes, LanguageButtonsStoreTheLanguageAndRewriteTheTexts) {
   abrir();

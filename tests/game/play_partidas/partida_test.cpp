@@ -22,6 +22,23 @@ TEST_F(Partida, SinPartidaGuardadaElMenuAbreEnLaPista1) {
   EXPECT_EQ(objeto("MapaIcono").getComponent<tw::Animator>()->lastTrigger, "siguiente");
 }
 
+// A damaged saved game never locks track 1: an unlocked count of 0 or below reads as 1.
+TEST_F(Partida, UnDesbloqueoGuardadoImposibleDejaJugarLaPista1) {
+  for (int guardado : {0, -3}) {
+    SCOPED_TRACE(guardado);
+    claves::escribir(*store, claves::MdesBlo, guardado);
+    mp->abrirMenuPartidas();
+    EXPECT_EQ(mp->MapaMostrado, 1);
+    EXPECT_FALSE(objeto("Candado").activeSelf());
+    mp->iniciarpartida();
+    segundos(0.5f);
+    EXPECT_TRUE(mp->partidaCurso);
+    EXPECT_EQ(bolas(), 1u);
+    mp->IrMenuPartidasDerrota();
+    frames(1);
+  }
+}
+
 TEST_F(Partida, UnaPistaBloqueadaNoEmpieza) {
   mp->abrirMenuPartidas();
   mp->SuguienteMapa();

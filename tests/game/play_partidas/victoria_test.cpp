@@ -46,6 +46,26 @@ TEST_F(Victoria, LoGastadoDuranteLaPartidaSigueGastado) {
   EXPECT_EQ(leer(claves::Puntos), 210);
 }
 
+// A balance near the largest number stops there instead of wrapping round to a debt.
+TEST_F(Victoria, UnSaldoEnormeSeQuedaEnElMaximo) {
+  constexpr int kMaximo = 2147483647;
+  claves::escribir(*store, claves::Puntos, 2147483600);
+  empezarPista(1);
+  ganar(2);  // 10 + 2 coins of at least 35: more than the 47 left below the maximum
+  EXPECT_EQ(leer(claves::Puntos), kMaximo);
+  EXPECT_EQ(texto(objeto("PuntosJuT")), "2147483647");
+  mp->IrMenuPartidasVictoria();
+
+  mp->CodigoPartida = "1-1;13.0.14.";
+  mp->monedasCreador = 600;
+  mp->TipoPartida = 1;
+  mp->PorCreador();
+  segundos(0.5f);
+  ganar(3);
+  EXPECT_EQ(leer(claves::Puntos), kMaximo);
+  EXPECT_EQ(texto(objeto("PuntosJuT")), "2147483647");
+}
+
 TEST_F(Victoria, ElRecordSoloBaja) {
   empezarPista(1);
   mp->TiempoFloat = 20.4f;
