@@ -235,7 +235,7 @@ struct App::Impl {
   bool frame() {
     Clock::time_point start = Clock::now();
     float dt = firstFrame ? 1.f / 60 : std::chrono::duration<float>(start - lastFrame).count();
-    dt = std::clamp(dt, 0.f, kLongestFrame);
+    dt = options.frameDelta > 0 ? options.frameDelta : std::clamp(dt, 0.f, kLongestFrame);
     lastFrame = start;
     firstFrame = false;
 

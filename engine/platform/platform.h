@@ -172,6 +172,8 @@ struct AppOptions {
   bool uncapped = false;       // no vsync and no frame sleep (frame-rate measurements)
   bool virtualSensors = true;  // the keyboard-tilted phone on a desktop
   bool hidden = false;         // an invisible window (tests)
+  float frameDelta = 0;        // > 0: every frame stands for this much real time, whatever the
+                               // wall clock says (tests drive animations by the engine's clock)
   std::filesystem::path assets;  // empty: $TILTWAY_ASSETS, else the source tree's assets/
 
   // Takes the shell's own arguments (--uncapped, --portrait, --no-virtual-sensors,

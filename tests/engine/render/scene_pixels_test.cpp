@@ -159,11 +159,10 @@ TEST_F(ScenePixels, WidgetsDrawInTheirColoursAndSlideOnAnimatorTriggers) {
   EXPECT_NEAR(rest.x, 240, 2);
 
   animator.setTrigger("siguiente");  // the next track's icon comes in from the right
-  Blob sliding = find(screenshot("sliding"), Hue::Red);
+  Blob sliding = find(screenshot("sliding"), Hue::Red);  // one frame, 1/60 s of the engine's clock
   EXPECT_GT(sliding.x, rest.x + 20);
 
-  double start = engine.time().realTime;
-  while (engine.time().realTime - start < 0.4) app->frame();
+  frames(24);  // 0.4 s: the slide is over
   Blob after = find(screenshot("after"), Hue::Red);
   EXPECT_NEAR(after.x, rest.x, 1);
 }

@@ -38,6 +38,8 @@ class WindowTest : public ::testing::Test {
     options.height = static_cast<int>(windowSize().y);
     options.assets = std::filesystem::path(TILTWAY_SOURCE_DIR) / "assets";
     options.uncapped = true;
+    // Animations run on the engine's clock: a loaded machine slows the frames, not the game.
+    options.frameDelta = 1.f / 60;
     app = std::make_unique<App>(engine, options);
     std::string error;
     ASSERT_TRUE(app->open(error)) << error;
