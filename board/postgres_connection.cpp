@@ -26,7 +26,6 @@ CREATE TABLE IF NOT EXISTS entries(
   date BIGINT NOT NULL,
   UNIQUE(board, name));
 CREATE INDEX IF NOT EXISTS entries_by_seconds ON entries(board, seconds, date, id);
-CREATE INDEX IF NOT EXISTS entries_by_score ON entries(board, score DESC, date, id);
 SELECT pg_advisory_unlock(747200);
 )";
 

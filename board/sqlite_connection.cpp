@@ -1,6 +1,9 @@
 // The SQLite backend: WAL journal, one connection per worker, statements prepared once.
 #include <array>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -27,7 +30,6 @@ CREATE TABLE IF NOT EXISTS entries(
   date INTEGER NOT NULL,
   UNIQUE(board, name));
 CREATE INDEX IF NOT EXISTS entries_by_seconds ON entries(board, seconds, date, id);
-CREATE INDEX IF NOT EXISTS entries_by_score ON entries(board, score DESC, date, id);
 )";
 
 // SQLite numbers its placeholders ?1, ?2, ...
@@ -39,9 +41,67 @@ std::string sqliteSql(const char* sql) {
     return s;
 }
 
+// Copies the WAL back into the database on a thread of its own, so that no request waits for a
+// checkpoint and its fsync. Commits ask for one once the WAL holds kPages pages.
+class Checkpointer {
+public:
+    static constexpr int kPages = 1000;
+
+    explicit Checkpointer(std::string file) : file_(std::move(file)) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // The WAL hook of every connection: called after each commit with the WAL's size in pages.
+    static int onCommit(void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kPages) static_cast<Checkpointer*>(self)->ask();
+        return SQLITE_OK;
+    }
+
+private:
+    void ask() {
+        {
+            std::lock_guard lock(m_);
+            asked_ = true;
+            if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+        }
+        cv_.notify_one();
+    }
+
+    void loop() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 1000);
+            std::unique_lock lock(m_);
+            while (true) {
+                cv_.wait(lock, [&] { return asked_ || stop_; });
+                if (stop_) break;
+                asked_ = false;
+                lock.unlock();
+                // PASSIVE never blocks a reader or a writer; what it cannot copy now, a later one does.
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                lock.lock();
+            }
+        }
+        sqlite3_close(db);
+    }
+
+    std::string file_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool asked_ = false, stop_ = false;
+    std::thread thread_;
+};
+
 class SqliteConnection final : public SqlConnection {
 public:
-    SqliteConnection(const std::string& file, bool inMemory) {
+    SqliteConnection(const std::string& file, bool inMemory, std::shared_ptr<Checkpointer> checkpointer)
+        : checkpointer_(std::move(checkpointer)) {
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -54,6 +114,7 @@ public:
             // NORMAL is the usual pairing with WAL: a commit survives a crash of the service; only
             // a power loss can take the last commits.
             exec(inMemory ? "PRAGMA synchronous=OFF" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+            if (checkpointer_) sqlite3_wal_hook(db_, &Checkpointer::onCommit, checkpointer_.get());
             exec(kSchema);
             for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
                 std::string sql = sqliteSql(statementSql(static_cast<Stmt>(i)));
@@ -118,6 +179,7 @@ private:
         throw Error(std::string("board database (") + what + "): " + sqlite3_errmsg(db_));
     }
 
+    std::shared_ptr<Checkpointer> checkpointer_;
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, static_cast<int>(Stmt::Count_)> stmts_{};
 };
@@ -130,7 +192,8 @@ ConnectionFactory sqliteConnections(const std::string& file, bool inMemory) {
         std::error_code ec;
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
-    return [file, inMemory] { return std::make_unique<SqliteConnection>(file, inMemory); };
+    auto checkpointer = inMemory ? nullptr : std::make_shared<Checkpointer>(file);
+    return [file, inMemory, checkpointer] { return std::make_unique<SqliteConnection>(file, inMemory, checkpointer); };
 }
 
 }  // namespace board::detail
