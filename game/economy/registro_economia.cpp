@@ -3,6 +3,7 @@
 #include "game/economy/consulta_hora_carga.h"
 #include "game/economy/ntp.h"
 #include "game/economy/recompensa_diaria.h"
+#include "game/economy/tienda.h"
 #include "game/game.h"
 
 namespace tiltway {
@@ -13,6 +14,7 @@ void registrarEconomia(tw::Engine& engine) {
   r.add<RecompensaDiaria>();
   r.add<CajaRegalo>();
   r.add<ConsultaHoraCarga>();
+  r.add<Tienda>();
 }
 
 }  // namespace tiltway

@@ -91,7 +91,10 @@ void WayPoints::abrirtienda() {
   if (!tiendaCode) return;
   if (bool* enPartida = campoDe<bool>(tiendaCode, "EnPartida", tw::FieldKind::Bool)) *enPartida = true;
   llamar(tiendaCode, "iniciarTienda");
-  if (int* pagina = campoDe<int>(tiendaCode, "tipoBola", tw::FieldKind::Int)) *pagina = kPaginaHabilidades;
+  // The page selector is a dropdown: choosing the page runs the shop's page change.
+  using Selector = Handle<tw::Dropdown>;
+  if (auto* selector = campoDe<Selector>(tiendaCode, "tipoBola", tw::FieldKind::Component); selector && *selector)
+    (*selector)->setValue(kPaginaHabilidades);
 }
 
 tw::Routine WayPoints::cartelCobro(int generacion) {

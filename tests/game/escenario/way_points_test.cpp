@@ -328,7 +328,7 @@ class TiendaFalsa : public tw::ComponentOf<TiendaFalsa, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "TiendaFalsa";
   bool EnPartida = false;
-  int tipoBola = 0;
+  Handle<tw::Dropdown> tipoBola;  // the page selector
   int aperturas = 0;
   void describe(tw::Fields& f) override {
     f.field("EnPartida", EnPartida);
@@ -340,6 +340,9 @@ class TiendaFalsa : public tw::ComponentOf<TiendaFalsa, tw::Behaviour> {
 TEST_F(PuntosDeControl, ShopButtonOpensTheShopOnItsSkillsPageAndKeepsThePause) {
   GameObject& tienda = engine.scene().create("Tienda");
   auto& t = tienda.addComponent<TiendaFalsa>();
+  auto& paginas = tienda.addComponent<tw::Dropdown>();
+  paginas.options = {"0", "1", "2", "3", "4"};
+  t.tipoBola = &paginas;
   wp->tiendaCode = &tienda;
   wp->TiendaB->gameObject().setActive(true);
   monedas(0);
@@ -349,7 +352,7 @@ TEST_F(PuntosDeControl, ShopButtonOpensTheShopOnItsSkillsPageAndKeepsThePause) {
   ASSERT_TRUE(wp->TiendaB->click());
   EXPECT_TRUE(t.EnPartida);
   EXPECT_EQ(t.aperturas, 1);
-  EXPECT_EQ(t.tipoBola, WayPoints::kPaginaHabilidades);
+  EXPECT_EQ(paginas.value, WayPoints::kPaginaHabilidades);
   EXPECT_EQ(engine.time().timeScale, 0.f);
   EXPECT_THAT(escalaMasDinero(), CercaDe(parametrosTween::scale1));
 }

@@ -1,0 +1,167 @@
+#pragma once
+// The shop, on the scene object "Tienda": one screen with a turning ball in the middle, the
+// price of the item shown under it, paging through five pages (normal balls, customizable
+// balls, special balls, skills, get points), buying with coins or tickets, applying a ball to
+// the ball every match creates, colouring the customizable balls, and on the get-points page
+// promo and gift codes and the converter of tickets into coins.
+//
+// The shop keeps copies of both balances (Dinero, billetes) for its labels; every purchase,
+// conversion and gift reads the stored balance again first, so a reward paid while the shop is
+// open (an ad, a code) is never overwritten.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "game/common/common.h"
+#include "game/economy/catalogo.h"
+
+namespace tiltway {
+
+class RecompensaDiaria;
+
+class Tienda : public tw::ComponentOf<Tienda, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "Tienda";
+  static constexpr float kGradosPorSegundo = 30;  // the model's turn, game time
+  static constexpr float kSegundosEje = 12;       // the model changes axis this often
+  static constexpr float kPulso = 1.2f;           // scale of the more-coins buttons at the pulse
+  static constexpr float kSegundosPulso = 0.5f;
+  static constexpr Vec3 kPosicionCamara{10, 3.3f, 0};
+  static constexpr Vec3 kGiroCamara{0, -90, 0};
+  static constexpr Vec3 kPosicionPonerColor{100, 100, 100};
+  static constexpr int kMonedasPorBillete = 100;  // converter
+
+  // --- Collaborators and state ------------------------------------------------------------------
+  Handle<RecompensaDiaria> CodeRecompensaDiaria;  // daily reward: its EnEvento flag
+  bool EnPartida = false;       // opened from a running match (the checkpoints set it)
+  bool menuActivo = false;      // open; the model turns only then
+  bool rotHoriz = true;         // the model turns about its vertical axis, else about its x axis
+  bool BolaAdquirida = false;   // the item shown is owned
+  int bolaGuardada = 1;         // ball index in use
+  int Dinero = 0, billetes = 0;  // wallet copies
+  int mostradoN = 0, MostradoP = 1, MostradoEs = 1, MostradoCa = 1;  // shown position per page
+  int ColorGuardado = 1;        // colour chosen last, 1..6
+  int idioma = 0;
+  int puntosCode = 0, billetesCode = 0;  // what the reward panel's button credits
+
+  // --- Looks ------------------------------------------------------------------------------------
+  std::vector<tw::Material*> disenosBola;  // looks by ball index (1-5, 11-15, 21-22)
+  tw::Material* bola_n_1 = nullptr;
+  tw::Material* bola_n_2 = nullptr;
+  tw::Material* bola_n_3 = nullptr;
+  tw::Material* bola_n_4 = nullptr;
+  tw::Material* bola_n_5 = nullptr;
+  tw::Material* bola_n_6 = nullptr;
+  tw::Material* bola_p_1 = nullptr;
+  tw::Material* bola_p_2 = nullptr;
+  tw::Material* bola_p_3 = nullptr;
+  tw::Material* bola_p_4 = nullptr;
+  tw::Material* bola_p_5 = nullptr;
+  tw::Material* bola_e_1 = nullptr;
+  tw::Material* bola_e_2 = nullptr;
+  std::vector<Color> Colores;  // colours 1..6 of the customizable balls (entry 0 is colour 1)
+  Handle<tw::MeshRenderer> RenderMBola;  // the model's look
+  Handle<tw::MeshRenderer> bolaPartida;  // the ball template's look: every match's ball
+  Handle<GameObject> BolaModel;          // the turning model
+  Handle<GameObject> PrefabBola;         // the ball template (PonerColor)
+
+  // --- Scene objects ----------------------------------------------------------------------------
+  Handle<GameObject> SeleccionBola, menuInicial, Nombre3D, Menutienda, EscenarioTienda, camara;
+  Handle<GameObject> AplicarDiseno, BotonComprar, monedaImg, billeteImg;
+  Handle<GameObject> ComprarG, SiguienteG, anteriorG, PropiedadesG;
+  Handle<GameObject> PropiedadesNor, PropiedadesPer, PropiedadesCa, PropiedadesEs;
+  Handle<GameObject> MenuObPuntos, RecompensaCode;
+  Handle<GameObject> masMonedasTienda, masMonedasPartida, masBilletesTienda;
+  Handle<tw::Label> dineroText, BilletesText, precios, TextoPropiedadesCA, RecompensaT, BoRecojerRecompensa;
+  Handle<tw::Button> color1, color2, color3, color4, color5, color6;
+  Handle<tw::Button> AbrirTienda, cerrarTienda, cerrarTienda2, comprar, SiguienteBola, BolaAnterior;
+  Handle<tw::Button> RecojerCode, masBilletesButton, masMonedasButton, InformacionDeCompra;
+  Handle<tw::Button> cerrarPanelRecompensa;  // hides the reward panel, crediting nothing
+  Handle<tw::Dropdown> tipoBola;
+
+  // --- Texts (Spanish, English) -----------------------------------------------------------------
+  std::vector<std::string> LCerrar, LInfoCompras, LRecompensaDiaria, LGravedad, LWaypoints;
+  std::vector<std::string> LTipoBola;  // page names: Spanish 0..4, then English 0..4
+
+  // --- Codes and converter ----------------------------------------------------------------------
+  Handle<tw::TextInput> Codigo, nBilletes, nMonedas, CodigoRegalo, Cantidad;
+  Handle<tw::Button> cangearCode, RegalarB, CrearCodigoB, CerrarCodigoRegaloB, cerrarCrearRegaloB;
+  Handle<tw::Button> AbrirConvertidorB, CerrarConvertidorB, Combertir;
+  Handle<GameObject> MenuCodigoRGo, CodigoRegaloGo, menuConvertidor;
+  Handle<tw::Label> CombersionMoneda;
+  std::vector<std::string> LCodigoErroneo, LCodigoNoValido, LRecojer;
+  std::vector<std::string> LPremioPromo1, LPremioPromo;  // messages of promo code 1 and of 2-4
+  std::vector<std::string> LPremioRegalo;  // gift message, with {monedas} and {billetes} in it
+  std::string codigosEdu;                  // the gift-code board as last read
+  std::vector<std::string> lineasCodigos;
+  std::vector<int> CodigoEdu, ValorCodigoEdu, ValorCodigoEduBilletes;
+  bool codigoEncontrado = false;
+  int PosCodigo = 0;
+  int valorDelCodigo = 0, valorDelCodigoB = 0;
+
+  void describe(tw::Fields& f) override;
+  void awake() override;
+  void update() override;
+
+  // Opening, closing and pages (tienda.cpp, tienda_paginas.cpp)
+  void iniciarTienda();
+  void CerrarTienda();
+  void CambiarBolaMenu();
+  void SigBola();
+  void AntBola();
+  void MasBilletes();
+
+  // Buying, applying and colours (tienda_compra.cpp)
+  void comprarBola();
+  void ponerColor(int numero);  // poner_1 .. poner_6
+
+  // Reward panel (tienda_panel.cpp)
+  void InformacionCompras();
+  void AbrirExplicacionPrecios();
+  void RecojerPremio();
+
+  // Codes (codigos.cpp, codigos_regalo.cpp)
+  void CanjearCodigo();
+  void DownloadHighscoresFromDatabase();
+
+  // Converter (convertidor.cpp)
+  void Abrircombertidor();
+  void CerrarElConvertidor();
+  void CombertirDivisa();
+
+  bool enEvento() const;
+  int pagina() const;  // the page selector's page, 0..4
+
+ private:
+  friend struct PaginasTienda;
+  int& contador(int pagina);
+  int articulosEn(int pagina) const;
+  void mostrarArticulo(int pagina, int posicion);
+  void mostrarIcono(int pagina);
+  void ponerLook(tw::Material* look);
+  tw::Material* lookEn(int pagina, int posicion) const;
+  tw::Material* lookPersonalizable(int posicion) const;
+  void aplicar(int indice);
+  void comprarArticulo(const Articulo& a);
+  void comprarHabilidad(const Articulo& a);
+  void escribirSaldos();
+  void leerSaldos();
+  void mostrarPanel(const std::string& mensaje, const std::string& boton, int monedas, int billetes);
+  void limitarCantidades();
+  bool canjearPromo();
+  void buscarRegalo(const std::string& tecleado);
+  void rechazar(const std::vector<std::string>& motivo);
+  bool usarCodigoDeAcceso(const std::string& texto);
+  std::string texto(const std::vector<std::string>& L) const;
+  void ponerNombresDePaginas();
+  tw::Routine Botones();
+  tw::Routine rotacion(int generacion);
+  tw::Routine PonerColor();
+
+  int generacionRotacion_ = 0;
+};
+
+}  // namespace tiltway
