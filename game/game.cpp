@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "game/online/tableros.h"
 
 namespace tiltway {
 void registerGame(tw::Engine& engine) {
@@ -6,5 +7,10 @@ void registerGame(tw::Engine& engine) {
   registrarControl(engine);
   registrarEconomia(engine);
   registrarEditor(engine);
+  registrarOnline(engine);
+}
+std::shared_ptr<void> startGameServices(tw::Engine& engine, const std::filesystem::path& assets,
+                                        const std::filesystem::path& dataDir) {
+  return prepararTableros(engine, assets, dataDir);
 }
 }  // namespace tiltway

@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
   tw::GameRuntime::Options options;
   options.assets = a.assets.empty() ? tw::findAssets(argv[0]) : std::filesystem::path(a.assets);
   options.registerGame = tiltway::registerGame;
+  options.gameServices = tiltway::startGameServices;
   options.seed = a.seed;
   if (a.dataDirSet) options.dataDir = a.dataDir;
   else if (!a.headless) options.dataDir = tw::defaultDataDir();

@@ -32,6 +32,10 @@ class GameRuntime {
     std::filesystem::path dataDir;  // where the settings store lives; empty: memory only
     std::string scene = "scenes/game.json";
     std::function<void(Engine&)> registerGame;  // the game's component types
+    // Services of the game that live as long as the runtime (the leaderboard connection); the
+    // returned object owns them and goes after the scene and the HTTP client.
+    std::function<std::shared_ptr<void>(Engine&, const std::filesystem::path& assets, const std::filesystem::path& dataDir)>
+        gameServices;
     std::uint64_t seed = 0x5eed;
     // Real sockets for the time server; otherwise the scripted twin answers (nothing, until a
     // script says `net-time`), so scripted runs never depend on the network.
@@ -76,6 +80,7 @@ class GameRuntime {
   ScriptedUdp scriptedUdp_;
   std::unique_ptr<UdpQueries> udpQueries_;
   std::unique_ptr<SceneLoading> sceneLoading_;
+  std::shared_ptr<void> gameServices_;
   bool loaded_ = false;
 };
 

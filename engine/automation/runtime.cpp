@@ -43,6 +43,7 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   if (options_.registerGame) options_.registerGame(*engine_);
   // Features that start a game of their own (a background check) copy this one's options.
   engine_->provide<GameRuntime>(this);
+  if (options_.gameServices) gameServices_ = options_.gameServices(*engine_, options_.assets, options_.dataDir);
 }
 
 GameRuntime::~GameRuntime() {
@@ -51,6 +52,7 @@ GameRuntime::~GameRuntime() {
   engine_->scene().clear();
   engine_->removeSystem(*http_);
   http_.reset();
+  gameServices_.reset();
   physics_.reset();
   engine_.reset();
   udpQueries_.reset();  // waits for a query still running on its transport

@@ -1,0 +1,38 @@
+#pragma once
+// The rankings menu: it asks for the player name the first time (and makes the random player
+// code with it), and otherwise shows the list of the ten block boards.
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui.h"
+#include "game/common/common.h"
+
+namespace tiltway {
+
+class Highscores;
+
+// A typed name as the boards keep it: every "*" removed, every blank turned into "_".
+std::string nombreLimpio(std::string_view escrito);
+
+class ControlRanking : public tw::ComponentOf<ControlRanking, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "ControlRanking";
+  static constexpr float kCodigoMaximo = 1e9f;
+
+  Handle<tw::Button> abrirMenuRankings, GuardarDatos, SalirMenu;
+  Handle<GameObject> menuInicial, menuDificultad, MenuRankings, menuNombre;
+  Handle<tw::TextInput> NombreText;
+  int Codigo = 0;      // the player code
+  std::string Nombre;  // the player name
+  std::vector<Handle<Highscores>> rankings;
+
+  void describe(tw::Fields& f) override;
+  void start() override;
+
+  void abrirMenu();
+  void GuardarAbrir();
+  void cerrarRanKing();
+};
+
+}  // namespace tiltway

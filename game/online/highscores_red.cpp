@@ -1,0 +1,90 @@
+// A ranking board's requests to the leaderboard service and the parse of its reply into rows.
+#include "engine/net/net.h"
+#include "game/common/claves.h"
+#include "game/online/highscores.h"
+#include "game/online/respuesta_tablero.h"
+#include "game/online/tableros.h"
+
+namespace tiltway {
+namespace {
+
+std::string errorDe(const tw::HttpRequestPtr& r) { return r ? r->error() : "no HTTP client"; }
+bool bien(const tw::HttpRequestPtr& r) { return r && !r->failed(); }
+
+}  // namespace
+
+tw::HttpRequestPtr Highscores::pedir(std::string url) {
+  auto* http = engine().service<tw::HttpClient>();
+  return http ? http->get(std::move(url)) : nullptr;
+}
+
+Destino destino(tw::Engine& e, std::string_view tablero) {
+  if (Tableros* t = tableros(e)) return {t->webURL(), t->codigos(tablero)};
+  return {};
+}
+
+void Highscores::AddNewHighscore(std::string username, int score, int Segundos) {
+  startRoutine(UploadNewHighscore(std::move(username), score, Segundos));
+}
+
+tw::Routine Highscores::UploadNewHighscore(std::string username, int Code, int Segundos) {
+  const Destino d = destino(engine(), tablero);
+  auto r = pedir(peticionAnadir(d.raiz, d.codigos.privateCode, std::to_string(Code), Code, Segundos, username));
+  co_await tw::untilFinished(r);
+  if (bien(r)) engine().log().line("Upload Successful");
+  else engine().log().line("Error uploading: " + errorDe(r));
+  Actualizar();
+}
+
+void Highscores::DownloadHighscores() {
+  EnRanking = claves::leer(almacen(engine()), claves::raking(fase));
+  startRoutine(DownloadHighscoresFromDatabase());
+}
+
+tw::Routine Highscores::DownloadHighscoresFromDatabase() {
+  const Destino d = destino(engine(), tablero);
+  auto r = pedir(peticionLeer(d.raiz, d.codigos.publicCode));
+  co_await tw::untilFinished(r);
+  if (!bien(r)) {
+    engine().log().line("Error Downloading: " + errorDe(r));
+    co_return;
+  }
+  FormatHighscores(r->text());
+  engine().log().line(r->text());
+}
+
+tw::Routine Highscores::SacarDelRanking() {
+  const Destino d = destino(engine(), tablero);
+  auto r = pedir(peticionBorrar(d.raiz, d.codigos.privateCode, std::to_string(CodigoJugador)));
+  co_await tw::untilFinished(r);  // whatever came of it, the new entry follows
+  AddNewHighscore(NombreJugador, CodigoJugador, SumaTiempos);
+}
+
+void Highscores::FormatHighscores(const std::string& textStream) {
+  tw::Log& log = engine().log();
+  log.line("actualizando...");
+  CodigoCaptado = 0;
+  log.line(textStream);
+  const auto lineas = lineasRespuesta(textStream);
+  highscoresList.assign(lineas.size(), Highscore{});
+  TamanoLista = 0;
+  if (ActualizarRanking) ActualizarRanking->interactable = true;
+  log.line("Lista access");
+  for (std::size_t i = 0; i < lineas.size(); ++i) {
+    log.line("en for");
+    const auto linea = leerLinea(lineas[i]);
+    if (!linea) continue;  // short, not numbers, or past the 50 rows
+    const auto fila = static_cast<std::size_t>(linea->fila);
+    TamanoLista = linea->fila;
+    if (fila < Nombre.size() && Nombre[fila]) Nombre[fila]->text = linea->nombre;
+    NombresString[fila] = linea->nombre;
+    CodigosJuagdor[fila] = linea->codigo;
+    if (fila < TiempoText.size() && TiempoText[fila]) TiempoText[fila]->text = ControlTiempo::ConvertirTiempo(linea->segundos);
+    TiempoS[fila] = linea->segundos;
+    highscoresList[i] = {linea->nombre, linea->segundos};
+    log.line(highscoresList[i].username + ": " + std::to_string(highscoresList[i].score));
+  }
+  evaluar();
+}
+
+}  // namespace tiltway

@@ -1,0 +1,35 @@
+// Reading a board's reply into rows.
+#include "game/online/respuesta_tablero.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "game/common/codigo_mapa.h"
+
+namespace tiltway {
+namespace {
+
+std::optional<int> entero(std::string_view s) {
+  int v = 0;
+  auto [fin, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || error != std::errc() || fin != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::string> lineasRespuesta(std::string_view respuesta) {
+  auto lineas = partirTexto(respuesta, '\n');
+  std::erase_if(lineas, [](const std::string& l) { return l.empty(); });
+  return lineas;
+}
+
+std::optional<LineaTablero> leerLinea(std::string_view linea) {
+  const auto campos = partirTexto(linea, '|');
+  if (campos.size() < 6) return std::nullopt;
+  const auto codigo = entero(campos[1]), segundos = entero(campos[2]), fila = entero(campos[5]);
+  if (!codigo || !segundos || !fila || *fila < 0 || *fila >= kFilasTablero) return std::nullopt;
+  return LineaTablero{*codigo, *segundos, campos[3], *fila};
+}
+
+}  // namespace tiltway

@@ -1,0 +1,29 @@
+#pragma once
+// The read reply of a ranking board: one entry per line (lines end at a line feed, empty ones
+// are ignored), six fields between "|": name, score (the player code), seconds (the total
+// time), text (the player name), date, and the entry's zero-based position, which picks the row.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tiltway {
+
+inline constexpr int kFilasTablero = 50;  // a board shows places 1 to 50
+
+struct LineaTablero {
+  int codigo = 0;    // field 2
+  int segundos = 0;  // field 3
+  std::string nombre;  // field 4
+  int fila = 0;      // field 6: 0..49
+};
+
+// The non-empty lines of a reply, in order.
+std::vector<std::string> lineasRespuesta(std::string_view respuesta);
+
+// One line; nothing when it has fewer than six fields, when field 2, 3 or 6 is not a 32-bit
+// integer, or when its position lies outside the 50 rows.
+std::optional<LineaTablero> leerLinea(std::string_view linea);
+
+}  // namespace tiltway

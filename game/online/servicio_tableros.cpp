@@ -1,0 +1,47 @@
+// The game's leaderboard connection. With `webURL` set, the board codes come from the build
+// settings; with it empty, the game's own service starts on a free loopback port at the first
+// request, its database in the data folder (in memory without one), and makes the boards of the
+// board list with their code pairs.
+#include "board/board.h"
+
+#include "game/online/tableros.h"
+
+namespace tiltway {
+namespace {
+
+struct ServicioTableros {
+  Tableros tableros;
+  std::unique_ptr<board::EmbeddedService> embebido;
+};
+
+}  // namespace
+
+std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets, const std::filesystem::path& dataDir) {
+  auto s = std::make_shared<ServicioTableros>();
+  tw::Log& log = e.log();
+  const tw::BuildConfig& config = e.config();
+  std::vector<std::string> nombres;
+  try {
+    nombres = board::loadBoardNames(assets / "config" / "boards.json");
+  } catch (const board::Error& error) {
+    log.line(std::string("leaderboard boards: ") + error.what());
+  }
+  if (!config.get("webURL").empty()) {
+    leerAjustes(config, nombres, s->tableros);
+  } else {
+    s->tableros = Tableros([owner = s.get(), &log, dataDir, nombres](Tableros& t) {
+      try {
+        owner->embebido = board::EmbeddedService::start(dataDir, nombres);
+        t.fijarRaiz(owner->embebido->baseUrl());
+        for (const board::EmbeddedBoard& b : owner->embebido->boards())
+          t.fijarCodigos(b.name, {b.codes.privateCode, b.codes.publicCode});
+      } catch (const board::Error& error) {
+        log.line(std::string("leaderboard service did not start: ") + error.what());
+      }
+    });
+  }
+  e.provide<Tableros>(&s->tableros);
+  return s;
+}
+
+}  // namespace tiltway

@@ -1,0 +1,52 @@
+// Where the leaderboard service is, its board codes and the request addresses.
+#include "game/online/tableros.h"
+
+#include "engine/net/net.h"
+
+namespace tiltway {
+
+void Tableros::arrancar() {
+  if (arrancado_) return;
+  arrancado_ = true;
+  if (arranque_) arranque_(*this);
+}
+
+const std::string& Tableros::webURL() {
+  arrancar();
+  return webURL_;
+}
+
+CodigosTablero Tableros::codigos(std::string_view tablero) {
+  arrancar();
+  auto it = propios_.find(tablero);
+  return it == propios_.end() ? porDefecto_ : it->second;
+}
+
+Tableros* tableros(tw::Engine& e) { return e.service<Tableros>(); }
+
+std::string peticionAnadir(std::string_view webURL, std::string_view privado, std::string_view nombre, int score,
+                           int segundos, std::optional<std::string_view> texto) {
+  std::string url = std::string(webURL) + tw::escapePathPiece(privado) + "/add/" + tw::escapePathPiece(nombre) + "/" +
+                    std::to_string(score) + "/" + std::to_string(segundos);
+  if (texto) url += "/" + tw::escapePathPiece(*texto);
+  return url;
+}
+
+std::string peticionBorrar(std::string_view webURL, std::string_view privado, std::string_view nombre) {
+  return std::string(webURL) + tw::escapePathPiece(privado) + "/delete/" + tw::escapePathPiece(nombre);
+}
+
+std::string peticionLeer(std::string_view webURL, std::string_view publico) {
+  return std::string(webURL) + tw::escapePathPiece(publico) + "/pipe-seconds-asc";
+}
+
+void leerAjustes(const tw::BuildConfig& config, const std::vector<std::string>& nombres, Tableros& t) {
+  t.fijarRaiz(config.get("webURL"));
+  t.fijarPorDefecto({config.get("privateCode"), config.get("publicCode")});
+  for (const std::string& n : nombres) {
+    CodigosTablero c{config.get(n + ".privateCode"), config.get(n + ".publicCode")};
+    if (!c.privateCode.empty() || !c.publicCode.empty()) t.fijarCodigos(n, std::move(c));
+  }
+}
+
+}  // namespace tiltway

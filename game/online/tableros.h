@@ -1,0 +1,69 @@
+#pragma once
+// The leaderboard service as the game reaches it: the service root `webURL` (ending in "lb/"),
+// the code pair of each board, and the request addresses built from them. Every variable piece
+// of an address is percent-escaped, so no value can add a path segment. An engine service:
+// tableros(engine). The rankings and the gift codes use it.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/core.h"
+
+namespace tiltway {
+
+struct CodigosTablero {
+  std::string privateCode;  // writes (add, delete); never shown, never logged
+  std::string publicCode;   // reads
+};
+
+class Tableros {
+ public:
+  // Runs once, at the first use, to find the service (the embedded one starts there).
+  using Arranque = std::function<void(Tableros&)>;
+  explicit Tableros(Arranque arranque = {}) : arranque_(std::move(arranque)) {}
+
+  // Empty when no service could be found: every request then fails at once.
+  const std::string& webURL();
+  // The board's own pair, or the default pair when it has none.
+  CodigosTablero codigos(std::string_view tablero);
+
+  void fijarRaiz(std::string webURL) { webURL_ = std::move(webURL); }
+  void fijarPorDefecto(CodigosTablero c) { porDefecto_ = std::move(c); }
+  void fijarCodigos(std::string tablero, CodigosTablero c) { propios_[std::move(tablero)] = std::move(c); }
+
+ private:
+  void arrancar();
+  Arranque arranque_;
+  bool arrancado_ = false;
+  std::string webURL_;
+  CodigosTablero porDefecto_;
+  std::map<std::string, CodigosTablero, std::less<>> propios_;
+};
+
+// The service of the running game; nullptr when the game has none (a bare test engine).
+Tableros* tableros(tw::Engine& e);
+
+// Request addresses: webURL followed by the pieces, the variable ones escaped.
+std::string peticionAnadir(std::string_view webURL, std::string_view privado, std::string_view nombre, int score,
+                           int segundos, std::optional<std::string_view> texto);
+std::string peticionBorrar(std::string_view webURL, std::string_view privado, std::string_view nombre);
+std::string peticionLeer(std::string_view webURL, std::string_view publico);
+
+// The service from the build settings: `webURL`, the default pair (`privateCode`,
+// `publicCode`) and each board's own pair ("<board>.privateCode", "<board>.publicCode"), each
+// with its TILTWAY_<NAME> environment override.
+void leerAjustes(const tw::BuildConfig& config, const std::vector<std::string>& nombres, Tableros& t);
+
+// The composition root's part: provides the game's Tableros service (from the settings, or the
+// embedded service when `webURL` is empty, started at the first use with its database in
+// `dataDir`, in memory when that is empty). The returned object owns both; keep it while the
+// engine runs.
+std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets, const std::filesystem::path& dataDir);
+
+}  // namespace tiltway
