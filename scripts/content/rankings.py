@@ -71,9 +71,9 @@ def fila(n):
     x = 30 + columna * 575
     y = -i * 19.5
     return {"name": f"Fila{n + 1}", "components": [rect((0, 1), (0, 1), (x, y), (560, 19))], "children": [
-        texto("Puesto", rect((0, 0.5), (0, 0.5), (0, 0), (50, 19)), str(n + 1), size=15, color=GRIS, align="right"),
-        texto("Nombre", rect((0, 0.5), (0, 0.5), (64, 0), (330, 19)), "----", size=15, align="left"),
-        texto("Tiempo", rect((1, 0.5), (1, 0.5), (0, 0), (150, 19)), "----", size=15, align="right"),
+        texto("PuestoFila", rect((0, 0.5), (0, 0.5), (0, 0), (50, 19)), str(n + 1), size=15, color=GRIS, align="right"),
+        texto("NombreFila", rect((0, 0.5), (0, 0.5), (64, 0), (330, 19)), "----", size=15, align="left"),
+        texto("TiempoFila", rect((1, 0.5), (1, 0.5), (0, 0), (150, 19)), "----", size=15, align="right"),
     ]}
 
 
@@ -87,7 +87,7 @@ def tablero(k):
         texto("TuTiempo", rect((0, 1), (0, 1), (30, -72), (420, 36)), "Tu tiempo: ----", size=24, color=GRIS, align="left"),
         texto("TuPosicion", rect((0, 1), (0, 1), (460, -72), (360, 36)), "Tu posición: ", size=24, color=GRIS, align="left"),
         boton("ActualizarRanking", rect((1, 1), (1, 1), (-210, -22), (190, 60)), "Actualizar", "Refresh", AZUL, 26),
-        boton("Salir", rect((1, 1), (1, 1), (-20, -22), (170, 60)), "Cerrar", "Close", ROJO, 26),
+        boton("SalirRanking", rect((1, 1), (1, 1), (-20, -22), (170, 60)), "Cerrar", "Close", ROJO, 26),
         {"name": "Filas", "components": [rect((0, 1), (0, 1), (0, -120), (1220, 500))],
          "children": [fila(n) for n in range(FILAS)]},
     ])], activo=False)
@@ -101,15 +101,15 @@ def tablero(k):
         "tablero": f"ranking-{k + 1:02d}",
         "fase": 10 * k + 1,
         "Tiempos": [0] * 10,
-        "Nombre": [f"{filas}/Fila{n + 1}/Nombre" for n in range(FILAS)],
-        "TiempoText": [f"{filas}/Fila{n + 1}/Tiempo" for n in range(FILAS)],
-        "PuestoText": [f"{filas}/Fila{n + 1}/Puesto" for n in range(FILAS)],
+        "Nombre": [f"{filas}/Fila{n + 1}/NombreFila" for n in range(FILAS)],
+        "TiempoText": [f"{filas}/Fila{n + 1}/TiempoFila" for n in range(FILAS)],
+        "PuestoText": [f"{filas}/Fila{n + 1}/PuestoFila" for n in range(FILAS)],
         "MenuRanking": f"{nombre}/MenuRanking",
         "MenuRankings": "MenuRankings",
         "menuRecompensa": f"{nombre}/menuRecompensa",
         "AbrirRanking": f"AbrirRanking{k + 1}",
         "ActualizarRanking": f"{panel}/ActualizarRanking",
-        "Salir": f"{panel}/Salir",
+        "Salir": f"{panel}/SalirRanking",
         "recojerPuntos": f"{nombre}/menuRecompensa/TarjetaRecompensa/recojerPuntos",
         "TuTiempo": f"{panel}/TuTiempo",
         "TuPosicion": f"{panel}/TuPosicion",

@@ -92,7 +92,7 @@ class EntornoOnline : public ::testing::Test {
     frames(n);
   }
   std::string fila(int k, int fila1, const char* columna) {
-    return en<tw::Label>("Highscores" + std::to_string(k) + "/MenuRanking/TarjetaRanking/Filas/Fila" + std::to_string(fila1) + "/" + columna).text;
+    return en<tw::Label>("Highscores" + std::to_string(k) + "/MenuRanking/TarjetaRanking/Filas/Fila" + std::to_string(fila1) + "/" + columna + "Fila").text;
   }
 };
 

@@ -59,7 +59,7 @@ TEST_F(Menu, WithANameTheListOpensWithoutReadingAnyBoard) {
   frames(15);
   EXPECT_TRUE(tablero(2).MenuRanking->activeSelf());
   EXPECT_EQ(escala(control().MenuRankings), tw::Vec3(0));
-  pulsar("Highscores2/MenuRanking/TarjetaRanking/Salir");
+  pulsar("Highscores2/MenuRanking/TarjetaRanking/SalirRanking");
   frames(15);
   EXPECT_FALSE(tablero(2).MenuRanking->activeSelf());
   EXPECT_EQ(escala(control().MenuRankings), tw::Vec3(1));
