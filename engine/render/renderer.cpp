@@ -208,7 +208,8 @@ struct Renderer::Impl {
   }
 
   void drawSky(const CameraView& view, const Sun& sun) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -379,7 +380,6 @@ struct Renderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       } else {
         glClear(GL_DEPTH_BUFFER_BIT);
-        if (cam->clearFlags != "depth") drawSky(view, sun);
       }
       packInstances(pv);
       setFrameUniforms(view, sun);
@@ -389,6 +389,9 @@ struct Renderer::Impl {
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
       drawList(pv.solid, 0);
+      // The sky after the solid geometry, at the far plane: only the pixels nothing covers are
+      // shaded (the see-through things that follow blend over it).
+      if (cam->clearFlags != "color" && cam->clearFlags != "depth") drawSky(view, sun);
 
       glEnable(GL_BLEND);
       glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
