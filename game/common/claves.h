@@ -134,6 +134,8 @@ inline ClaveIntDinamica navidadFinal(int year, int day) {
 }
 // Flag: a promotional code was redeemed; the code text itself is the key.
 inline ClaveIntDinamica codigoPromocional(std::string_view codigo) { return {std::string(codigo), 0, 0, 1}; }
+// Flag: this installation redeemed the gift code n ("regalo123456"); it never redeems it again.
+inline ClaveIntDinamica codigoRegalo(int n) { return {"regalo" + std::to_string(n), 0, 0, 1}; }
 
 // --- Reading and writing -------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@ constexpr Promo kPromos[] = {
 }  // namespace
 
 void Tienda::CanjearCodigo() {
+  if (borrandoCodigo_) return;  // the last gift code is still being taken off the board
   puntosCode = 0;
   billetesCode = 0;
   const std::string tecleado = Codigo ? Codigo->text : std::string();

@@ -1,5 +1,7 @@
 // Gift codes: looking a typed code up in the gift-code board as last read. A reply line is
-// code|tickets|coins|...|...|position; the last line with the typed code wins.
+// code|tickets|coins|...|...|position; the last line with the typed code wins. An installation
+// redeems a code once.
+#include "game/common/claves.h"
 #include "game/economy/cantidad.h"
 #include "game/economy/tienda.h"
 
@@ -53,14 +55,20 @@ void Tienda::buscarRegalo(const std::string& tecleado) {
     rechazar(LCodigoErroneo);
     return;
   }
+  const int codigo = CodigoEdu[static_cast<std::size_t>(PosCodigo)];
+  if (claves::leer(almacen(engine()), claves::codigoRegalo(codigo)) == 1) {
+    rechazar(LCodigoNoValido);
+    return;
+  }
   const auto i = static_cast<std::size_t>(PosCodigo);
   valorDelCodigo = ValorCodigoEdu[i];
   valorDelCodigoB = ValorCodigoEduBilletes[i];
   std::string mensaje = remplazar(texto(LPremioRegalo), "{monedas}", std::to_string(valorDelCodigo));
   mensaje = remplazar(std::move(mensaje), "{billetes}", std::to_string(valorDelCodigoB));
   mostrarPanel(mensaje, texto(LRecojer), valorDelCodigo, valorDelCodigoB);
+  // Collected only once the board has given the code up: see SacarDelRanking.
+  if (RecojerCode) RecojerCode->interactable = false;
+  startRoutine(SacarDelRanking(codigo));
 }
-
-void Tienda::DownloadHighscoresFromDatabase() {}
 
 }  // namespace tiltway

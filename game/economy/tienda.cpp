@@ -118,6 +118,13 @@ void Tienda::describe(tw::Fields& f) {
   f.field("CodigoRegaloGo", CodigoRegaloGo);
   f.field("menuConvertidor", menuConvertidor);
   f.field("CombersionMoneda", CombersionMoneda);
+  f.field("EstadoRegalo", EstadoRegalo);
+  f.field("LRegaloCreando", LRegaloCreando);
+  f.field("LRegaloCreado", LRegaloCreado);
+  f.field("LRegaloFallido", LRegaloFallido);
+  f.field("LRegaloVacio", LRegaloVacio);
+  f.field("LIntentarMasTarde", LIntentarMasTarde);
+  f.field("tableroRegalos", tableroRegalos);
   f.field("LCodigoErroneo", LCodigoErroneo);
   f.field("LCodigoNoValido", LCodigoNoValido);
   f.field("LRecojer", LRecojer);
@@ -152,6 +159,10 @@ void Tienda::describe(tw::Fields& f) {
   f.operation("RecojerPremio", [this] { RecojerPremio(); });
   f.operation("CanjearCodigo", [this] { CanjearCodigo(); });
   f.operation("DownloadHighscoresFromDatabase", [this] { DownloadHighscoresFromDatabase(); });
+  f.operation("Regalar", [this] { Regalar(); });
+  f.operation("crearCodigo", [this] { crearCodigo(); });
+  f.operation("cerrarMenuRegalo", [this] { cerrarMenuRegalo(); });
+  f.operation("cerrarMenuCrearRegalo", [this] { cerrarMenuCrearRegalo(); });
   f.operation("Abrircombertidor", [this] { Abrircombertidor(); });
   f.operation("CerrarElConvertidor", [this] { CerrarElConvertidor(); });
   f.operation("CombertirDivisa", [this] { CombertirDivisa(); });
@@ -164,6 +175,10 @@ void conectar(const Handle<tw::Button>& b, std::function<void()> fn) {
 }  // namespace
 
 void Tienda::awake() {
+  conectar(RegalarB, [this] { Regalar(); });
+  conectar(CrearCodigoB, [this] { crearCodigo(); });
+  conectar(CerrarCodigoRegaloB, [this] { cerrarMenuRegalo(); });
+  conectar(cerrarCrearRegaloB, [this] { cerrarMenuCrearRegalo(); });
   conectar(masBilletesButton, [this] { MasBilletes(); });
   conectar(masMonedasButton, [this] { MasBilletes(); });
   conectar(InformacionDeCompra, [this] { InformacionCompras(); });
@@ -253,6 +268,7 @@ void Tienda::iniciarTienda() {
   if (camara) camara->transform().setPositionAndRotation(kPosicionCamara, tw::quatFromEuler(kGiroCamara));
   escribirSaldos();
   SigBola();
+  DownloadHighscoresFromDatabase();
 }
 
 void Tienda::CerrarTienda() {

@@ -91,10 +91,12 @@ class Tienda : public tw::ComponentOf<Tienda, tw::Behaviour> {
   Handle<tw::Button> cangearCode, RegalarB, CrearCodigoB, CerrarCodigoRegaloB, cerrarCrearRegaloB;
   Handle<tw::Button> AbrirConvertidorB, CerrarConvertidorB, Combertir;
   Handle<GameObject> MenuCodigoRGo, CodigoRegaloGo, menuConvertidor;
-  Handle<tw::Label> CombersionMoneda;
+  Handle<tw::Label> CombersionMoneda, EstadoRegalo;  // converter preview; how the new gift code went
   std::vector<std::string> LCodigoErroneo, LCodigoNoValido, LRecojer;
   std::vector<std::string> LPremioPromo1, LPremioPromo;  // messages of promo code 1 and of 2-4
   std::vector<std::string> LPremioRegalo;  // gift message, with {monedas} and {billetes} in it
+  std::vector<std::string> LRegaloCreando, LRegaloCreado, LRegaloFallido, LRegaloVacio, LIntentarMasTarde;
+  std::string tableroRegalos = "gift-codes";  // the gift-code board of the leaderboard service
   std::string codigosEdu;                  // the gift-code board as last read
   std::vector<std::string> lineasCodigos;
   std::vector<int> CodigoEdu, ValorCodigoEdu, ValorCodigoEduBilletes;
@@ -126,6 +128,10 @@ class Tienda : public tw::ComponentOf<Tienda, tw::Behaviour> {
   // Codes (codigos.cpp, codigos_regalo.cpp)
   void CanjearCodigo();
   void DownloadHighscoresFromDatabase();
+  void Regalar();
+  void crearCodigo();
+  void cerrarMenuRegalo();
+  void cerrarMenuCrearRegalo();
 
   // Converter (convertidor.cpp)
   void Abrircombertidor();
@@ -160,8 +166,13 @@ class Tienda : public tw::ComponentOf<Tienda, tw::Behaviour> {
   tw::Routine Botones();
   tw::Routine rotacion(int generacion);
   tw::Routine PonerColor();
+  tw::Routine CrearCodigoC(int nCodigo, int monedas, int billetesRegalo);
+  tw::Routine SacarDelRanking(int codigo);
+  tw::Routine descargarCodigos();
 
   int generacionRotacion_ = 0;
+  bool borrandoCodigo_ = false;  // a redeemed gift code's delete is under way
+  bool creandoCodigo_ = false;   // a new gift code's add is under way
 };
 
 }  // namespace tiltway

@@ -10,6 +10,7 @@ void Tienda::mostrarPanel(const std::string& mensaje, const std::string& boton, 
   if (BoRecojerRecompensa) BoRecojerRecompensa->text = boton;
   puntosCode = monedas;
   billetesCode = billetesPanel;
+  if (RecojerCode) RecojerCode->interactable = true;
   mostrar(RecompensaCode);
 }
 

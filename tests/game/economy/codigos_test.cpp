@@ -17,12 +17,14 @@ class Codigos : public EntornoTienda {
     abrir();
     pagina(catalogo::kPaginaObtenerPuntos);
   }
+  // The panel's offer is there at once; for a gift code the board's answer to the delete comes
+  // a frame later (here from the game's own service, which holds none of these codes).
   void canjear(const std::string& codigo) {
     campo("Codigo").setText(codigo);
     ASSERT_TRUE(pulsar("CanjearCode"));
-    frames(15);
   }
   void recoger() {
+    frames(15);
     ASSERT_TRUE(pulsar("RecojerCode"));
     frames(15);
   }
@@ -72,6 +74,29 @@ TEST_F(Codigos, OfTwoLinesWithOneCodeTheLaterIsOffered) {
   EXPECT_EQ(t->valorDelCodigo, 30);
   EXPECT_EQ(t->valorDelCodigoB, 3);
   EXPECT_EQ(t->PosCodigo, 2);
+}
+
+TEST_F(Codigos, AGiftCodeThisInstallationRedeemedBeforeIsNoLongerValid) {
+  claves::escribir(store(), claves::codigoRegalo(123456), 1);
+  t->codigosEdu = "123456|5|700|x|date|0\n";
+  canjear("123456");
+  EXPECT_EQ(etiqueta("RecompensaT"), textoEn(t->LCodigoNoValido, 0));
+  EXPECT_EQ(t->puntosCode, 0);
+  recoger();
+  EXPECT_EQ(leer(claves::Puntos), 0);
+}
+
+TEST_F(Codigos, AGiftCodeTheBoardNoLongerHoldsCreditsNothing) {
+  t->codigosEdu = "123456|5|700|x|date|0\n";  // an old list; the board has no such entry
+  canjear("123456");
+  EXPECT_FALSE(componenteEn<tw::Button>(escena(), "RecojerCode").interactable);
+  frames(2);
+  EXPECT_EQ(etiqueta("RecompensaT"), textoEn(t->LCodigoNoValido, 0));
+  EXPECT_EQ(t->puntosCode, 0);
+  EXPECT_EQ(t->billetesCode, 0);
+  recoger();
+  EXPECT_EQ(leer(claves::Puntos), 0);
+  EXPECT_EQ(leer(claves::Billetes), 0);
 }
 
 TEST_F(Codigos, MalformedLinesAreSkippedAndAnUnknownCodeIsWrong) {

@@ -21,23 +21,27 @@
 
 namespace tiltway::prueba {
 
-class EntornoTienda : public ::testing::Test {
- protected:
+// One installation of the game: its runtime, its data folder and ways to press and read the
+// shop's controls.
+class JuegoDePrueba {
+ public:
+  virtual ~JuegoDePrueba() { cerrar(); }
+
   std::filesystem::path datos;
   std::unique_ptr<tw::GameRuntime> juego;
   Tienda* t = nullptr;
   RecompensaDiaria* evento = nullptr;
 
-  void SetUp() override {
+  // A data folder of its own, named after the test and `quien`, empty.
+  void carpeta(const std::string& quien) {
     datos = std::filesystem::temp_directory_path() /
-            ("tienda-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-             std::to_string(::getpid()));
+            ("tienda-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + quien +
+             "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(datos);
-    arrancar();
   }
-  void TearDown() override {
+  void cerrar() {
     juego.reset();
-    std::filesystem::remove_all(datos);
+    if (!datos.empty()) std::filesystem::remove_all(datos);
   }
 
   // Starts the game on the test's saved game; `antes` writes keys before the scene is created.
@@ -47,12 +51,16 @@ class EntornoTienda : public ::testing::Test {
     o.assets = tw::findAssets(nullptr);
     o.dataDir = datos;
     o.registerGame = [](tw::Engine& e) { registerGame(e); };
+    // The settings go in before the game's services read them (the leaderboard's address).
+    o.gameServices = [this](tw::Engine& e, const std::filesystem::path& a, const std::filesystem::path& d) {
+      configurar(e.config());
+      return startGameServices(e, a, d);
+    };
     juego = std::make_unique<tw::GameRuntime>(o);
     if (antes) {
       antes(juego->store());
       juego->store().save();
     }
-    configurar(juego->engine().config());
     std::string error;
     ASSERT_TRUE(juego->loadScene(error)) << error;
     t = &componenteEn<Tienda>(escena(), "Tienda");
@@ -88,7 +96,7 @@ class EntornoTienda : public ::testing::Test {
   tw::TextInput& campo(std::string_view nombre) { return componenteEn<tw::TextInput>(escena(), nombre); }
   bool activo(std::string_view nombre) { return objeto(nombre).activeInHierarchy(); }
 
-  // Opens the shop from the main menu's button and shows the page's item at `posicion`.
+  // Opens the shop from the main menu's button.
   void abrir() {
     ASSERT_TRUE(pulsar("AbrirTienda"));
     frames(15);
@@ -104,6 +112,15 @@ class EntornoTienda : public ::testing::Test {
     for (int i = 0; i < 8 && posicion(p) < pos; ++i) pulsar("SiguienteBola");
     ASSERT_EQ(posicion(p), pos);
   }
+};
+
+class EntornoTienda : public ::testing::Test, public JuegoDePrueba {
+ protected:
+  void SetUp() override {
+    carpeta("juego");
+    arrancar();
+  }
+  void TearDown() override { cerrar(); }
 };
 
 }  // namespace tiltway::prueba
