@@ -118,7 +118,7 @@ std::int64_t toInt(const std::string& s) { return std::stoll(s); }
 
 class SqlStorage final : public Storage {
 public:
-    SqlStorage(ConnectionFactory connect, std::size_t max, bool oneWriter) : pool_(std::move(connect), max), oneWriter_(oneWriter) {
+    SqlStorage(ConnectionFactory connect, std::size_t max) : pool_(std::move(connect), max) {
         pool_.take();  // connects once now, so that a bad database fails at open
     }
 
@@ -147,7 +147,6 @@ public:
     }
 
     void put(std::int64_t board, const Entry& e, std::size_t maxEntries) override {
-        auto w = writeTurn();
         auto c = pool_.take();
         Transaction t(*c);
         c->run(Stmt::LockBoard, {board});
@@ -163,7 +162,6 @@ public:
     }
 
     bool remove(std::int64_t board, std::string_view name) override {
-        auto w = writeTurn();
         auto c = pool_.take();
         Transaction t(*c);
         c->run(Stmt::LockBoard, {board});
@@ -186,19 +184,13 @@ public:
     }
 
 private:
-    std::unique_lock<std::mutex> writeTurn() {
-        return oneWriter_ ? std::unique_lock(writeMutex_) : std::unique_lock<std::mutex>();
-    }
-
     Pool pool_;
-    bool oneWriter_;
-    std::mutex writeMutex_;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections, bool oneWriterAtATime) {
-    return std::make_unique<SqlStorage>(std::move(connect), maxConnections, oneWriterAtATime);
+std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections) {
+    return std::make_unique<SqlStorage>(std::move(connect), maxConnections);
 }
 
 }  // namespace board::detail
@@ -208,9 +200,9 @@ namespace board {
 std::unique_ptr<Storage> openStorage(const std::string& db) {
     constexpr std::size_t kConnections = 16;
     if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
-        return detail::makeSqlStorage(detail::postgresConnections(db), kConnections, false);
-    if (db == ":memory:") return detail::makeSqlStorage(detail::sqliteConnections("", true), 1, false);
-    return detail::makeSqlStorage(detail::sqliteConnections(db, false), kConnections, true);
+        return detail::makeSqlStorage(detail::postgresConnections(db), kConnections);
+    if (db == ":memory:") return detail::makeSqlStorage(detail::sqliteConnections("", true), 1);
+    return detail::makeSqlStorage(detail::sqliteConnections(db, false), kConnections);
 }
 
 }  // namespace board

@@ -41,14 +41,18 @@ std::string sqliteSql(const char* sql) {
     return s;
 }
 
-// Copies the WAL back into the database on a thread of its own, so that no request waits for a
-// checkpoint and its fsync. Commits ask for one once the WAL holds kPages pages.
-class Checkpointer {
+// What the connections of one database file share. The write turn: writers of this process queue
+// on a mutex (SQLite has one write lock per file, and its busy handler would make a waiting writer
+// sleep for milliseconds). The checkpointer: copies the WAL back into the database on a thread of
+// its own, so that requests rarely wait for that copy and its fsync; commits ask for it once the
+// WAL holds kPages pages.
+class SharedFile {
 public:
     static constexpr int kPages = 1000;
+    static constexpr int kRestartPages = 10000;  // about 40 MB
 
-    explicit Checkpointer(std::string file) : file_(std::move(file)) {}
-    ~Checkpointer() {
+    explicit SharedFile(std::string file) : file_(std::move(file)) {}
+    ~SharedFile() {
         {
             std::lock_guard lock(m_);
             stop_ = true;
@@ -57,17 +61,20 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
+    std::mutex& writeTurn() { return write_; }
+
     // The WAL hook of every connection: called after each commit with the WAL's size in pages.
     static int onCommit(void* self, sqlite3*, const char*, int pages) {
-        if (pages >= kPages) static_cast<Checkpointer*>(self)->ask();
+        if (pages >= kPages) static_cast<SharedFile*>(self)->ask(pages);
         return SQLITE_OK;
     }
 
 private:
-    void ask() {
+    void ask(int pages) {
         {
             std::lock_guard lock(m_);
             asked_ = true;
+            walPages_ = pages;
             if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
         }
         cv_.notify_one();
@@ -77,14 +84,23 @@ private:
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, 1000);
+            // A connection learns that the file is in WAL mode on its first read.
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
             std::unique_lock lock(m_);
             while (true) {
                 cv_.wait(lock, [&] { return asked_ || stop_; });
                 if (stop_) break;
                 asked_ = false;
+                bool restart = walPages_ >= kRestartPages;
                 lock.unlock();
-                // PASSIVE never blocks a reader or a writer; what it cannot copy now, a later one does.
+                // PASSIVE never blocks a reader or a writer. But the WAL only starts afresh once it
+                // is copied whole, which a steady stream of writes never lets happen: past
+                // kRestartPages, the pages written meanwhile are copied with writers held back.
                 sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                if (restart) {
+                    std::lock_guard turn(write_);
+                    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                }
                 lock.lock();
             }
         }
@@ -92,16 +108,18 @@ private:
     }
 
     std::string file_;
+    std::mutex write_;
     std::mutex m_;
     std::condition_variable cv_;
     bool asked_ = false, stop_ = false;
+    int walPages_ = 0;
     std::thread thread_;
 };
 
 class SqliteConnection final : public SqlConnection {
 public:
-    SqliteConnection(const std::string& file, bool inMemory, std::shared_ptr<Checkpointer> checkpointer)
-        : checkpointer_(std::move(checkpointer)) {
+    SqliteConnection(const std::string& file, bool inMemory, std::shared_ptr<SharedFile> shared)
+        : shared_(std::move(shared)) {
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -114,7 +132,7 @@ public:
             // NORMAL is the usual pairing with WAL: a commit survives a crash of the service; only
             // a power loss can take the last commits.
             exec(inMemory ? "PRAGMA synchronous=OFF" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
-            if (checkpointer_) sqlite3_wal_hook(db_, &Checkpointer::onCommit, checkpointer_.get());
+            if (shared_) sqlite3_wal_hook(db_, &SharedFile::onCommit, shared_.get());
             exec(kSchema);
             for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
                 std::string sql = sqliteSql(statementSql(static_cast<Stmt>(i)));
@@ -162,9 +180,23 @@ public:
         return r;
     }
 
-    void begin() override { exec("BEGIN IMMEDIATE"); }
-    void commit() override { exec("COMMIT"); }
-    void rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    void begin() override {
+        if (shared_) turn_ = std::unique_lock(shared_->writeTurn());
+        try {
+            exec("BEGIN IMMEDIATE");
+        } catch (...) {
+            if (turn_.owns_lock()) turn_.unlock();
+            throw;
+        }
+    }
+    void commit() override {
+        exec("COMMIT");
+        if (turn_.owns_lock()) turn_.unlock();
+    }
+    void rollback() noexcept override {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (turn_.owns_lock()) turn_.unlock();
+    }
     bool healthy() const override { return true; }
 
 private:
@@ -179,7 +211,8 @@ private:
         throw Error(std::string("board database (") + what + "): " + sqlite3_errmsg(db_));
     }
 
-    std::shared_ptr<Checkpointer> checkpointer_;
+    std::shared_ptr<SharedFile> shared_;
+    std::unique_lock<std::mutex> turn_;  // held from begin() to commit() or rollback()
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, static_cast<int>(Stmt::Count_)> stmts_{};
 };
@@ -192,8 +225,8 @@ ConnectionFactory sqliteConnections(const std::string& file, bool inMemory) {
         std::error_code ec;
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
-    auto checkpointer = inMemory ? nullptr : std::make_shared<Checkpointer>(file);
-    return [file, inMemory, checkpointer] { return std::make_unique<SqliteConnection>(file, inMemory, checkpointer); };
+    auto shared = inMemory ? nullptr : std::make_shared<SharedFile>(file);
+    return [file, inMemory, shared] { return std::make_unique<SqliteConnection>(file, inMemory, shared); };
 }
 
 }  // namespace board::detail

@@ -99,6 +99,8 @@ void load(benchmark::State& state, const std::string& backend, Target target) {
     }
     httplib::Client client("127.0.0.1", r.port);
     client.set_keep_alive(true);
+    client.set_connection_timeout(10);  // a loaded machine must not turn a slow request into an error
+    client.set_read_timeout(30);
     std::mt19937 rng(static_cast<unsigned>(state.thread_index()) + 1);
     std::vector<double> micros;
     micros.reserve(kRequestsPerThread);
@@ -108,7 +110,8 @@ void load(benchmark::State& state, const std::string& backend, Target target) {
         auto res = client.Get(path.c_str());
         auto t1 = std::chrono::steady_clock::now();
         if (!res || res->status != 200) {
-            state.SkipWithError("a request failed");
+            std::string why = res ? "status " + std::to_string(res->status) : httplib::to_string(res.error());
+            state.SkipWithError(("a request failed: " + why).c_str());
             break;
         }
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());

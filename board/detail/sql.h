@@ -52,9 +52,7 @@ public:
 using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
 
 // The Storage over a pool of at most `maxConnections` connections made by `connect` on demand.
-// `oneWriterAtATime` queues this process's writes on a mutex: SQLite has one write lock per file,
-// and its busy handler would otherwise make waiting writers sleep for milliseconds.
-std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections, bool oneWriterAtATime);
+std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections);
 
 // Backends. Each creates its schema on first connect (throws board::Error).
 ConnectionFactory sqliteConnections(const std::string& file, bool inMemory);

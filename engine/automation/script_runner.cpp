@@ -252,7 +252,7 @@ struct ScriptRunner::State {
       std::string what = whatText(w, 1, used);
       logMark = engine().log().mark();
       if (cmd == "print") {
-        out << what << " = " << value << "\n";
+        out << what << " = " << value << std::endl;  // at once: a watcher may be timing the lines
       } else {
         std::string want = unquote(restAfter(line, 1 + used));
         out << what << " = " << value << "\n";

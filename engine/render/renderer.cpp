@@ -35,6 +35,7 @@ struct DrawItem {
   float distance = 0;
   Mat4 model{1};
   Color color;
+  Vec2 uvMin{0, 0}, uvMax{1, 1};  // the part of a sprite's picture on its quad
 
   auto key() const { return std::make_tuple(mesh, subMesh, material, texture, mirrored, unlit); }
 };
@@ -65,7 +66,7 @@ struct Renderer::Impl {
   Look look;
   MeshLibrary meshes;
   TextureCache textures;
-  ShaderProgram meshShader, skyShader;
+  ShaderProgram meshShader, skyShader, spriteShader;
   InstanceBuffer instances;
   GLuint skyVao = 0;
   int width = 1, height = 1;
@@ -84,7 +85,8 @@ struct Renderer::Impl {
         meshes(o.assets, [&e](const std::string& s) { e.log().line(s); }),
         textures(o.assets, [&e](const std::string& s) { e.log().line(s); }),
         meshShader(o.assets / "render/shaders/mesh.vert", o.assets / "render/shaders/mesh.frag"),
-        skyShader(o.assets / "render/shaders/sky.vert", o.assets / "render/shaders/sky.frag") {
+        skyShader(o.assets / "render/shaders/sky.vert", o.assets / "render/shaders/sky.frag"),
+        spriteShader(o.assets / "render/shaders/sprite.vert", o.assets / "render/shaders/sprite.frag") {
     glGenVertexArrays(1, &skyVao);
   }
   ~Impl() { glDeleteVertexArrays(1, &skyVao); }
@@ -174,9 +176,15 @@ struct Renderer::Impl {
     } else {
       model = t.localToWorld() * glm::scale(Mat4(1), Vec3(size, 1));
     }
+    // Only the part of the quad where the picture shows.
+    Vec2 part = tex.opaqueMax - tex.opaqueMin;
+    Vec2 centre = (tex.opaqueMin + tex.opaqueMax) * 0.5f - Vec2(0.5f);
+    model = model * glm::translate(Mat4(1), Vec3(centre, 0)) * glm::scale(Mat4(1), Vec3(part, 1));
     if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return;
     DrawItem item;
     item.mesh = meshes.get("quad");
+    item.uvMin = tex.opaqueMin;
+    item.uvMax = tex.opaqueMax;
     item.texture = tex.id;
     item.unlit = true;
     item.model = model;
@@ -200,7 +208,8 @@ struct Renderer::Impl {
   }
 
   void drawSky(const CameraView& view, const Sun& sun) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -237,24 +246,41 @@ struct Renderer::Impl {
     meshShader.set("uSpecularStrength", s.specularStrength);
     meshShader.set("uRevealGlow", rgb(s.revealGlow));
     meshShader.set("uRevealLength", s.revealLength);
+    spriteShader.use();
+    spriteShader.set("uInstances", 1);
+    spriteShader.set("uTexture", 0);
+    spriteShader.set("uViewProjection", view.viewProjection);
+    spriteShader.set("uCameraPosition", view.position);
+    spriteShader.set("uFogColor", view.fogColor);
+    spriteShader.set("uFogDensity", s.fogDensity);
     instances.bind(GL_TEXTURE1);
   }
 
   // Consecutive items with the same key become one instanced draw.
   // Solid items arrive sorted by key; see-through ones by depth, so only neighbours merge there.
   void drawList(const std::vector<DrawItem>& items, int firstInstance) {
+    const ShaderProgram* current = nullptr;
     std::size_t i = 0;
     while (i < items.size()) {
       std::size_t end = i + 1;
       while (end < items.size() && items[end].key() == items[i].key()) ++end;
       const DrawItem& d = items[i];
       const Material* m = d.material;
-      meshShader.set("uInstanceBase", firstInstance + static_cast<int>(i));
-      meshShader.set("uReveal", m ? m->getFloat("Transparentar", kVisible) : kVisible);
-      meshShader.set("uGloss", m ? m->getFloat("Glossiness", 0.3f) : 0.3f);
-      meshShader.set("uEmission", m ? m->getFloat("Emission", 0) : 0.f);
-      meshShader.set("uUnlit", d.unlit ? 1 : 0);
-      meshShader.set("uTextured", d.texture ? 1 : 0);
+      // Sprites take their own light-free program; see-through meshes between them the lit one.
+      ShaderProgram& program = d.unlit ? spriteShader : meshShader;
+      if (current != &program) {
+        program.use();
+        current = &program;
+      }
+      program.set("uInstanceBase", firstInstance + static_cast<int>(i));
+      // Items merge only with the same picture, so one rectangle serves the whole draw.
+      if (d.unlit) spriteShader.set("uUvRect", glm::vec4(d.uvMin, d.uvMax - d.uvMin));
+      if (!d.unlit) {
+        meshShader.set("uReveal", m ? m->getFloat("Transparentar", kVisible) : kVisible);
+        meshShader.set("uGloss", m ? m->getFloat("Glossiness", 0.3f) : 0.3f);
+        meshShader.set("uEmission", m ? m->getFloat("Emission", 0) : 0.f);
+        meshShader.set("uTextured", d.texture ? 1 : 0);
+      }
       glFrontFace(d.mirrored ? GL_CCW : GL_CW);
       if (d.unlit) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
@@ -354,7 +380,6 @@ struct Renderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       } else {
         glClear(GL_DEPTH_BUFFER_BIT);
-        if (cam->clearFlags != "depth") drawSky(view, sun);
       }
       packInstances(pv);
       setFrameUniforms(view, sun);
@@ -364,6 +389,9 @@ struct Renderer::Impl {
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
       drawList(pv.solid, 0);
+      // The sky after the solid geometry, at the far plane: only the pixels nothing covers are
+      // shaded (the see-through things that follow blend over it).
+      if (cam->clearFlags != "color" && cam->clearFlags != "depth") drawSky(view, sun);
 
       glEnable(GL_BLEND);
       glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha

@@ -51,6 +51,25 @@ std::vector<unsigned char> cloudPixels(int w, int h) {
   return px;
 }
 
+// The texels with any alpha, grown by a few texels so that the mipmaps' soft edges stay inside.
+void findOpaqueBounds(Texture& t, const unsigned char* rgba) {
+  int minX = t.width, minY = t.height, maxX = -1, maxY = -1;
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x)
+      if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4 + 3]) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  if (maxX < 0) return;  // nothing shows at all: keep the whole quad rather than a degenerate one
+  constexpr int kMargin = 3;
+  t.opaqueMin = {static_cast<float>(std::max(0, minX - kMargin)) / static_cast<float>(t.width),
+                 static_cast<float>(std::max(0, minY - kMargin)) / static_cast<float>(t.height)};
+  t.opaqueMax = {static_cast<float>(std::min(t.width, maxX + 1 + kMargin)) / static_cast<float>(t.width),
+                 static_cast<float>(std::min(t.height, maxY + 1 + kMargin)) / static_cast<float>(t.height)};
+}
+
 }  // namespace
 
 Texture uploadTexture(int width, int height, const unsigned char* rgba) {
@@ -75,6 +94,7 @@ TextureCache::TextureCache(std::filesystem::path assets, LogFn log, bool premult
   auto cloud = cloudPixels(512, 256);
   if (premultiplied_) premultiply(cloud.data(), cloud.size() / 4);
   cloud_ = uploadTexture(512, 256, cloud.data());
+  findOpaqueBounds(cloud_, cloud.data());
 }
 
 TextureCache::~TextureCache() {
@@ -102,7 +122,9 @@ const Texture* TextureCache::get(const std::string& path) {
     std::memcpy(&flipped[static_cast<std::size_t>(h - 1 - y) * row], pixels + static_cast<std::size_t>(y) * row, row);
   stbi_image_free(pixels);
   if (premultiplied_) premultiply(flipped.data(), flipped.size() / 4);
-  return &(textures_[path] = uploadTexture(w, h, flipped.data()));
+  Texture& t = textures_[path] = uploadTexture(w, h, flipped.data());
+  findOpaqueBounds(t, flipped.data());
+  return &t;
 }
 
 }  // namespace tw::render

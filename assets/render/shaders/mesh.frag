@@ -2,7 +2,8 @@
 // Sunlight with a sky/ground ambient, a soft rim from the horizon and a little fog, so the
 // track's top, sides and edges read apart from any angle. "Transparentar" (uReveal) makes a
 // track materialise: a front sweeps out from the start and the surface appears in small
-// cells, each flashing bright as it arrives; at -1 and below the surface is whole.
+// cells, each flashing bright as it arrives; at -1 and below the surface is whole. Sprites have a
+// program of their own (sprite.frag).
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -21,7 +22,6 @@ uniform float uRimStrength;
 uniform float uSpecularStrength;
 uniform float uGloss;
 uniform float uEmission;
-uniform int uUnlit;
 uniform float uReveal;
 uniform vec3 uRevealGlow;
 uniform float uRevealLength;
@@ -55,20 +55,17 @@ void main() {
     glow = 1.0 - smoothstep(0.0, 0.08, front - key);
   }
 
-  vec3 color = albedo;
-  if (uUnlit == 0) {
-    vec3 n = normalize(vNormal);
-    vec3 toLight = -uSunDirection;
-    vec3 toEye = normalize(uCameraPosition - vWorldPosition);
-    float lit = max(dot(n, toLight), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 halfway = normalize(toLight + toEye);
-    float specular = powApprox(max(dot(n, halfway), 0.0), mix(12.0, 96.0, uGloss)) * uSpecularStrength * (0.4 + uGloss) * lit;
-    float edge = 1.0 - max(dot(n, toEye), 0.0);
-    float rim = edge * edge * edge * uRimStrength;
-    color = albedo * (ambient + uSunColor * lit) + uSunColor * specular + uFogColor * rim;
-    color = mix(color, albedo, uEmission);
-  }
+  vec3 n = normalize(vNormal);
+  vec3 toLight = -uSunDirection;
+  vec3 toEye = normalize(uCameraPosition - vWorldPosition);
+  float lit = max(dot(n, toLight), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 halfway = normalize(toLight + toEye);
+  float specular = powApprox(max(dot(n, halfway), 0.0), mix(12.0, 96.0, uGloss)) * uSpecularStrength * (0.4 + uGloss) * lit;
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  float rim = edge * edge * edge * uRimStrength;
+  vec3 color = albedo * (ambient + uSunColor * lit) + uSunColor * specular + uFogColor * rim;
+  color = mix(color, albedo, uEmission);
   color = mix(color, uRevealGlow, glow);
 
   vec3 away = (uCameraPosition - vWorldPosition) * uFogDensity;

@@ -69,6 +69,9 @@ class MeshLibrary {
 struct Texture {
   GLuint id = 0;
   int width = 1, height = 1;
+  // Where the picture is not empty, in texture coordinates (v = 0 at the bottom): sprites are
+  // drawn on that part only, so their see-through margins cost no pixels.
+  glm::vec2 opaqueMin{0, 0}, opaqueMax{1, 1};
 };
 
 // Textures by asset path, mipmapped and uploaded once; premultiplied by alpha for the scene's
