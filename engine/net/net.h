@@ -115,7 +115,7 @@ class ScriptedUdp : public UdpTransport {
 // instant `unixMillis`. The scripted time server sends it; tests bend it into bad replies.
 Bytes sntpServerReply(std::span<const std::uint8_t> request, std::int64_t unixMillis, int stratum = 2);
 
-// Local date-time "DD/MM/YYYY HH:MM:SS" in the process's time zone -> milliseconds since 1970
+// Local date-time "DD/MM/YYYY HH:MM:SS" (or "H:MM:SS") in the process's time zone -> milliseconds since 1970
 // UTC; nothing for a text of another form.
 std::optional<std::int64_t> unixMillisFromLocalText(std::string_view text);
 

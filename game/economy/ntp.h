@@ -37,7 +37,10 @@ class NTP : public tw::ComponentOf<NTP, tw::Behaviour> {
   // random transmit timestamp.
   static tw::UdpRequest consulta(Engine& e);
   // Milliseconds since 1 January 1900 UTC of a transmit timestamp: S × 1000 + F × 1000 / 2^32.
-  static std::uint64_t milisegundos(std::uint32_t segundos, std::uint32_t fraccion);
+  static std::uint64_t milisegundos(std::uint64_t segundos, std::uint32_t fraccion);
+  // The seconds of a timestamp counted from 1900: the 32-bit count runs out on 7 February 2036,
+  // so a count below 2^31 (which would be before 1968) is read as after that day.
+  static std::uint64_t segundosDesde1900(std::uint32_t segundos);
   // The checks a server reply must pass against the request it answers: at least 48 bytes,
   // mode 4, a leap indicator other than 3, stratum 1..15, a non-zero transmit timestamp and an
   // originate timestamp equal to the request's transmit timestamp. Its transmit time in

@@ -27,8 +27,12 @@ tw::Bytes NTP::peticion(std::uint64_t marca) {
   return p;
 }
 
-std::uint64_t NTP::milisegundos(std::uint32_t segundos, std::uint32_t fraccion) {
-  return std::uint64_t{segundos} * 1000 + (std::uint64_t{fraccion} * 1000) / 0x100000000ULL;
+std::uint64_t NTP::milisegundos(std::uint64_t segundos, std::uint32_t fraccion) {
+  return segundos * 1000 + (std::uint64_t{fraccion} * 1000) / 0x100000000ULL;
+}
+
+std::uint64_t NTP::segundosDesde1900(std::uint32_t segundos) {
+  return segundos < 0x80000000u ? std::uint64_t{segundos} + 0x100000000ULL : segundos;
 }
 
 std::optional<std::uint64_t> NTP::leerRespuesta(std::span<const std::uint8_t> enviado,
@@ -48,7 +52,7 @@ std::optional<std::uint64_t> NTP::leerRespuesta(std::span<const std::uint8_t> en
   else if (leer32(recibido, kTransmit) == 0 && leer32(recibido, kTransmit + 4) == 0)
     motivo = "no transmit timestamp";
   if (!motivo.empty()) return std::nullopt;
-  return milisegundos(leer32(recibido, kTransmit), leer32(recibido, kTransmit + 4));
+  return milisegundos(segundosDesde1900(leer32(recibido, kTransmit)), leer32(recibido, kTransmit + 4));
 }
 
 std::optional<std::uint64_t> NTP::leerRespuesta(const tw::UdpReply& r, std::string& motivo) {

@@ -1,10 +1,8 @@
 // The scripted twin and its time server.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "engine/net/net.h"
+#include "tests/engine/net/time_zone.h"
 
 namespace tw {
 namespace {
@@ -15,24 +13,7 @@ std::uint32_t big32(const Bytes& b, std::size_t at) {
   return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 
-// Runs a test body in a fixed time zone, then restores the process's.
-class InZone {
- public:
-  explicit InZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~InZone() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
+using testing::InTimeZone;
 
 TEST(ScriptedTimeServer, AnswersAWellFormedReplyEchoingTheTransmitTimestamp) {
   Bytes request(48, 0);
@@ -51,9 +32,10 @@ TEST(ScriptedTimeServer, AnswersAWellFormedReplyEchoingTheTransmitTimestamp) {
 }
 
 TEST(ScriptedTimeServer, LocalTextsReadInTheProcessTimeZone) {
-  InZone cet("UTC-1");  // one hour ahead of UTC
+  InTimeZone cet("UTC-1");  // one hour ahead of UTC
   EXPECT_EQ(unixMillisFromLocalText("25/12/2020 11:30:00"), 1608892200000LL);
   EXPECT_EQ(unixMillisFromLocalText("01/01/2021 00:00:00"), 1609455600000LL);
+  EXPECT_EQ(unixMillisFromLocalText("01/01/2021 0:00:00"), 1609455600000LL);
   for (const char* bad : {"", "25/12/2020", "25-12-2020 11:30:00", "31/02/2021 10:00:00", "25/13/2020 11:30:00",
                           "2/12/2020 11:30:00", "25/12/2020 24:00:00", "aa/12/2020 11:30:00"})
     EXPECT_FALSE(unixMillisFromLocalText(bad)) << bad;

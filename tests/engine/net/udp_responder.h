@@ -39,7 +39,7 @@ class UdpResponder {
   std::uint16_t port() const { return portOf(main_); }
   int requests() const { return requests_; }
 
- private:
+  // A UDP socket bound to 127.0.0.1 at a free port, and the port of a bound socket.
   static int bound() {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
@@ -54,6 +54,8 @@ class UdpResponder {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
     return ntohs(a.sin_port);
   }
+
+ private:
   void serve() {
     while (!stop_) {
       pollfd p{main_, POLLIN, 0};
