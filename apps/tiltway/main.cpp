@@ -10,6 +10,7 @@
 #include "engine/automation/automation.h"
 #include "engine/platform/platform.h"
 #include "apps/tiltway/verify_campaign.h"
+#include "game/common/claves.h"
 #include "game/game.h"
 
 namespace {
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
   options.assets = a.assets.empty() ? tw::findAssets(argv[0]) : std::filesystem::path(a.assets);
   options.registerGame = tiltway::registerGame;
   options.gameServices = tiltway::startGameServices;
+  options.readSetting = [](const tw::SettingsStore& s, const std::string& k) { return tiltway::claves::textoLeido(s, k); };
   options.seed = a.seed;
   if (a.dataDirSet) options.dataDir = a.dataDir;
   else if (!a.headless) options.dataDir = tw::defaultDataDir();

@@ -43,6 +43,10 @@ class GameRuntime {
     // Every frame waits for the HTTP replies under way (scripts and tests: a reply lands on the
     // frame after its request); the windowed game never waits.
     bool settleRequests = true;
+    // What the game reads for a settings key, as the driver shows it (`store KEY`): the stored
+    // value or, when absent, the key's default from the game's key list. nullopt for a key the
+    // game does not know; unset: the stored value as it is.
+    std::function<std::optional<std::string>(const SettingsStore&, const std::string& key)> readSetting;
   };
   explicit GameRuntime(Options options);
   ~GameRuntime();

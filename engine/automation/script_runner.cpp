@@ -90,12 +90,13 @@ struct ScriptRunner::State {
     if (started) return;
     std::string error;
     if (!target.startScene(error)) throw Stop{2, "the game scene did not load: " + error};
-    started = true;
-    logMark = engine().log().mark();
+    started = true;  // the first `print log` still shows what the start-up logged (a settings file set aside)
   }
 
   std::string storeValue(const std::string& key) {
     auto& s = target.runtime().store();
+    if (const auto& read = target.runtime().options().readSetting)
+      if (auto shown = read(s, key)) return *shown;
     switch (s.typeOf(key).value_or(SettingType::Text)) {
       case SettingType::Int: return std::to_string(s.getInt(key, 0));
       case SettingType::Float: return formatFloat(s.getFloat(key, 0));
@@ -113,7 +114,11 @@ struct ScriptRunner::State {
       return w[at + i];
     };
     used = 2;
-    if (what == "label") return widget<Label>(object(arg(1)), "label").text;
+    if (what == "label") {
+      GameObject& o = object(arg(1));
+      if (auto* field = o.getComponent<TextInput>(); field && !o.getComponent<Label>()) return field->text;
+      return widget<Label>(o, "label or input field").text;
+    }
     if (what == "store") return storeValue(arg(1));
     if (what == "active") return object(arg(1)).activeInHierarchy() ? "true" : "false";
     if (what == "scale") return formatVec3(object(arg(1)).transform().localScale());

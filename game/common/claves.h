@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -161,5 +162,9 @@ inline void escribir(tw::SettingsStore& s, const ClaveIntDinamica& c, int v) { s
 inline void escribir(tw::SettingsStore& s, const ClaveTextoDinamica& c, std::string_view v) {
     s.setText(c.nombre, v);
 }
+
+// What the game reads for the key text `clave` (its value, clamped, or its default when
+// absent) as the automation driver prints it; nullopt for a text that is no key of the game.
+std::optional<std::string> textoLeido(const tw::SettingsStore& s, std::string_view clave);
 
 }  // namespace tiltway::claves

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -123,6 +127,32 @@ TEST_F(Driver, NetTimeSetsWhatTheTimeServerAnswersBeforeTheSceneStarts) {
   EXPECT_EQ(answered.payload.size(), 48u);
   ASSERT_EQ(r.runLine("net-time fail"), 0) << err.str();
   EXPECT_FALSE(runtime->udpQueries().run(ask).ok());
+}
+
+// A damaged settings file is set aside as the game starts, and the log says so: the first
+// `print log` shows what the start-up logged.
+TEST(DriverStartUp, ASettingsFileSetAsideIsLogged) {
+  namespace fs = std::filesystem;
+  const fs::path carpeta = fs::temp_directory_path() / ("tiltway-aside-" + std::to_string(::getpid()));
+  fs::create_directories(carpeta);
+  std::ofstream(carpeta / "settings.db") << "this is not a settings file";
+  {
+    GameRuntime::Options o;
+    o.assets = FIXTURE_ASSETS;
+    o.dataDir = carpeta;
+    o.registerGame = [](Engine& e) { e.components().add<Counter>(); };
+    GameRuntime runtime(o);
+    HeadlessTarget target(runtime);
+    std::ostringstream out, err;
+    std::istringstream in("frames 1\nprint log\nprint log\n");
+    ScriptRunner r(target, out, err);
+    ASSERT_EQ(r.run(in, "test.tws"), 0) << err.str();
+    const std::string primera = out.str().substr(0, out.str().find('\n'));
+    EXPECT_NE(primera.find("settings.db is unusable"), std::string::npos) << out.str();
+    EXPECT_NE(primera.find("moved it aside to " + (carpeta / "settings.db.corrupt-").string()), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\nlog = []\n"), std::string::npos) << "the second print shows only what came after the first";
+  }
+  fs::remove_all(carpeta);
 }
 
 TEST_F(Driver, SecondsRunFramesOfRealTime) {
