@@ -181,9 +181,9 @@ def main():
     doc = {"objects": [
         control(),
         *[tablero(k) for k in range(TABLEROS)],
-        # The main menu's button, beside the daily track's.
+        # The main menu's button, left of the settings button (the shop's sits above it).
         {"extend": "MenuInicio", "children": [
-            boton("BotonRankings", centro((-350, -140), (220, 96)), "Rankings", "Rankings", "#8338ec", 36)]},
+            boton("BotonRankings", centro((-370, -258), (260, 82)), "Rankings", "Rankings", "#06a77d", 34)]},
         # The match flow refreshes board k after the first win of track 10(k+1).
         {"extend": "ContainerMenuPartidas", "components": [
             {"type": "MenuPartidas", "rankings": [f"Highscores{k + 1}" for k in range(TABLEROS)]}]},
