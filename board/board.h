@@ -33,7 +33,9 @@
 // The service runs in the game's process on a thread of its own, on a free loopback port. Its
 // database is dataDir/"leaderboard.db"; the code pairs of the boards it made are kept beside it in
 // dataDir/"leaderboard-codes.json" (owner-only), so they stay the same across runs (a board whose
-// pair was lost gets a new one and keeps its entries). Destroying the object stops the service.
+// pair was lost gets a new one and keeps its entries). A database that cannot be opened is set
+// aside ("leaderboard.db.corrupt-<time>") and a fresh one made. Destroying the object stops the
+// service. `log` gets plain lines: set-aside files and the service's access log.
 #pragma once
 
 #include <cstddef>
@@ -224,6 +226,8 @@ public:
 
 private:
     EmbeddedService();
+    static std::unique_ptr<EmbeddedService> startOrThrow(const std::filesystem::path& dataDir,
+                                                         const std::vector<std::string>& boardNames, LogFn log);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

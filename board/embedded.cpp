@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <map>
 
@@ -25,10 +26,18 @@ nlohmann::json readJson(const fs::path& file) {
     }
 }
 
-std::map<std::string, Codes> readKeptCodes(const fs::path& file) {
+// An unreadable file counts as none: its boards get new pairs and keep their entries.
+std::map<std::string, Codes> readKeptCodes(const fs::path& file, const LogFn& log) {
     std::map<std::string, Codes> kept;
-    if (!fs::exists(file)) return kept;
-    auto doc = readJson(file);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return kept;
+    nlohmann::json doc;
+    try {
+        doc = readJson(file);
+    } catch (const Error& e) {
+        if (log) log(std::string("leaderboard: ") + e.what() + "; the boards get new codes");
+        return kept;
+    }
     if (!doc.is_object() || !doc.contains("boards") || !doc["boards"].is_object()) return kept;
     for (auto& [name, pair] : doc["boards"].items()) {
         if (!pair.is_object()) continue;
@@ -54,6 +63,23 @@ void writeKeptCodes(const fs::path& file, const std::vector<EmbeddedBoard>& boar
     if (!ok || ec) {
         fs::remove(tmp, ec);
         throw Error("cannot write " + file.string());
+    }
+}
+
+// A database file that cannot be opened (damaged, or not a database) is set aside beside itself,
+// never deleted, and the service starts with a fresh one.
+std::unique_ptr<Storage> openOrSetAside(const fs::path& file, const LogFn& log) {
+    try {
+        return openStorage(file.string());
+    } catch (const Error& e) {
+        std::string stamp = std::to_string(std::time(nullptr));
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::path f = file.string() + suffix;
+            if (fs::exists(f, ec)) fs::rename(f, f.string() + ".corrupt-" + stamp, ec);
+        }
+        if (log) log(std::string("leaderboard: ") + e.what() + "; set aside as " + file.filename().string() + ".corrupt-" + stamp);
+        return openStorage(file.string());
     }
 }
 
@@ -85,13 +111,24 @@ EmbeddedService::~EmbeddedService() = default;
 
 std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir, const std::vector<std::string>& boardNames,
                                                         LogFn log) {
+    try {
+        return startOrThrow(dataDir, boardNames, std::move(log));
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {  // a file system or JSON failure: the one kind callers catch
+        throw Error(std::string("leaderboard: ") + e.what());
+    }
+}
+
+std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& dataDir, const std::vector<std::string>& boardNames,
+                                                               LogFn log) {
     std::unique_ptr<EmbeddedService> self(new EmbeddedService());
     Impl& m = *self->impl_;
     bool inMemory = dataDir.empty();
-    m.service = std::make_unique<Service>(openStorage(inMemory ? ":memory:" : (dataDir / kDatabaseFile).string()), log);
+    m.service = std::make_unique<Service>(inMemory ? openStorage(":memory:") : openOrSetAside(dataDir / kDatabaseFile, log), log);
     Storage& storage = m.service->storage();
 
-    auto kept = inMemory ? std::map<std::string, Codes>{} : readKeptCodes(dataDir / kCodesFile);
+    auto kept = inMemory ? std::map<std::string, Codes>{} : readKeptCodes(dataDir / kCodesFile, log);
     bool madeCodes = false;
     for (const auto& name : boardNames) {
         if (self->codes(name)) continue;  // listed twice
@@ -106,7 +143,8 @@ std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir,
     }
     if (madeCodes && !inMemory) writeKeptCodes(dataDir / kCodesFile, m.boards);
 
-    m.http = std::make_unique<HttpServer>(*m.service, 4);
+    // A worker per kept-alive connection: the game may refresh all its boards at once.
+    m.http = std::make_unique<HttpServer>(*m.service, 16);
     m.port = m.http->bind({"127.0.0.1", 0});
     m.http->start();
     m.baseUrl = "http://127.0.0.1:" + std::to_string(m.port) + "/lb/";

@@ -81,6 +81,30 @@ TEST(EmbeddedService, ABoardWhoseCodesWereLostGetsNewOnesAndKeepsItsEntries) {
     EXPECT_EQ(get(*svc, old.privateCode + "/delete/123456").substr(0, 5), "ERROR");
 }
 
+TEST(EmbeddedService, DamagedFilesAreSetAsideAndTheServiceStartsAfresh) {
+    TempDir dir;
+    std::ofstream(dir.path / EmbeddedService::kDatabaseFile) << "this is not a database, it is a letter";
+    std::ofstream(dir.path / EmbeddedService::kCodesFile) << "{ broken";
+    std::string log;
+    auto svc = EmbeddedService::start(dir.path, {"ranking-01"}, [&](const std::string& l) { log += l + "\n"; });
+    const Codes* c = svc->codes("ranking-01");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(get(*svc, c->privateCode + "/add/1/1/9/A"), "OK");
+    int setAside = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path)) {
+        if (f.path().filename().string().starts_with("leaderboard.db.corrupt-")) {
+            ++setAside;
+            std::ifstream in(f.path());
+            std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(kept, "this is not a database, it is a letter");  // never deleted
+        }
+    }
+    EXPECT_EQ(setAside, 1);
+    EXPECT_NE(log.find("set aside"), std::string::npos) << log;
+    EXPECT_NE(log.find("new codes"), std::string::npos) << log;
+    EXPECT_EQ(log.find(c->privateCode), std::string::npos) << log;
+}
+
 TEST(EmbeddedService, ABrokenBoardListIsAnError) {
     TempDir dir;
     std::ofstream(dir.path / "boards.json") << R"({"boards": [{"fase": 1}]})";
