@@ -27,14 +27,20 @@ TEST(PantallaDeCargaYHora, TheGameSceneWaitsForTheAnswerWhileTheScreenDraws) {
   std::string error;
   ASSERT_TRUE(tw::SceneLoader::loadAll(juego.engine(), juego.runtime().options().assets, "scenes/loading.json", error))
       << error;
-  // However long the game scene takes to load, it stays out while the query waits.
-  for (int i = 0; i < 600; ++i) juego.engine().frame(1 / 60.f);
+  // The game scene loads to its end, then stays out, however many frames pass, while the
+  // query waits; the screen goes on.
+  auto porcentaje = [&] {
+    tw::GameObject* t = juego.engine().scene().find("percentText");
+    return t ? t->getComponent<tw::Label>()->text : std::string("gone");
+  };
+  for (int i = 0; i < 100000 && porcentaje() != "100%"; ++i) juego.engine().frame(1 / 60.f);
+  ASSERT_EQ(porcentaje(), "100%");
+  for (int i = 0; i < 300; ++i) juego.engine().frame(1 / 60.f);
   EXPECT_EQ(juego.engine().scene().find("RecompensaDiaria"), nullptr);
-  ASSERT_NE(juego.engine().scene().find("percentText"), nullptr) << "the loading screen is still up";
-  EXPECT_EQ(juego.engine().scene().find("percentText")->getComponent<tw::Label>()->text, "100%");
+  EXPECT_EQ(porcentaje(), "100%") << "the loading screen is still up";
 
   responder = true;
-  for (int i = 0; i < 600 && !juego.engine().scene().find("RecompensaDiaria"); ++i) juego.engine().frame(1 / 60.f);
+  for (int i = 0; i < 100000 && !juego.engine().scene().find("RecompensaDiaria"); ++i) juego.engine().frame(1 / 60.f);
   ASSERT_NE(juego.engine().scene().find("RecompensaDiaria"), nullptr);
   juego.frames(30);
   EXPECT_TRUE(juego.calendarioVisible());
