@@ -15,6 +15,9 @@ void Configuracion::describe(tw::Fields& f) {
   f.field("MControles", MControles);
   f.field("Midioma", Midioma);
   f.field("MPrivacidad", MPrivacidad);
+  f.field("BotonesPestanas", BotonesPestanas);
+  f.field("ColorPestana", ColorPestana);
+  f.field("ColorPestanaAbierta", ColorPestanaAbierta);
   f.field("menuAbierto", menuAbierto);
   f.field("idioma", idioma);
   f.field("espanolCon", espanolCon);

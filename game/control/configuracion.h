@@ -21,6 +21,10 @@ class Configuracion : public tw::ComponentOf<Configuracion, tw::Behaviour> {
   Handle<GameObject> Nombre3D;           // the 3D title
   Handle<GameObject> MenuConfiguracion;  // the settings panel
   Handle<GameObject> MGeneral, MControles, Midioma, MPrivacidad;  // the tab panels
+  // The tab buttons in the panels' order (general, controls, language, privacy): the open
+  // tab's button takes ColorPestanaAbierta, the others ColorPestana.
+  std::vector<Handle<tw::Button>> BotonesPestanas;
+  Color ColorPestana{0.23f, 0.53f, 1, 1}, ColorPestanaAbierta{0.11f, 0.14f, 0.2f, 1};
   bool menuAbierto = false;
   int idioma = 0;
   Handle<tw::Button> espanolCon, inglesCon;

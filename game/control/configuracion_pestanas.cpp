@@ -22,10 +22,15 @@ void refrescarTextos(tw::GameObject& obj) {
 }
 }  // namespace
 
+// The open tab's panel shows and its button stands out; the others hide.
 void Configuracion::mostrarPestana(const Handle<GameObject>& pestana) {
+  std::size_t i = 0;
   for (auto* p : {&MGeneral, &MControles, &Midioma, &MPrivacidad}) {
-    if (*p == pestana.get()) mostrar(*p);
+    const bool abierta = *p == pestana.get();
+    if (abierta) mostrar(*p);
     else ocultar(*p);
+    if (i < BotonesPestanas.size() && BotonesPestanas[i]) BotonesPestanas[i]->color = abierta ? ColorPestanaAbierta : ColorPestana;
+    ++i;
   }
 }
 

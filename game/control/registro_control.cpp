@@ -9,6 +9,7 @@
 #include "game/control/editor_help.h"
 #include "game/control/modo_demo.h"
 #include "game/control/sonido_boton.h"
+#include "game/control/valor_deslizador.h"
 #include "game/game.h"
 
 namespace tiltway {
@@ -25,6 +26,7 @@ void registrarControl(tw::Engine& engine) {
   r.add<SeguirBarra>();
   r.add<RutaModulo>();
   r.add<ModoDemo>();
+  r.add<ValorDeslizador>();
 }
 
 }  // namespace tiltway
