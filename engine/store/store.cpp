@@ -2,14 +2,22 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <unordered_map>
@@ -51,6 +59,44 @@ fs::path defaultDataDir() {
 fs::path settingsFile(const fs::path& dataDir) { return dataDir / fs::path(kSettingsFileName); }
 
 // ---------------------------------------------------------------------------------------------
+// Data folder lock
+
+DataFolderLock::DataFolderLock(const fs::path& dataDir) {
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const fs::path file = dataDir / "tiltway.lock";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        message_ = "cannot make the lock file " + file.string() + " (" + std::strerror(errno) + ")";
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK) {
+            busy_ = true;
+            char buf[32] = {};
+            const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            const long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+            message_ = "another Tiltway" + (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+                       " is using " + dataDir.string() + "; close it first";
+        } else {
+            message_ = "cannot lock " + file.string() + " (" + std::strerror(err) + ")";
+        }
+        ::close(fd);
+        return;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // The lock holds all the same; only the process id cannot be shown to a second start.
+    }
+    fd_ = fd;
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Implementation
 
 namespace {
@@ -80,7 +126,80 @@ enum class Attach { Ok, Unusable, Failed };  // Unusable: set the file aside; Fa
 struct AttachResult {
     Attach kind = Attach::Ok;
     std::string reason;
+    bool created = false;  // the file was empty and now holds a fresh settings table
 };
+
+// How the file is opened: for saving, or only to read the saved game when it cannot be written
+// (a full disk, a read-only folder). Immutable reads a WAL database whose shared-memory file
+// cannot be made; it is used only when no WAL content is waiting.
+enum class Mode { ReadWrite, ReadOnly, Immutable };
+
+// The settings table as this game makes it; a file whose schema holds anything else (another
+// table, a view, a trigger, an index using a function) is not ours.
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS settings("
+                                     " key TEXT PRIMARY KEY NOT NULL,"
+                                     " type TEXT NOT NULL CHECK (type IN ('int','float','text')),"
+                                     " value) WITHOUT ROWID";
+
+// Failures of the surroundings (space, permissions, locks, memory), not of the file: such a
+// file is left alone, never set aside.
+bool surroundingsFault(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_PERM:
+        case SQLITE_INTERRUPT:
+        case SQLITE_NOLFS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Which file a path names: the same path may come to name another file.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> fileIdOf(const fs::path& p) {
+    struct stat sb{};
+    if (::stat(p.c_str(), &sb) != 0) return std::nullopt;
+    return FileId{sb.st_dev, sb.st_ino};
+}
+
+// SQLite's header keeps two format bytes (18 and 19) that are 1 or 2; anything else makes the
+// file unreadable ("unsupported file format") or read-only ("attempt to write a readonly
+// database") for every SQLite, so no later save could ever succeed.
+std::string headerFault(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    char h[20] = {};
+    if (!in.read(h, sizeof h)) return {};
+    if (std::memcmp(h, "SQLite format 3", 16) != 0) return {};
+    for (int at : {18, 19})
+        if (h[at] != 1 && h[at] != 2) return "unsupported file format (header byte " + std::to_string(at) + " is " +
+                                              std::to_string(static_cast<unsigned char>(h[at])) + ")";
+    return {};
+}
+
+std::string fileUri(const fs::path& p) {
+    std::string uri = "file:";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || std::strchr("/-_.~", c)) uri += static_cast<char>(c);
+        else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 std::string utcStamp() {
     std::time_t now = std::time(nullptr);
@@ -106,8 +225,12 @@ public:
     LogFn log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    // The file whose saved values are in memory (loaded, or created by this store). A file at the
+    // path that is not this one holds values this run never saw: it is never written over.
+    std::optional<FileId> loaded_;
+    bool heldBack_ = false;    // saves wait: the file could be read but not written, or not read
+    bool lastSaveFailed_ = false;
+    std::size_t commits_ = 0;
     std::unordered_map<std::string, Value, SvHash, std::equal_to<>> values_;
     std::unordered_set<std::string, SvHash, std::equal_to<>> pending_;
 
@@ -145,19 +268,21 @@ public:
 
     AttachResult sqlError(int rc, const std::string& what) {
         std::string msg = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        int primary = rc & 0xff;
-        bool unusable = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-        return {unusable ? Attach::Unusable : Attach::Failed, msg};
+        return {surroundingsFault(rc) ? Attach::Failed : Attach::Unusable, msg};
     }
 
-    // Runs a statement that returns rows of one text column; collects them.
+    // Runs a statement that returns rows of text columns; collects them joined by '|'.
     int queryTexts(const char* sql, std::vector<std::string>& out) {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
         if (rc != SQLITE_OK) return rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const unsigned char* t = sqlite3_column_text(st, c);
+                row += (c ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
+            }
+            out.push_back(std::move(row));
         }
         sqlite3_finalize(st);
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -181,47 +306,73 @@ public:
 
     int exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
-    // Opens the file (or :memory:), checks it is a sound settings database, creates the schema in
-    // an empty one, and with `load` reads every value into memory. On anything but Ok the
-    // connection is closed again.
-    AttachResult attach(bool load) {
-        AttachResult r = attachInner(load);
-        if (r.kind != Attach::Ok) closeDb();
+    // The schema rows of a settings file as this game makes it, from an empty in-memory one.
+    static const std::vector<std::string>& ourSchema() {
+        static const std::vector<std::string> rows = [] {
+            std::vector<std::string> out;
+            sqlite3* db = nullptr;
+            if (sqlite3_open(":memory:", &db) == SQLITE_OK && sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name", -1, &st, nullptr) == SQLITE_OK) {
+                    while (sqlite3_step(st) == SQLITE_ROW) {
+                        std::string row;
+                        for (int c = 0; c < 4; ++c) {
+                            const unsigned char* t = sqlite3_column_text(st, c);
+                            row += (c ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
+                        }
+                        out.push_back(std::move(row));
+                    }
+                    sqlite3_finalize(st);
+                }
+            }
+            sqlite3_close(db);
+            return out;
+        }();
+        return rows;
+    }
+
+    // Opens the file (or :memory:), checks it is a sound settings database of ours, creates the
+    // schema in an empty one (ReadWrite only), and with `load` reads every value into memory. On
+    // anything but Ok the connection is closed again; a read-only attach always closes it.
+    AttachResult attach(bool load, Mode mode = Mode::ReadWrite) {
+        AttachResult r = attachInner(load, mode);
+        if (r.kind != Attach::Ok || mode != Mode::ReadWrite) closeDb();
         return r;
     }
 
-    AttachResult attachInner(bool load) {
+    AttachResult attachInner(bool load, Mode mode) {
         bool existed = false;
         if (!memoryOnly_) {
             std::error_code ec;
             auto st = fs::status(file_, ec);
             existed = fs::exists(st);
             if (existed && !fs::is_regular_file(st)) return {Attach::Unusable, "it is not a regular file"};
+            if (existed) {
+                std::string fault = headerFault(file_);
+                if (!fault.empty()) return {Attach::Unusable, fault};
+            }
         }
 
         std::string name = memoryOnly_ ? std::string(":memory:") : file_.string();
-        int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            AttachResult r = sqlError(rc, "cannot open");
-            if ((rc & 0xff) == SQLITE_CANTOPEN && existed) r.kind = Attach::Unusable;  // unreadable
-            return r;
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (mode != Mode::ReadWrite) flags = SQLITE_OPEN_READONLY;
+        if (mode == Mode::Immutable) {
+            name = fileUri(file_);
+            flags |= SQLITE_OPEN_URI;
         }
+        int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+        if (rc != SQLITE_OK) return sqlError(rc, "cannot open");
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        // A crafted file's schema must not run anything of its own (views, triggers, functions).
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
         // Read-only checks first, so that a file that is not ours is not modified before it is
         // set aside. The first read also recovers a hot journal or WAL left by a crash.
         std::vector<std::string> objects;
-        rc = queryTexts("SELECT name FROM sqlite_schema", objects);
+        rc = queryTexts("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name", objects);
         if (rc != SQLITE_OK) return sqlError(rc, "cannot read the schema");
-
-        std::vector<std::string> integrity;
-        rc = queryTexts("PRAGMA integrity_check", integrity);
-        if (rc != SQLITE_OK) return sqlError(rc, "integrity check did not run");
-        if (integrity.size() != 1 || integrity[0] != "ok") {
-            std::string first = integrity.empty() ? std::string("no result") : integrity[0];
-            return {Attach::Unusable, "integrity check failed (" + first + ")"};
-        }
 
         std::int64_t appId = 0, version = 0;
         if ((rc = queryInt("PRAGMA application_id", appId)) != SQLITE_OK) return sqlError(rc, "cannot read the header");
@@ -232,26 +383,40 @@ public:
             if (appId != kApplicationId) return {Attach::Unusable, "it is not a Tiltway settings database (wrong application id)"};
             if (version != kSchemaVersion)
                 return {Attach::Unusable, "unsupported settings schema version " + std::to_string(version)};
-            std::vector<std::string> cols;
-            rc = queryTexts("SELECT name FROM pragma_table_info('settings') ORDER BY cid", cols);
-            if (rc != SQLITE_OK) return sqlError(rc, "cannot read the schema");
-            if (cols != std::vector<std::string>{"key", "type", "value"})
+            if (objects != ourSchema()) {
+                for (const auto& row : objects)
+                    if (std::find(ourSchema().begin(), ourSchema().end(), row) == ourSchema().end() &&
+                        row.rfind("table|settings|", 0) != 0)
+                        return {Attach::Unusable, "it holds schema objects of its own (" + row.substr(0, row.find('|', row.find('|') + 1)) + ")"};
                 return {Attach::Unusable, "the settings table has the wrong schema"};
+            }
         }
+
+        // Only a schema of ours is checked: the check would evaluate whatever a crafted one holds.
+        std::vector<std::string> integrity;
+        rc = queryTexts("PRAGMA integrity_check", integrity);
+        if (rc != SQLITE_OK) return sqlError(rc, "integrity check did not run");
+        if (integrity.size() != 1 || integrity[0] != "ok") {
+            std::string first = integrity.empty() ? std::string("no result") : integrity[0];
+            return {Attach::Unusable, "integrity check failed (" + first + ")"};
+        }
+
+        if (mode != Mode::ReadWrite) {
+            if (fresh) return {Attach::Failed, "the file is empty and cannot be written"};
+            if (load) return loadAll();
+            return {};
+        }
+        if (sqlite3_db_readonly(db_, "main") == 1) return {Attach::Failed, "the file cannot be written"};
 
         // Durability: WAL journal with a full sync at every commit. A failure to switch the
         // journal mode is not fatal (the rollback journal with synchronous=FULL is durable too).
-        std::vector<std::string> mode;
-        rc = queryTexts("PRAGMA journal_mode=WAL", mode);
+        std::vector<std::string> mode_;
+        rc = queryTexts("PRAGMA journal_mode=WAL", mode_);
         if (rc != SQLITE_OK) log("settings store: " + where() + ": cannot use the WAL journal (" + sqlite3_errmsg(db_) + ")");
         if ((rc = exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return sqlError(rc, "cannot set synchronous=FULL");
 
         if (fresh) {
-            std::string sql = "BEGIN IMMEDIATE;"
-                              "CREATE TABLE IF NOT EXISTS settings("
-                              " key TEXT PRIMARY KEY NOT NULL,"
-                              " type TEXT NOT NULL CHECK (type IN ('int','float','text')),"
-                              " value) WITHOUT ROWID;"
+            std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateTable + ";"
                               "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
                               "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
                               "COMMIT;";
@@ -259,6 +424,7 @@ public:
             if (rc != SQLITE_OK) {
                 AttachResult r = sqlError(rc, "cannot create the settings table");
                 if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+                r.kind = Attach::Failed;  // an empty file cannot be damaged: leave it be
                 return r;
             }
         }
@@ -273,15 +439,9 @@ public:
             AttachResult r = loadAll();
             if (r.kind != Attach::Ok) return r;
         }
-
-        if (!memoryOnly_) {
-            struct stat sb{};
-            if (::stat(file_.c_str(), &sb) == 0) {
-                dev_ = sb.st_dev;
-                ino_ = sb.st_ino;
-            }
-        }
-        return {};
+        AttachResult ok;
+        ok.created = fresh;
+        return ok;
     }
 
     AttachResult loadAll() {
@@ -309,7 +469,12 @@ public:
                 }
                 loaded.emplace(std::move(key), static_cast<int>(v));
             } else if (type == "float" && (vt == SQLITE_FLOAT || vt == SQLITE_INTEGER)) {
-                loaded.emplace(std::move(key), static_cast<float>(sqlite3_column_double(st, 2)));
+                const double d = sqlite3_column_double(st, 2);
+                if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+                    ++skipped;  // no float holds it
+                    continue;
+                }
+                loaded.emplace(std::move(key), static_cast<float>(d));
             } else if (type == "float" && vt == SQLITE_NULL) {
                 loaded.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());  // SQLite stores NaN as NULL
             } else if (type == "text" && (vt == SQLITE_TEXT || vt == SQLITE_BLOB)) {
@@ -353,19 +518,24 @@ public:
         return true;
     }
 
-    // True if the file at the path is still the one the connection has open.
-    bool fileStillOurs() const {
-        if (memoryOnly_) return true;
-        struct stat sb{};
-        if (::stat(file_.c_str(), &sb) != 0) return false;
-        return sb.st_dev == dev_ && sb.st_ino == ino_;
+    // The saved game when the file cannot be opened for writing: read it without writing, so the
+    // player keeps seeing their progress while saves wait.
+    AttachResult loadReadOnly() {
+        AttachResult r = attach(true, Mode::ReadOnly);
+        std::error_code ec;
+        const bool walWaiting = fs::file_size(file_.string() + "-wal", ec) > 0 && !ec;
+        if (r.kind == Attach::Failed && !walWaiting) r = attach(true, Mode::Immutable);
+        return r;
     }
 
-    // Makes sure a working connection exists for a save. A connection made here starts with
-    // every in-memory value pending, since the file may lack any of them.
+    // True if the file at the path is still the one the connection has open.
+    bool fileStillOurs() const { return memoryOnly_ || (loaded_ && fileIdOf(file_) == loaded_); }
+
+    // Makes sure a working connection exists for a save. A file made here starts with every
+    // in-memory value pending; a file this run never loaded is not written at all.
     bool ensureDbForSave(std::string& why) {
         if (db_ && !fileStillOurs()) {
-            log("settings store: " + file_.string() + " was removed or replaced while open; writing every setting to a new file");
+            log("settings store: " + file_.string() + " was removed or replaced while open");
             closeDb();
         }
         if (db_) return true;
@@ -373,19 +543,34 @@ public:
             std::error_code ec;
             fs::create_directories(file_.parent_path().empty() ? fs::path(".") : file_.parent_path(), ec);
         }
+        const std::optional<FileId> there = memoryOnly_ ? std::nullopt : fileIdOf(file_);
+        const bool ours = !there || there == loaded_;
         AttachResult r = attach(false);
         if (r.kind == Attach::Unusable && setAside(r.reason)) r = attach(false);
+        if (r.kind == Attach::Ok && !ours && !r.created) {
+            // Progress this run did not read (a full disk or a locked file at the start): keep it.
+            closeDb();
+            r = {Attach::Failed, "it holds a saved game that was not loaded; it is left as it is"};
+        }
         if (r.kind != Attach::Ok) {
             why = r.reason;
             return false;
         }
-        for (const auto& kv : values_)
-            if (pending_.find(kv.first) == pending_.end()) pending_.emplace(kv.first);
+        if (!memoryOnly_) loaded_ = fileIdOf(file_);
+        heldBack_ = false;
+        if (r.created)
+            for (const auto& kv : values_)
+                if (pending_.find(kv.first) == pending_.end()) pending_.emplace(kv.first);
         return true;
     }
 
     bool save() {
         if (pending_.empty()) return true;
+        lastSaveFailed_ = !saveNow();
+        return !lastSaveFailed_;
+    }
+
+    bool saveNow() {
         std::string why;
         if (!ensureDbForSave(why)) {
             log("settings store: saving " + std::to_string(pending_.size()) + " pending settings to " + where() +
@@ -425,9 +610,11 @@ public:
             if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
             log("settings store: saving " + std::to_string(pending_.size()) + " pending settings to " + where() +
                 " failed at " + failedAt + " (" + msg + "); will retry at the next save");
+            if (!surroundingsFault(rc)) closeDb();  // the file went bad under us: the next save looks at it afresh
             return false;
         }
         pending_.clear();
+        ++commits_;
         return true;
     }
 };
@@ -448,6 +635,24 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file, LogFn l
         if (ec) s.log("settings store: cannot create the folder " + parent.string() + " (" + ec.message() + ")");
     }
     AttachResult r = s.attach(true);
+    if (r.kind == Attach::Failed && fs::is_regular_file(file, ec)) {
+        // The file is there but cannot be written now: read it, and let the saves wait.
+        const std::string cause = r.reason;
+        r = s.loadReadOnly();
+        if (r.kind == Attach::Ok) {
+            s.loaded_ = fileIdOf(file);
+            s.heldBack_ = true;
+            s.log("settings store: " + file.string() + " cannot be written (" + cause +
+                  "); the saved game was read and saves wait until it can be written");
+            return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+        }
+        if (r.kind == Attach::Failed) {
+            s.heldBack_ = true;
+            s.log("settings store: cannot read " + file.string() + " (" + r.reason +
+                  "); it is left as it is and nothing is saved over it");
+            return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+        }
+    }
     if (r.kind == Attach::Unusable) {
         s.values_.clear();
         if (s.setAside(r.reason)) r = s.attach(true);
@@ -456,6 +661,8 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file, LogFn l
     if (r.kind != Attach::Ok)
         s.log("settings store: cannot use " + file.string() + " (" + r.reason +
               "); settings are kept in memory until a save succeeds");
+    else if (s.db_)
+        s.loaded_ = fileIdOf(file);
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }
 
@@ -502,6 +709,8 @@ void SettingsStore::setText(std::string_view key, std::string_view value) { impl
 
 bool SettingsStore::save() { return impl_->save(); }
 std::size_t SettingsStore::pendingCount() const { return impl_->pending_.size(); }
+bool SettingsStore::savesFailing() const { return impl_->heldBack_ || impl_->lastSaveFailed_; }
+std::size_t SettingsStore::commits() const { return impl_->commits_; }
 const fs::path& SettingsStore::file() const { return impl_->file_; }
 
 }  // namespace tw

@@ -8,11 +8,16 @@
 // keys. Writes that were never saved are lost when the store is destroyed (the destructor does
 // not save).
 //
-// Faults: a file that is not a database, has another schema or fails
-// PRAGMA integrity_check is renamed aside to "<file>.corrupt-<UTC timestamp>" (never deleted),
-// one log line says so and the store starts empty. A save that fails is logged, keeps its pending
-// writes and is retried by the next save(). open() never fails: when no file can be used at all
-// the store runs from memory and each later save() tries to open the file again.
+// Faults: a file that the store cannot use as its own (not a database, a header no SQLite can
+// write, another schema, objects of its own such as views or triggers, failing
+// PRAGMA integrity_check) is renamed aside to "<file>.corrupt-<UTC timestamp>" (never deleted),
+// one log line says so and the store starts empty. The file is opened in SQLite's defensive mode
+// with an untrusted schema, so nothing stored in it runs. A file that cannot be opened for
+// writing (a full disk, a read-only folder) is read without writing: the player keeps their
+// progress, saves are held back and retried. A file that this run did not load (it could not be
+// read at all) is never written over. A save that fails is logged, keeps its pending writes and
+// is retried by the next save(). open() never fails: when no file can be used at all the store
+// runs from memory and each later save() tries again.
 //
 // Not thread-safe: use it from the frame loop's thread.
 #pragma once
@@ -39,6 +44,29 @@ inline constexpr std::string_view kSettingsFileName = "settings.db";
 std::filesystem::path settingsFile(const std::filesystem::path& dataDir);
 
 enum class SettingType { Int, Float, Text };
+
+// One game process per data folder: two processes saving into one file would each write their
+// own idea of the coins. The owner holds an exclusive lock on "<dataDir>/tiltway.lock" (with its
+// process id inside) for the object's life; the system lets it go when the process ends, even by
+// kill -9, so no stale lock is left. Never waits.
+class DataFolderLock {
+public:
+    explicit DataFolderLock(const std::filesystem::path& dataDir);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    // Another process owns the folder (a folder that cannot hold a lock file is not busy).
+    bool busy() const { return busy_; }
+    // Why the lock is not held, for the player and the log.
+    const std::string& message() const { return message_; }
+
+private:
+    int fd_ = -1;
+    bool busy_ = false;
+    std::string message_;
+};
 
 class SettingsStore {
 public:
@@ -79,6 +107,13 @@ public:
 
     // Number of distinct keys written since the last successful save.
     std::size_t pendingCount() const;
+
+    // True while progress cannot be saved: the last save failed, or saves are held back since
+    // the file could not be opened for writing. The game tells the player.
+    bool savesFailing() const;
+
+    // Number of saves that wrote something, each one transaction.
+    std::size_t commits() const;
 
     // The file this store saves to; empty for inMemory().
     const std::filesystem::path& file() const;

@@ -1,0 +1,49 @@
+// Fuzzes the scene loader with every component type of the game: any bytes as a scene file
+// are either built (objects, components, fields, references) or refused with a message. The
+// built objects are not woken: the loader is what is tested, not the game's behaviours.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/core.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "game/game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One folder for the whole run, in memory where the machine has it.
+const fs::path& folder() {
+  static const fs::path dir = [] {
+    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path d = base / ("tw-fuzz-scene-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  {
+    std::ofstream out(folder() / "main.json", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  tw::Engine engine;
+  tw::registerWidgets(engine);
+  tw::registerPhysics(engine);
+  tw::registerRender(engine);
+  tiltway::registerGame(engine);
+  tw::SceneLoader loader(engine, folder(), "main.json");
+  while (loader.step()) {
+  }
+  if (loader.ready() == loader.failed()) std::abort();  // a refusal always says why, a build never complains
+  return 0;
+}
