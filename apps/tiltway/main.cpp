@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ bool parse(const std::vector<std::string>& args, Args& a) {
 
 int runHeadless(const Args& a, tw::GameRuntime::Options options) {
   tw::GameRuntime runtime(std::move(options));
+  runtime.engine().log().setEcho(true);
   tw::HeadlessTarget target(runtime, a.frameSeconds);
   if (!a.script.empty()) {
     std::ifstream in(a.script);
@@ -124,6 +126,9 @@ class WindowTarget : public tw::ScriptTarget {
 int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions appOptions) {
   options.settleRequests = !a.script.empty();  // a player's frames never wait on the network
   tw::GameRuntime runtime(std::move(options));
+  runtime.engine().log().setEcho(true);
+  // A player who never sees stderr can still send this file.
+  if (!runtime.options().dataDir.empty()) runtime.engine().log().writeTo(runtime.options().dataDir / "tiltway.log");
   tw::App app(runtime.engine(), appOptions);
   std::string error;
   if (!app.open(error)) {
@@ -171,6 +176,16 @@ int main(int argc, char** argv) {
   options.seed = a.seed;
   if (a.dataDirSet) options.dataDir = a.dataDir;
   else if (!a.headless) options.dataDir = tw::defaultDataDir();
+  // One game per data folder: a second one would save its own coins over the first one's.
+  std::optional<tw::DataFolderLock> lock;
+  if (!options.dataDir.empty()) {
+    lock.emplace(options.dataDir);
+    if (lock->busy()) {
+      std::fprintf(stderr, "tiltway: %s\n", lock->message().c_str());
+      return 1;
+    }
+    if (!lock->held()) std::fprintf(stderr, "tiltway: %s; going on without it\n", lock->message().c_str());
+  }
   if (a.headless) return runHeadless(a, std::move(options));
   appOptions.uncapped = appOptions.uncapped || a.uncapped;
   appOptions.assets = options.assets;

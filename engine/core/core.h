@@ -5,6 +5,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -614,7 +615,12 @@ class RoutineScheduler {
 class Log {
  public:
   void line(std::string text);
-  void setEcho(bool on) { echo_ = on; }  // also print to stderr
+  // Also print to stderr: the lines so far, then every new one.
+  void setEcho(bool on);
+  // Also append to a file, flushed line by line so a crash keeps them (the lines so far first).
+  // The file of the run before is kept beside it as "<name>.previous". False when it cannot be
+  // opened (the log goes on without it).
+  bool writeTo(const std::filesystem::path& file);
   const std::vector<std::string>& lines() const { return lines_; }
   std::size_t mark() const { return lines_.size(); }
   std::vector<std::string> since(std::size_t mark) const;
@@ -623,6 +629,7 @@ class Log {
  private:
   std::vector<std::string> lines_;
   bool echo_ = false;
+  std::shared_ptr<std::FILE> file_;
 };
 
 // Random numbers, seedable so tests and replays repeat.

@@ -6,7 +6,31 @@ namespace tw {
 
 void Log::line(std::string text) {
   if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
+  if (file_) {
+    std::fprintf(file_.get(), "%s\n", text.c_str());
+    std::fflush(file_.get());
+  }
   lines_.push_back(std::move(text));
+}
+
+void Log::setEcho(bool on) {
+  if (on && !echo_)
+    for (const auto& l : lines_) std::fprintf(stderr, "%s\n", l.c_str());
+  echo_ = on;
+}
+
+bool Log::writeTo(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::rename(file, file.string() + ".previous", ec);
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  if (!f) {
+    line("log: cannot write " + file.string());
+    return false;
+  }
+  file_.reset(f, std::fclose);
+  for (const auto& l : lines_) std::fprintf(f, "%s\n", l.c_str());
+  std::fflush(f);
+  return true;
 }
 
 std::vector<std::string> Log::since(std::size_t mark) const {

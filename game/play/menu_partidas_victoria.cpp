@@ -77,8 +77,9 @@ void MenuPartidas::victoriaCampania() {
 
   MapaDesbloqueado = U;
   claves::escribir(store, claves::MdesBlo, U);
-  store.save();
-  // Coins spent during the match (checkpoints) are already gone from the stored balance.
+  // Coins spent during the match (checkpoints) are already gone from the stored balance. The
+  // wallet's save makes the record, the unlock and the coins durable in one transaction: a
+  // game killed in the middle keeps all of the victory or none of it.
   const int saldo = Cartera(store).sumar(Moneda::Puntos, ganadas);
   if (PuntosJuT) PuntosJuT->text = std::to_string(saldo);
 

@@ -1,5 +1,6 @@
 // The component types of checkpoints, the loading screen and the sky scenery, for scene files.
 #include "engine/core/core.h"
+#include "game/play/aviso_guardado.h"
 #include "game/play/colocacion_mapa.h"
 #include "game/play/generador_nubes.h"
 #include "game/play/loading.h"
@@ -15,6 +16,7 @@ void registrarEscenario(tw::Engine& engine) {
   r.add<GeneradorNubes>();
   r.add<rootNube>();
   r.add<ColocacionMapa>();
+  r.add<AvisoGuardado>();
 }
 
 }  // namespace tiltway

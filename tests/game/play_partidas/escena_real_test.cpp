@@ -80,6 +80,19 @@ class EscenaReal : public ::testing::Test {
   }
 };
 
+// A victory is one transaction: a game killed during it keeps the whole victory or none of it.
+TEST_F(EscenaReal, UnaVictoriaSeGuardaEnUnaSolaTransaccion) {
+  empezarPista1();
+  const std::size_t antes = juego->store().commits();
+  mp->ganarPartida();
+  frames(15);
+  EXPECT_EQ(juego->store().commits(), antes + 1);
+  EXPECT_EQ(juego->store().pendingCount(), 0u);
+  EXPECT_EQ(juego->store().getInt("MdesBlo", 1), 2);
+  EXPECT_GT(juego->store().getInt("Puntos", 0), 0);
+  EXPECT_GT(juego->store().getInt("RecordInt1", 0), 0);
+}
+
 TEST_F(EscenaReal, LasCienPistasDeLaCampaniaSeLeen) {
   ASSERT_EQ(mp->CodigosPartidas.size(), 100u);
   for (std::size_t i = 0; i < mp->CodigosPartidas.size(); ++i) {
