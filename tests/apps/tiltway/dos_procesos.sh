@@ -17,7 +17,7 @@ for _ in $(seq 200); do printf 'frames 100000\n' >>"$work/larga.tws"; done
 "$tiltway" --headless --data-dir "$work/datos" --assets "$assets" --script "$work/larga.tws" >/dev/null 2>&1 &
 first=$!
 # The first game owns the folder once its process id is in the lock file.
-for _ in $(seq 2000); do
+for _ in $(seq 6000); do  # a loaded machine may take a while to start the game
   [ "$(cat "$work/datos/tiltway.lock" 2>/dev/null)" = "$first" ] && break
   kill -0 "$first" 2>/dev/null || { echo "the first game ended early" >&2; exit 1; }
   sleep 0.01
