@@ -125,6 +125,7 @@ class WindowTarget : public tw::ScriptTarget {
 
 int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions appOptions) {
   options.settleRequests = !a.script.empty();  // a player's frames never wait on the network
+  options.soundOutput = true;
   tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);
   // A player who never sees stderr can still send this file.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/net/net.h"
@@ -43,6 +44,8 @@ class GameRuntime {
     // Every frame waits for the HTTP replies under way (scripts and tests: a reply lands on the
     // frame after its request); the windowed game never waits.
     bool settleRequests = true;
+    // Sound reaches the speakers (the windowed game); otherwise it is only recorded.
+    bool soundOutput = false;
     // What the game reads for a settings key, as the driver shows it (`store KEY`): the stored
     // value or, when absent, the key's default from the game's key list. nullopt for a key the
     // game does not know; unset: the stored value as it is.
@@ -58,6 +61,7 @@ class GameRuntime {
   Tweens& tweens() { return tweens_; }
   PhysicsWorld& physics() { return *physics_; }
   HttpClient& http() { return *http_; }
+  Audio& audio() { return *audio_; }
   HeadlessPlatform& headlessPlatform() { return *platform_; }  // until a window replaces it
   UdpQueries& udpQueries() { return *udpQueries_; }
   ScriptedUdp& scriptedUdp() { return scriptedUdp_; }  // the twin; `net-time` puts it in use
@@ -79,6 +83,7 @@ class GameRuntime {
   Tweens tweens_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<Audio> audio_;
   std::unique_ptr<HeadlessPlatform> platform_;
   SocketUdp socketUdp_;
   ScriptedUdp scriptedUdp_;

@@ -27,6 +27,13 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   http_ = std::make_unique<HttpClient>(HttpOptions{httpTimeLimit(engine_->config()), options_.settleRequests});
   engine_->addSystem(*http_);
   engine_->provide<HttpClient>(http_.get());
+  audio_ = std::make_unique<Audio>(logLine);
+  audio_->load(options_.assets);
+  if (options_.soundOutput) {
+    std::string soundError;
+    if (!audio_->openDevice(soundError)) engine_->log().line("sound: no output device (" + soundError + "), playing silently");
+  }
+  engine_->provide<Audio>(audio_.get());
   platform_ = std::make_unique<HeadlessPlatform>(*engine_, "es", Vec2{1280, 720});
   engine_->provide<Platform>(platform_.get());
   udpQueries_ = std::make_unique<UdpQueries>(options_.realNetwork ? static_cast<UdpTransport&>(socketUdp_)
@@ -39,6 +46,7 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_->provide<SceneLoading>(sceneLoading_.get());
   registerWidgets(*engine_);
   registerPhysics(*engine_);
+  registerAudio(*engine_);
   registerRender(*engine_);  // the components exist headless too; only drawing needs a window
   if (options_.registerGame) options_.registerGame(*engine_);
   // Features that start a game of their own (a background check) copy this one's options.
@@ -55,6 +63,7 @@ GameRuntime::~GameRuntime() {
   gameServices_.reset();
   physics_.reset();
   engine_.reset();
+  audio_.reset();
   udpQueries_.reset();  // waits for a query still running on its transport
 }
 

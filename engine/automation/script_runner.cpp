@@ -75,6 +75,7 @@ struct ScriptRunner::State {
   std::ostream& err;
   bool started = false;
   std::size_t logMark = 0;
+  std::size_t soundMark = 0;  // sounds already shown by `print sounds`
 
   Engine& engine() { return target.runtime().engine(); }
   Scene& scene() { return engine().scene(); }
@@ -144,11 +145,17 @@ struct ScriptRunner::State {
     used = 1;
     if (what == "timescale") return formatFloat(engine().time().timeScale);
     if (what == "hash") return script::stateHash(engine());
-    if (what == "log") {
-      auto lines = engine().log().since(logMark);
+    auto listed = [](const std::vector<std::string>& items, std::size_t from) {
       std::string s = "[";
-      for (std::size_t i = 0; i < lines.size(); ++i) s += (i ? ", " : "") + lines[i];
+      for (std::size_t i = from; i < items.size(); ++i) s += (i > from ? ", " : "") + items[i];
       return s + "]";
+    };
+    if (what == "log") return listed(engine().log().since(logMark), 0);
+    if (what == "sounds") {  // the sounds played since the last print of them
+      const auto& played = target.runtime().audio().played();
+      std::string s = listed(played, std::min(soundMark, played.size()));
+      soundMark = played.size();
+      return s;
     }
     bad("cannot show '" + what + "'");
   }

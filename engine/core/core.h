@@ -465,6 +465,7 @@ class Scene {
   // Templates: object trees kept outside the live scene, found by name.
   GameObject& addTemplate(std::unique_ptr<GameObject> tmpl);
   GameObject* findTemplate(std::string_view name) const;
+  const std::vector<std::unique_ptr<GameObject>>& templates() const { return templates_; }
   // Builds a detached object tree (for templates and the scene loader).
   std::unique_ptr<GameObject> makeDetached(std::string name);
   // Puts a detached tree into the live scene, then runs awake/onEnable across it.

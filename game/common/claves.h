@@ -93,6 +93,7 @@ inline constexpr ClaveInt RotY{"RotY", 0};                        // copy of the
 inline constexpr ClaveInt Idioma{"idioma", 0, 0, 1};              // 0 Spanish, 1 English
 inline constexpr ClaveInt Privacidad{"privacidad", 0, 0, 1};      // flag: first-run privacy prompt accepted
 inline constexpr ClaveInt DificultadEstablecida{"DificultadEstablecida", 0, 0, 1};  // flag: a difficulty was chosen
+inline constexpr ClaveInt Sonido{"sonido", 1, 0, 1};              // flag: sound on
 
 // Player and rankings
 inline constexpr ClaveTexto Name{"name", ""};                 // player name in the rankings
@@ -112,7 +113,7 @@ inline constexpr ClaveInt EventoNavidad{"EventoNavidad", 0, 0, 1};    // flag: t
 // Every fixed key, by type (for tests and tools that list the saved state).
 inline constexpr ClaveInt TodasLasClavesInt[] = {
     Puntos, Billetes, MdesBlo, Valorar, Bola, Color, N2, N3, N4, N5, N6, P1, P2, P3, P4, P5, E1, E2, Ca1, Ca2,
-    Habi, Gyro, Tactil, RotY, Idioma, Privacidad, DificultadEstablecida, CodigoJugador, Dia, Mes, Ano, DiaTotal, AnoTotal,
+    Habi, Gyro, Tactil, RotY, Idioma, Privacidad, DificultadEstablecida, Sonido, CodigoJugador, Dia, Mes, Ano, DiaTotal, AnoTotal,
     RecompensaDia, BolaRecompensa, EventoNavidad};
 inline constexpr ClaveFloat TodasLasClavesFloat[] = {VRot, Sensibilidad, VBola};
 inline constexpr ClaveTexto TodasLasClavesTexto[] = {CodigoPartidaDiaria, Name, BaseDeHoras};

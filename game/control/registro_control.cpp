@@ -9,6 +9,8 @@
 #include "game/control/editor_help.h"
 #include "game/control/modo_demo.h"
 #include "game/control/sonido_boton.h"
+#include "game/control/sonido_botones.h"
+#include "game/control/control_sonido.h"
 #include "game/control/valor_deslizador.h"
 #include "game/game.h"
 
@@ -22,6 +24,8 @@ void registrarControl(tw::Engine& engine) {
   r.add<ColCamara>();
   r.add<Configuracion>();
   r.add<sonidoBoton>();
+  r.add<SonidoBotones>();
+  r.add<ControlSonido>();
   r.add<EditorHelp>();
   r.add<SeguirBarra>();
   r.add<RutaModulo>();

@@ -1,5 +1,7 @@
 #include "game/control/sonido_boton.h"
 
+#include "game/common/sonido.h"
+
 namespace tiltway {
 
 void sonidoBoton::describe(tw::Fields& f) {
@@ -17,7 +19,9 @@ void sonidoBoton::onDestroy() {
   if (boton_) boton_->onClick.remove(manejador_);
 }
 
-// The game has no audio output yet: a click is counted, so the sound can be checked.
-void sonidoBoton::reproducirClick() { ++vecesSonado; }
+void sonidoBoton::reproducirClick() {
+  ++vecesSonado;
+  sonar(engine(), sonido);
+}
 
 }  // namespace tiltway

@@ -13,7 +13,7 @@ class sonidoBoton : public tw::ComponentOf<sonidoBoton, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "sonidoBoton";
 
-  std::string sonido;    // asset path of the click sound
+  std::string sonido = "click";  // the sound's name in the sound table
   int vecesSonado = 0;   // clicks played so far
 
   void describe(tw::Fields& f) override;

@@ -1,6 +1,7 @@
 // recojerPremio: the day's reward into the wallet, today recorded, the daily track generated.
 #include <array>
 
+#include "game/common/sonido.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
 #include "game/economy/recompensa_diaria.h"
@@ -29,6 +30,7 @@ void RecompensaDiaria::recojerPremio() {
     return;
   }
   abierto_ = false;
+  sonar(engine(), "premio");
   tw::SettingsStore& store = almacen(engine());
   Cartera cartera(store);
   if (UltimoDia == 6 && BolaObtenida == 0) {

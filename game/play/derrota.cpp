@@ -1,4 +1,5 @@
 #include "game/play/derrota.h"
+#include "game/common/sonido.h"
 
 #include "game/play/menu_partidas.h"
 
@@ -28,6 +29,7 @@ void derrota::onEnable() {
   Vjuego = t.timeScale;
   t.timeScale = 0;
   congelado_ = true;
+  sonar(engine(), "caida");
   if (IniciarCuentaAtras) cuentaAtras();
 }
 

@@ -1,4 +1,5 @@
 #include "game/play/rot_moneda.h"
+#include "game/common/sonido.h"
 
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
@@ -17,6 +18,7 @@ void RotMoneda::onTriggerEnter(GameObject& otro) {
   if (recogida_ || !esBola(otro)) return;
   recogida_ = true;
   if (MPartidas) MPartidas->MonedasObtenidas += 1;
+  sonar(engine(), "moneda");
   engine().log().line("monedaoObtenida");
   engine().scene().destroy(gameObject());
 }

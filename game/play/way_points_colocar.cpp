@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "game/common/sonido.h"
 #include "game/common/campos_ajenos.h"
 #include "game/common/cartera.h"
 #include "game/play/menu_partidas.h"
@@ -24,6 +25,7 @@ void WayPoints::generarWayPoint() {
     if (CartelCobrarT) CartelCobrarT->text = "-" + std::to_string(p);
     startRoutine(cartelCobro(++generacionCartel_));
     capturar();
+    sonar(engine(), "punto_control");
     if (MParidas) tiempoCaptado = MParidas->TiempoFloat;
     porcentajeRelleno = 0;
     RegenerandoWayPoint = true;

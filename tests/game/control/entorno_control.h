@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "tests/game/common/buscar.h"
 #include "engine/input/input.h"
@@ -48,6 +49,7 @@ class MotorControl : public ::testing::Test {
     tw::registerWidgets(engine);
     tw::registerPhysics(engine);
     tw::registerRender(engine);
+    tw::registerAudio(engine);
     registerGame(engine);
   }
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/automation/automation.h"
 #include "engine/ui/ui.h"
+#include "game/control/sonido_boton.h"
 #include "game/game.h"
 
 namespace tiltway {
@@ -31,29 +33,58 @@ void activarTodo(tw::GameObject& o) {
   for (std::size_t i = 0; i < o.childCount(); ++i) activarTodo(o.child(i));
 }
 
-TEST(BotonesDeLaEscena, CadaBotonDeCadaPanelHaceAlgo) {
+tw::GameRuntime::Options opciones() {
   tw::GameRuntime::Options o;
   o.assets = tw::findAssets(nullptr);
   o.registerGame = [](tw::Engine& e) { registerGame(e); };
-  tw::GameRuntime juego(o);
+  return o;
+}
+
+// The loaded game with every panel opened once: behaviours wire their buttons when their panel
+// first opens.
+std::vector<tw::Button*> botonesConTodoAbierto(tw::GameRuntime& juego) {
   std::string error;
-  ASSERT_TRUE(juego.loadScene(error)) << error;
-  // Behaviours wire their buttons when their panel first opens: open every panel once.
+  EXPECT_TRUE(juego.loadScene(error)) << error;
   for (auto& raiz : juego.engine().scene().roots()) activarTodo(*raiz);
   for (int i = 0; i < 5; ++i) juego.engine().frame(1 / 60.f);
-
   std::vector<tw::Button*> botones;
   for (auto& raiz : juego.engine().scene().roots()) raiz->getComponentsInChildren(botones);
+  return botones;
+}
+
+TEST(BotonesDeLaEscena, CadaBotonDeCadaPanelHaceAlgo) {
+  tw::GameRuntime juego(opciones());
+  std::vector<tw::Button*> botones = botonesConTodoAbierto(juego);
   ASSERT_GE(botones.size(), 20u);  // the main menu, the track menu and the match panels at least
   for (tw::Button* b : botones) {
     SCOPED_TRACE(b->gameObject().path());
-    bool hace = b->onClick.count() > 0;
+    // The click sound alone is not something a button does.
+    const std::size_t sonido = b->gameObject().getComponent<sonidoBoton>() ? 1 : 0;
+    bool hace = b->onClick.count() > sonido;
     for (const std::string& destino : b->onClickTarget) {
       EXPECT_TRUE(destinoExiste(juego.engine().scene(), destino)) << destino;
       hace = true;
     }
     EXPECT_TRUE(hace) << "a button with no click handler";
   }
+}
+
+TEST(BotonesDeLaEscena, CadaBotonSuenaAlPulsarloTambienLosDePlantillas) {
+  tw::GameRuntime juego(opciones());
+  std::vector<tw::Button*> botones = botonesConTodoAbierto(juego);
+  for (auto& plantilla : juego.engine().scene().templates()) plantilla->getComponentsInChildren(botones);
+  for (tw::Button* b : botones) {
+    auto* s = b->gameObject().getComponent<sonidoBoton>();
+    ASSERT_TRUE(s) << b->gameObject().path() << " has no click sound";
+    EXPECT_EQ(s->sonido, "click") << b->gameObject().path();
+  }
+  // A press plays the click, once.
+  tw::GameObject* jugar = juego.engine().scene().find("BotonJugar");
+  ASSERT_TRUE(jugar);
+  const std::size_t antes = juego.audio().played().size();
+  ASSERT_TRUE(jugar->getComponent<tw::Button>()->click());
+  ASSERT_EQ(juego.audio().played().size(), antes + 1);
+  EXPECT_EQ(juego.audio().played().back(), "click");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "tests/game/common/buscar.h"
 #include "engine/render/render.h"
@@ -36,6 +37,7 @@ class EntornoEscenario : public ::testing::Test {
     engine.provide(&tweens);
     tw::registerWidgets(engine);
     tw::registerRender(engine);
+    tw::registerAudio(engine);
     registrarPlay(engine);
     registrarControl(engine);
     registrarEconomia(engine);  // the loading screen starts the time query

@@ -44,7 +44,7 @@ constexpr ClaveEsperada kClavesDelJuego[] = {
     {"ca2", 'i', 0},             {"habi", 'i', 0},           {"Gyro", 'i', 0},
     {"VRot", 'f', 6},            {"Sensibilidad", 'f', -1},  {"vBola", 'f', 1.5},
     {"tactil", 'i', 0},          {"RotY", 'i', 0},           {"idioma", 'i', 0},
-    {"privacidad", 'i', 0},      {"DificultadEstablecida", 'i', 0},
+    {"privacidad", 'i', 0},      {"DificultadEstablecida", 'i', 0}, {"sonido", 'i', 1},
     {"name", 't', 0},            {"CodigoJugador", 'i', 0},  {"dia", 'i', 1},
     {"mes", 'i', 1},             {"ano", 'i', 2018},         {"BaseDeHoras", 't', 0},
     {"diaTotal", 'i', 0},        {"anoTotal", 'i', 0},       {"recompensaDia", 'i', 0},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -39,6 +40,7 @@ class EntornoObjetos : public ::testing::Test {
     tw::registerWidgets(engine);
     tw::registerPhysics(engine);
     tw::registerRender(engine);
+    tw::registerAudio(engine);
     registrarPartidas(engine);
     registrarObjetosPista(engine);
     std::string error;
