@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "game/common/carpeta_capturas.h"
 #include "game/online/tableros.h"
 
 namespace tiltway {
@@ -8,9 +9,11 @@ void registerGame(tw::Engine& engine) {
   registrarEconomia(engine);
   registrarEditor(engine);
   registrarOnline(engine);
+  registrarCapturas(engine);
 }
 std::shared_ptr<void> startGameServices(tw::Engine& engine, const std::filesystem::path& assets,
                                         const std::filesystem::path& dataDir) {
+  carpetaCapturasPorDefecto(engine, dataDir);
   return prepararTableros(engine, assets, dataDir);
 }
 }  // namespace tiltway

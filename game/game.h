@@ -15,4 +15,5 @@ void registrarControl(tw::Engine& engine);  // game/control
 void registrarEconomia(tw::Engine& engine);  // game/economy
 void registrarEditor(tw::Engine& engine);    // game/editor
 void registrarOnline(tw::Engine& engine);   // game/online
+void registrarCapturas(tw::Engine& engine);  // game/lang: screenshots and link buttons
 }  // namespace tiltway

@@ -31,6 +31,7 @@ struct InputState {
   std::unordered_set<std::string> keysPressed;   // went down this frame
   std::unordered_set<std::string> keysReleased;  // went up this frame
   Vec2 screenSize{1280, 720};
+  bool textFocus = false;  // a text field has the keyboard: keys are typing, not commands
 
   bool key(std::string_view name) const { return keysHeld.count(std::string(name)) > 0; }
   bool keyDown(std::string_view name) const { return keysPressed.count(std::string(name)) > 0; }
@@ -57,6 +58,7 @@ class ScriptedInput : public InputSource {
   void keyDown(std::string key);
   void keyUp(std::string key);
   void setScreenSize(Vec2 s) { screen_ = s; }
+  void setTextFocus(bool on) { textFocus_ = on; }
   void poll(InputState& state, float realDelta) override;
 
  private:
@@ -70,6 +72,7 @@ class ScriptedInput : public InputSource {
   std::vector<Finger> fingers_;
   std::unordered_set<std::string> held_, pressed_, released_;
   Vec2 screen_{1280, 720};
+  bool textFocus_ = false;
 };
 
 // The input system: owns the current state, polls the active source each frame.

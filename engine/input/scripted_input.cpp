@@ -58,6 +58,7 @@ void ScriptedInput::poll(InputState& s, float) {
   s.gyroscopePresent = gyroPresent_;
   s.gyroscopeAttitude = gyro_;
   s.screenSize = screen_;
+  s.textFocus = textFocus_;
   s.keysHeld = held_;
   s.keysPressed = std::move(pressed_);
   s.keysReleased = std::move(released_);

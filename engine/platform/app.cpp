@@ -244,6 +244,7 @@ struct App::Impl {
     if (quitting) return false;
     updateSizes();
     input->setFrameDelta(dt);
+    input->setTextFocus(ui->wantsKeyboard());
     engine.frame(dt);
     if (mustPresent || platform->screenshotsPending() || renderer->pictureChanged() || ui->pictureChanged()) {
       renderer->draw();

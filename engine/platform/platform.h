@@ -127,6 +127,8 @@ class SdlInput : public InputSource {
   // The real time the coming frame covers (the virtual phone moves by it).
   void setFrameDelta(float seconds) { frameDelta_ = seconds; }
   void releaseAll();  // focus lost: nothing stays held
+  // Whether a text field has the keyboard (keys are then typing, not commands).
+  void setTextFocus(bool on) { textFocus_ = on; }
   void poll(InputState& state, float realDelta) override;
 
   const VirtualPhone& phone() const { return phone_; }
@@ -157,6 +159,7 @@ class SdlInput : public InputSource {
   std::unordered_set<std::string> held_, pressed_, released_;
   Vec2 windowSize_{1280, 720}, pixels_{1280, 720};
   float frameDelta_ = 0;
+  bool textFocus_ = false;
 };
 
 // The name the game uses for an SDL key ("left", "space", "a", "1", ...); empty for none.

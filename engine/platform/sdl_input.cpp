@@ -148,6 +148,7 @@ void SdlInput::poll(InputState& s, float realDelta) {
   pressed_.clear();
   released_.clear();
   s.screenSize = pixels_;
+  s.textFocus = textFocus_;
 
   // Each finger shows Began once, then Moved or Stationary, then Ended once; a touch that
   // began and ended within one frame still shows both, one frame apart.

@@ -1,6 +1,6 @@
 #pragma once
-// A developer aid: while the C key is held, every frame saves a screenshot under a random
-// number as its name.
+// A developer aid: while the C key is held (and no text field has the keyboard), every frame
+// saves a screenshot in the capture folder under a random number as its name.
 
 #include "game/common/common.h"
 
