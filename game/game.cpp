@@ -10,6 +10,7 @@ void registerGame(tw::Engine& engine) {
   registrarEditor(engine);
   registrarOnline(engine);
   registrarCapturas(engine);
+  registrarAds(engine);
 }
 std::shared_ptr<void> startGameServices(tw::Engine& engine, const std::filesystem::path& assets,
                                         const std::filesystem::path& dataDir) {

@@ -16,4 +16,5 @@ void registrarEconomia(tw::Engine& engine);  // game/economy
 void registrarEditor(tw::Engine& engine);    // game/editor
 void registrarOnline(tw::Engine& engine);   // game/online
 void registrarCapturas(tw::Engine& engine);  // game/lang: screenshots and link buttons
+void registrarAds(tw::Engine& engine);      // game/ads
 }  // namespace tiltway

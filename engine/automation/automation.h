@@ -23,6 +23,7 @@ namespace tw {
 class PhysicsWorld;
 class HeadlessPlatform;
 class HttpClient;
+class LocalAdService;
 
 // Everything a running game needs besides its window: the engine with its settings store,
 // input, tweens and physics, and the game's component types.
@@ -65,6 +66,7 @@ class GameRuntime {
   HeadlessPlatform& headlessPlatform() { return *platform_; }  // until a window replaces it
   UdpQueries& udpQueries() { return *udpQueries_; }
   ScriptedUdp& scriptedUdp() { return scriptedUdp_; }  // the twin; `net-time` puts it in use
+  LocalAdService& ads() { return *ads_; }  // the game's own ads; `ads` sets what they do
   const Options& options() const { return options_; }
 
   void seed(std::uint64_t s) { engine_->random().seed(s); }
@@ -84,6 +86,7 @@ class GameRuntime {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Audio> audio_;
+  std::unique_ptr<LocalAdService> ads_;
   std::unique_ptr<HeadlessPlatform> platform_;
   SocketUdp socketUdp_;
   ScriptedUdp scriptedUdp_;

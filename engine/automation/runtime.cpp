@@ -36,6 +36,9 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_->provide<Audio>(audio_.get());
   platform_ = std::make_unique<HeadlessPlatform>(*engine_, "es", Vec2{1280, 720});
   engine_->provide<Platform>(platform_.get());
+  ads_ = std::make_unique<LocalAdService>(*engine_);
+  engine_->addSystem(*ads_);
+  engine_->provide<AdService>(ads_.get());
   udpQueries_ = std::make_unique<UdpQueries>(options_.realNetwork ? static_cast<UdpTransport&>(socketUdp_)
                                                                    : static_cast<UdpTransport&>(scriptedUdp_));
   engine_->provide<UdpQueries>(udpQueries_.get());
@@ -60,6 +63,8 @@ GameRuntime::~GameRuntime() {
   engine_->scene().clear();
   engine_->removeSystem(*http_);
   http_.reset();
+  engine_->removeSystem(*ads_);
+  engine_->provide<AdService>(nullptr);
   gameServices_.reset();
   physics_.reset();
   engine_.reset();

@@ -6,6 +6,7 @@
 
 #include "engine/automation/automation.h"
 #include "engine/automation/script_values.h"
+#include "engine/platform/platform.h"
 #include "engine/ui/ui.h"
 
 namespace tw {
@@ -213,6 +214,13 @@ struct ScriptRunner::State {
         twin.answerTime(*at);
       }
       target.runtime().udpQueries().setTransport(twin);
+      return 0;
+    }
+    if (cmd == "ads") {  // what the ad service does from now on: may be set before the scene starts
+      need(1);
+      AdFill fill;
+      if (!adFillFromName(w[1], fill)) bad("ads takes fill, nofill or fail-show, not " + w[1]);
+      target.runtime().ads().setFill(fill);
       return 0;
     }
     ensureStarted();

@@ -1,0 +1,65 @@
+#pragma once
+// A rewarded-ad button and the one reward it pays once the player has watched the video:
+// "billetes" 5 tickets, "Puntos" 500 coins (both with a notice), "PuntosWay" 500 coins and a
+// checkpoint, "dobleRecompensa" the daily reward collected twice over, "respawn" the ball back
+// on the track. Every earned event pays, two for one video included. The button is grey while
+// no video is loaded; a failed load is tried again after 5 s, 10 s, 20 s ... up to 2 min.
+
+#include "engine/platform/platform.h"
+#include "engine/ui/ui.h"
+#include "game/ads/sin_copia.h"
+#include "game/common/common.h"
+
+namespace tiltway {
+
+class WayPoints;
+class RecompensaDiaria;
+class Acelerometro2;
+
+class Anuncios : public tw::ComponentOf<Anuncios, tw::Behaviour> {
+ public:
+  static constexpr std::string_view kTypeName = "Anuncios";
+  static constexpr int kBilletesPremio = 5, kMonedasPremio = 500;
+  static constexpr float kPrimeraEspera = 5, kEsperaMaxima = 120;  // real seconds between loads
+
+  std::string clave;       // set with the scene
+  std::string rewardedID;  // empty: the build setting adRewardedUnit
+  Handle<tw::Button> m_Button;
+  Handle<GameObject> PremioRecibido;
+  Handle<tw::Button> PremioRecogido;
+  Handle<tw::Label> textoVentanaEmergente, RecojerPremio, TextoPuntos, TextoBilletes;
+  int monedas = 0, billetes = 0, idioma = 0;
+  std::vector<std::string> LMonedas, LBilletes, LRecojerPremio;  // Spanish, English: from the scene
+  Handle<WayPoints> Waypoints;
+  Handle<RecompensaDiaria> recompensaDiariaDoble;
+  Handle<Acelerometro2> AcelerometroPartida;  // the tilt controller sets it on each new track
+  Handle<GameObject> UiPartida, UiMuerte;
+
+  void describe(tw::Fields& f) override;
+  void awake() override;
+  void start() override;
+  void update() override;  // the button greys while nothing is loaded
+
+  void ShowAd();
+  void cartelPremio();
+  void HandleRewardedAdLoaded();
+  void HandleRewardedAdFailedToLoad(const std::string& mensaje);
+  void HandleRewardedAdOpening();
+  void HandleRewardedAdFailedToShow(const std::string& mensaje);
+  void HandleUserEarnedReward(const tw::AdReward& premio);
+  void HandleRewardedAdClosed();
+
+  tw::RewardedAd* anuncio() const { return rewardAd.get(); }
+  float esperaCarga() const { return espera_; }  // the pause before the next retry
+
+ private:
+  void cargar();
+  tw::Routine reintentar(float segundos);
+  void pagar();
+  void mostrarAviso(const std::vector<std::string>& texto);
+
+  SinCopia<tw::RewardedAd> rewardAd;
+  float espera_ = kPrimeraEspera;
+};
+
+}  // namespace tiltway

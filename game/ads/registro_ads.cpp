@@ -1,0 +1,14 @@
+// The component types of the ads, for scene files.
+#include "game/ads/anuncios.h"
+#include "game/ads/anuncios_genericos.h"
+#include "game/game.h"
+
+namespace tiltway {
+
+void registrarAds(tw::Engine& engine) {
+  auto& r = engine.components();
+  r.add<Anuncios>();
+  r.add<AnunciosGenericos>();
+}
+
+}  // namespace tiltway
