@@ -116,4 +116,20 @@ tw::GameObject& colocarModulo(tw::Scene& scene, const tw::GameObject& plantilla,
   return modulo;
 }
 
+tw::GameObject* construirPista(tw::Scene& scene, const std::vector<tw::Handle<tw::GameObject>>& plantillas,
+                               const std::vector<int>& numeros) {
+  tw::GameObject* inicio = nullptr;
+  tw::Transform* union_ = nullptr;
+  for (int n : numeros) {
+    const bool hay = n >= 0 && static_cast<std::size_t>(n) < plantillas.size() && plantillas[static_cast<std::size_t>(n)];
+    if (!hay || (inicio && !union_)) {
+      if (inicio) scene.destroy(*inicio);
+      return nullptr;
+    }
+    tw::GameObject& m = colocarModulo(scene, *plantillas[static_cast<std::size_t>(n)], n, union_);
+    if (!inicio) inicio = &m;
+  }
+  return inicio;
+}
+
 }  // namespace tiltway

@@ -70,4 +70,11 @@ std::string escribirCodigoMapa(int colorPista, int colorBorde, const std::vector
 // for the others), or nullptr if its template has none.
 tw::GameObject& colocarModulo(tw::Scene& scene, const tw::GameObject& plantilla, int numero, tw::Transform*& union_);
 
+// Builds a whole track with colocarModulo from the module numbers of a read code and the
+// template table `plantillas` (indexed by module number). Returns the start piece, which holds
+// the whole track, or nullptr when a template is missing or a piece has nowhere to go (what
+// was built then is removed again).
+tw::GameObject* construirPista(tw::Scene& scene, const std::vector<tw::Handle<tw::GameObject>>& plantillas,
+                               const std::vector<int>& numeros);
+
 }  // namespace tiltway

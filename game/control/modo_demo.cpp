@@ -85,14 +85,7 @@ bool ModoDemo::construir(const std::string& codigo) {
   if (!mp) return false;
   const LecturaCodigo l = leerCodigoMapa(codigo, static_cast<int>(mp->Colores.size()), static_cast<int>(mp->Modulos.size()));
   if (!l.valido()) return false;
-  tw::Scene& scene = engine().scene();
-  tw::Transform* union_ = nullptr;
-  for (int n : l.codigo.numeros) {
-    const auto& plantilla = mp->Modulos[static_cast<std::size_t>(n)];
-    if (!plantilla || (pista_ && !union_)) return false;
-    GameObject& m = colocarModulo(scene, *plantilla, n, union_);
-    if (!pista_) pista_ = &m;
-  }
+  pista_ = construirPista(engine().scene(), mp->Modulos, l.codigo.numeros);
   return pista_ && pista_->childCount() > 0;
 }
 

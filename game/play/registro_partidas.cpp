@@ -3,6 +3,7 @@
 #include "game/play/color_de_material.h"
 #include "game/play/generador_mapas.h"
 #include "game/play/menu_partidas.h"
+#include "game/play/miniatura_pista.h"
 #include "game/play/registro.h"
 #include "game/play/texto_idioma.h"
 
@@ -15,6 +16,7 @@ void registrarPartidas(tw::Engine& engine) {
   r.add<AvisoCodigo>();
   r.add<TextoIdioma>();
   r.add<ColorDeMaterial>();
+  r.add<MiniaturaPista>();
 }
 
 }  // namespace tiltway

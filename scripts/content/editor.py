@@ -313,11 +313,11 @@ def menu_creador():
 
 def paleta():
     def fila(prefijo, y):
-        return [objeto("%s%d" % (prefijo, i + 1), [rect((-250 + 44 * i, y), (38, 38)),
+        return [objeto("%s%d" % (prefijo, i + 1), [rect((-226 + 44 * i, y), (38, 38)),
                                                    {"type": "Button", "color": BLANCO}]) for i in range(COLORES)]
-    hijos = [etiqueta("TextoColorPista", (-380, 32), (150, 40), "Pista", "Track", tam=26, align="right"),
-             etiqueta("TextoColorBorde", (-380, -32), (150, 40), "Borde", "Border", tam=26, align="right")]
-    return panel("paletaColores", [tarjeta("TarjetaPaleta", (40, -175), (900, 140),
+    hijos = [etiqueta("TextoColorPista", (-320, 32), (120, 40), "Pista", "Track", tam=26, align="right"),
+             etiqueta("TextoColorBorde", (-320, -32), (120, 40), "Borde", "Border", tam=26, align="right")]
+    return panel("paletaColores", [tarjeta("TarjetaPaleta", (-40, -175), (740, 140),
                                            hijos + fila("ColorP", 32) + fila("ColorB", -32))])
 
 
@@ -330,7 +330,7 @@ def menu_camara():
         boton("BAumentarZ", (55, -25), (100, 60), AZUL, "Z +", "Z +", tam=28),
         etiqueta("TextoAltura", (0, -75), (220, 36), "Altura", "Height", tam=24, color=GRIS),
         objeto("DistanciaPunto", [rect((0, -110), (210, 36)),
-                                  {"type": "Slider", "minValue": 10, "maxValue": 80, "value": 30}]),
+                                  {"type": "Slider", "minValue": 20, "maxValue": 120, "value": 60}]),
     ]
     return panel("MenuCamara", [tarjeta("TarjetaCamara", (-505, -10), (250, 270), hijos)])
 
@@ -353,10 +353,10 @@ def creador():
         boton("Borrar", (-28, -124), (230, 76), ROJO, "Quitar pieza", "Remove piece", tam=30, anchor=(1, 1),
               al_pulsar="CreadorMapas.Borrar"),
         objeto("activarColores", [rect((28, -130), (230, 64), anchor=(0, 1)), {"type": "Toggle", "isOn": False},
-                                  {"type": "Label", "text": "   Colores", "fontSize": 30, "color": BLANCO},
+                                  {"type": "Label", "text": "   Colores", "fontSize": 30, "color": OSCURO},
                                   textos("   Colores", "   Colours")]),
         objeto("AcConfiCamara", [rect((28, -204), (230, 64), anchor=(0, 1)), {"type": "Toggle", "isOn": False},
-                                 {"type": "Label", "text": "   Cámara", "fontSize": 30, "color": BLANCO},
+                                 {"type": "Label", "text": "   Cámara", "fontSize": 30, "color": OSCURO},
                                  textos("   Cámara", "   Camera")]),
         paleta(),
         menu_camara(),
@@ -421,9 +421,13 @@ def editor():
 
 
 def boton_menu_principal():
-    """The main menu's way into the editor, hung under the main menu from here."""
+    """The main menu's way into the editor, and a small model of the daily track beside the
+    daily button, hung under the main menu from here."""
+    diaria = objeto("IconoDiaria", [rect((-370, -140), (220, 120)),
+                                    {"type": "MiniaturaPista", "MPartidas": "ContainerMenuPartidas",
+                                     "Camara": "CamaraMovimiento", "Diaria": True}])
     return {"extend": "MenuInicio", "children": [
-        boton("AbrirMenuCreador", (370, -140), (260, 96), "#8338ec", "Editor", "Editor", tam=38)]}
+        boton("AbrirMenuCreador", (370, -140), (260, 96), "#8338ec", "Editor", "Editor", tam=38), diaria]}
 
 
 def escribir_parte():

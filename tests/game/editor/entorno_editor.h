@@ -10,32 +10,19 @@
 #include "game/editor/creador_mapas.h"
 #include "game/game.h"
 #include "game/play/menu_partidas.h"
-#include "tests/game/common/buscar.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 
-class EntornoEditor : public ::testing::Test {
+class EntornoEditor : public JuegoReal {
  protected:
-  std::unique_ptr<tw::GameRuntime> juego;
   CreadorMapas* cm = nullptr;
-  MenuPartidas* mp = nullptr;
 
   void SetUp() override {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = registerGame;
-    juego = std::make_unique<tw::GameRuntime>(o);
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
+    JuegoReal::SetUp();
+    if (HasFatalFailure()) return;
     cm = &componenteEn<CreadorMapas>(escena(), "CreadorMapas");
-    mp = &componenteEn<MenuPartidas>(escena(), "ContainerMenuPartidas");
     cm->PruebaActiva = false;  // the finishable check has tests of its own
-    frames(5);
-  }
-  tw::Engine& engine() { return juego->engine(); }
-  tw::Scene& escena() { return engine().scene(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine().frame(1 / 60.f);
   }
   // A press as the player makes it, on the button of the object `nombre`.
   void pulsar(const std::string& nombre) {

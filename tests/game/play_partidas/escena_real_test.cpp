@@ -16,32 +16,13 @@
 #include "game/game.h"
 #include "game/play/generador_mapas.h"
 #include "game/play/menu_partidas.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway {
 namespace {
 
-class EscenaReal : public ::testing::Test {
+class EscenaReal : public prueba::JuegoReal {
  protected:
-  std::unique_ptr<tw::GameRuntime> juego;
-  MenuPartidas* mp = nullptr;
-
-  void SetUp() override {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = [](tw::Engine& e) { registerGame(e); };
-    juego = std::make_unique<tw::GameRuntime>(o);
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
-    tw::GameObject* c = escena().find("ContainerMenuPartidas");
-    ASSERT_TRUE(c);
-    mp = c->getComponent<MenuPartidas>();
-    ASSERT_TRUE(mp);
-    frames(5);
-  }
-  tw::Scene& escena() { return juego->engine().scene(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) juego->engine().frame(1 / 60.f);
-  }
   // Presses the button on the object `nombre` as the player would; false if it did not take it.
   bool pulsar(std::string_view nombre) {
     tw::GameObject* o = escena().find(nombre);
