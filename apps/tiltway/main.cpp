@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/platform.h"
 #include "apps/tiltway/verify_campaign.h"
 #include "game/common/claves.h"
+#include "game/editor/creador_mapas.h"
 #include "game/game.h"
 
 namespace {
@@ -26,6 +28,7 @@ struct Args {
   unsigned long long seed = 0x5eed;
   float frameSeconds = 1 / 60.f;
   float seconds = 0;
+  std::string code;  // a map code to play at once
 };
 
 void usage(std::FILE* to) {
@@ -39,6 +42,7 @@ void usage(std::FILE* to) {
       "  --seed N            random seed\n"
       "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
       "  --seconds S         headless without a script: run S seconds, then quit\n"
+      "  --code MAPCODE      start straight into a match of this map code (a shared track)\n"
       "  --uncapped          do not wait for the display between frames\n"
       "  --window WxH        window size (default 1280x720)\n"
       "  --no-virtual-sensors  no keyboard-tilted phone on the desktop\n"
@@ -72,6 +76,7 @@ bool parse(const std::vector<std::string>& args, Args& a) {
     else if (s == "--seed") a.seed = std::strtoull(value().c_str(), nullptr, 10);
     else if (s == "--frame-dt") a.frameSeconds = std::strtof(value().c_str(), nullptr);
     else if (s == "--seconds") a.seconds = std::strtof(value().c_str(), nullptr);
+    else if (s == "--code") a.code = value();
     else if (s == "--help" || s == "-h") {
       usage(stdout);
       std::exit(0);
@@ -85,9 +90,19 @@ bool parse(const std::vector<std::string>& args, Args& a) {
   return true;
 }
 
+// A code given on the command line is played as soon as the game scene is up.
+std::unique_ptr<tiltway::CodigoAlEmpezar> codeToPlay(const Args& a) {
+  if (a.code.empty()) return nullptr;
+  return std::make_unique<tiltway::CodigoAlEmpezar>(a.code, [](const std::string& why) {
+    std::fprintf(stderr, "tiltway: the code cannot be played: %s\n", why.c_str());
+  });
+}
+
 int runHeadless(const Args& a, tw::GameRuntime::Options options) {
+  auto startCode = codeToPlay(a);  // outlives the runtime whose engine runs it
   tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);
+  if (startCode) runtime.engine().addSystem(*startCode);
   tw::HeadlessTarget target(runtime, a.frameSeconds);
   if (!a.script.empty()) {
     std::ifstream in(a.script);
@@ -124,12 +139,14 @@ class WindowTarget : public tw::ScriptTarget {
 };
 
 int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions appOptions) {
+  auto startCode = codeToPlay(a);  // outlives the runtime whose engine runs it
   options.settleRequests = !a.script.empty();  // a player's frames never wait on the network
   options.soundOutput = true;
   tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);
   // A player who never sees stderr can still send this file.
   if (!runtime.options().dataDir.empty()) runtime.engine().log().writeTo(runtime.options().dataDir / "tiltway.log");
+  if (startCode) runtime.engine().addSystem(*startCode);
   tw::App app(runtime.engine(), appOptions);
   std::string error;
   if (!app.open(error)) {

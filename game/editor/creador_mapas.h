@@ -7,6 +7,7 @@
 // match places its modules, so a played code looks exactly like its preview. A finished track
 // is handed to the autopilot in the background to tell whether it can be finished.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,29 @@ namespace tiltway {
 class MenuPartidas;
 class CompartirTexto;
 class PruebaTerminable;
+
+// Plays a player's map code (typed in the editor, loaded from a slot, or given to the game from
+// outside) as a player-made track worth CreadorMapas::kMonedasCreador coins. A code that cannot
+// be built is refused with the match flow's message and nothing else changes. True when the
+// match started.
+bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& codigo);
+
+// A code the game was started with (`tiltway --code MAPCODE`): played as soon as the game
+// scene is up, as if the player had typed it in the editor. Add it to the engine's systems.
+class CodigoAlEmpezar : public tw::System {
+ public:
+  // `alRechazar` hears the message a refused code got (the command line prints it).
+  CodigoAlEmpezar(std::string codigo, std::function<void(const std::string&)> alRechazar = {})
+      : codigo_(std::move(codigo)), alRechazar_(std::move(alRechazar)) {}
+  void onAnimate(tw::Engine& engine) override;
+  bool hecho() const { return hecho_; }
+
+ private:
+  std::string codigo_;
+  std::function<void(const std::string&)> alRechazar_;
+  bool visto_ = false;  // the scene was live for a whole frame: every behaviour has started
+  bool hecho_ = false;
+};
 
 class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
  public:

@@ -25,22 +25,39 @@ void CreadorMapas::SalirMenuCre() {
 
 void CreadorMapas::AbrirCodeMapa() { mostrar(MenuAbrirCode); }
 
+bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& codigo) {
+  const LecturaCodigo lectura = mp.leerCodigo(codigo);
+  if (!lectura.valido()) {
+    mp.engine().log().line("codigo no valido: " + codigo);
+    if (mp.avisoCodigo) mp.avisoCodigo->mostrar(lectura.error);
+    return false;
+  }
+  mp.CodigoPartida = codigo;
+  mp.TipoPartida = 0;
+  mp.monedasCreador = CreadorMapas::kMonedasCreador;
+  mp.PorCreador();
+  return true;
+}
+
+void CodigoAlEmpezar::onAnimate(tw::Engine& engine) {
+  if (hecho_) return;
+  tw::GameObject* c = engine.scene().find("ContainerMenuPartidas");
+  MenuPartidas* mp = c ? c->getComponent<MenuPartidas>() : nullptr;
+  if (!mp) return;
+  if (!visto_) {
+    visto_ = true;
+    return;
+  }
+  hecho_ = true;
+  if (!jugarCodigoDeJugador(*mp, codigo_) && alRechazar_)
+    alRechazar_(mp->avisoCodigo ? mp->avisoCodigo->ultimoAviso : std::string("the code cannot be played"));
+}
+
 // The code goes through the match flow's one reader first: a code that cannot be built is
 // refused with the match flow's message while the editor menu stays open behind it.
 void CreadorMapas::AbrirMapaCode() {
-  if (!Mpartidas) return;
-  const std::string codigo = CodeCreador ? CodeCreador->text : std::string();
-  const LecturaCodigo lectura = Mpartidas->leerCodigo(codigo);
-  if (!lectura.valido()) {
-    engine().log().line("codigo no valido: " + codigo);
-    if (Mpartidas->avisoCodigo) Mpartidas->avisoCodigo->mostrar(lectura.error);
-    return;
-  }
-  ocultar(MenuCreador);
-  Mpartidas->CodigoPartida = codigo;
-  Mpartidas->TipoPartida = 0;
-  Mpartidas->monedasCreador = kMonedasCreador;
-  Mpartidas->PorCreador();
+  if (Mpartidas && jugarCodigoDeJugador(*Mpartidas, CodeCreador ? CodeCreador->text : std::string()))
+    ocultar(MenuCreador);
 }
 
 void CreadorMapas::mostrarRanuras() { mostrar(BotonesGuardar); }

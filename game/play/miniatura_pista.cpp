@@ -15,6 +15,7 @@ namespace tiltway {
 void MiniaturaPista::describe(tw::Fields& f) {
   f.field("MPartidas", MPartidas);
   f.field("Camara", Camara);
+  f.field("Rotulo", Rotulo);
   f.field("Desplazamiento", Desplazamiento);
   f.field("Diaria", Diaria);
   f.field("Giro", Giro);
@@ -45,6 +46,7 @@ void MiniaturaPista::update() {
   }
   const std::string codigo = codigoQueToca();
   if (codigo != CodigoMostrado) construir(codigo);
+  activar(Rotulo, bool(soporte_));
   if (!soporte_) return;
   angulo_ = std::fmod(angulo_ + Giro * engine().time().unscaledDeltaTime, 360.f);
   colocar();
@@ -118,6 +120,7 @@ void MiniaturaPista::colocar() {
 
 void MiniaturaPista::quitar() {
   if (soporte_) engine().scene().destroy(*soporte_);
+  activar(Rotulo, false);
   soporte_.reset();
   CodigoMostrado.clear();
 }

@@ -20,6 +20,7 @@ class MiniaturaPista : public tw::ComponentOf<MiniaturaPista, tw::Behaviour> {
 
   Handle<MenuPartidas> MPartidas;
   Handle<GameObject> Camara;  // the menu camera the model stands in front of
+  Handle<GameObject> Rotulo;  // shown while a model is (a caption; may be empty)
   int Desplazamiento = 0;     // which track: the shown one plus this
   bool Diaria = false;        // the daily track instead (none until one was drawn)
   float Giro = 40;            // degrees per real second about the vertical

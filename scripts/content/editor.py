@@ -421,13 +421,15 @@ def editor():
 
 
 def boton_menu_principal():
-    """The main menu's way into the editor, and a small model of the daily track beside the
-    daily button, hung under the main menu from here."""
-    diaria = objeto("IconoDiaria", [rect((-370, -140), (220, 120)),
+    """The main menu's way into the editor, and a small model of today's daily track with its
+    caption, hung under the main menu from here."""
+    diaria = objeto("IconoDiaria", [rect((-450, 20), (300, 110)),
                                     {"type": "MiniaturaPista", "MPartidas": "ContainerMenuPartidas",
-                                     "Camara": "CamaraMovimiento", "Diaria": True}])
+                                     "Camara": "CamaraMovimiento", "Rotulo": "RotuloDiaria", "Diaria": True}])
+    rotulo = etiqueta("RotuloDiaria", (-450, -50), (300, 36), "Pista de hoy", "Today's track", tam=26, color=BLANCO)
+    rotulo["active"] = False
     return {"extend": "MenuInicio", "children": [
-        boton("AbrirMenuCreador", (370, -140), (260, 96), "#8338ec", "Editor", "Editor", tam=38), diaria]}
+        boton("AbrirMenuCreador", (370, -140), (260, 96), "#8338ec", "Editor", "Editor", tam=38), diaria, rotulo]}
 
 
 def escribir_parte():
