@@ -11,6 +11,7 @@ void registerGame(tw::Engine& engine) {
   registrarOnline(engine);
   registrarCapturas(engine);
   registrarAds(engine);
+  registrarLang(engine);
 }
 std::shared_ptr<void> startGameServices(tw::Engine& engine, const std::filesystem::path& assets,
                                         const std::filesystem::path& dataDir) {

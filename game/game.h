@@ -17,4 +17,5 @@ void registrarEditor(tw::Engine& engine);    // game/editor
 void registrarOnline(tw::Engine& engine);   // game/online
 void registrarCapturas(tw::Engine& engine);  // game/lang: screenshots and link buttons
 void registrarAds(tw::Engine& engine);      // game/ads
+void registrarLang(tw::Engine& engine);     // game/lang
 }  // namespace tiltway

@@ -4,22 +4,13 @@
 #include "game/common/campos_ajenos.h"
 #include "game/control/configuracion.h"
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 
 namespace tiltway {
 
 namespace {
 bool idiomaConocido(int idioma) { return idioma == Espanol || idioma == Ingles; }
 
-// Until a localisation controller is linked, every fixed text of the scene that knows both
-// languages rewrites itself.
-void refrescarTextos(tw::GameObject& obj) {
-  for (auto& c : obj.components()) {
-    if (c->typeName() != "TextoIdioma") continue;
-    tw::Fields f = c->fields();
-    if (auto* op = f.findOperation("aplicar")) op->run({});
-  }
-  for (std::size_t i = 0; i < obj.childCount(); ++i) refrescarTextos(obj.child(i));
-}
 }  // namespace
 
 // The open tab's panel shows and its button stands out; the others hide.
@@ -79,7 +70,7 @@ void Configuracion::elegirIdioma(int nuevo, const char* aviso) {
   store.save();
   engine().log().line(std::to_string(idioma));
   if (!llamar(IdiomaCode, "CargarIdioma"))
-    for (auto& raiz : engine().scene().roots()) refrescarTextos(*raiz);
+    refrescarTextos(engine());
   engine().log().line(aviso);
 }
 

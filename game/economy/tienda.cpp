@@ -4,6 +4,7 @@
 
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/economy/recompensa_diaria.h"
 
 namespace tiltway {
@@ -99,7 +100,6 @@ void Tienda::describe(tw::Fields& f) {
   f.field("LRecompensaDiaria", LRecompensaDiaria);
   f.field("LGravedad", LGravedad);
   f.field("LWaypoints", LWaypoints);
-  f.field("LTipoBola", LTipoBola);
 
   f.field("Codigo", Codigo);
   f.field("nBilletes", nBilletes);
@@ -239,10 +239,7 @@ void Tienda::escribirSaldos() {
 }
 
 void Tienda::ponerNombresDePaginas() {
-  if (!tipoBola || LTipoBola.size() < 2 * catalogo::kPaginas) return;
-  const std::size_t desde = idioma == Ingles ? catalogo::kPaginas : 0;
-  tipoBola->options.assign(LTipoBola.begin() + static_cast<long>(desde),
-                           LTipoBola.begin() + static_cast<long>(desde + catalogo::kPaginas));
+  if (tipoBola) tipoBola->options = categoriasTienda(engine(), idioma);
 }
 
 void Tienda::iniciarTienda() {

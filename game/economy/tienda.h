@@ -84,7 +84,6 @@ class Tienda : public tw::ComponentOf<Tienda, tw::Behaviour> {
 
   // --- Texts (Spanish, English) -----------------------------------------------------------------
   std::vector<std::string> LCerrar, LInfoCompras, LRecompensaDiaria, LGravedad, LWaypoints;
-  std::vector<std::string> LTipoBola;  // page names: Spanish 0..4, then English 0..4
 
   // --- Codes and converter ----------------------------------------------------------------------
   Handle<tw::TextInput> Codigo, nBilletes, nMonedas, CodigoRegalo, Cantidad;

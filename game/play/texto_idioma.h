@@ -1,6 +1,8 @@
 #pragma once
 // A fixed interface text in both languages: the label on the same object shows the text of the
-// stored language, and follows a change of language at once (menus, panels and buttons).
+// stored language, and follows a change of language at once (menus, panels and buttons). The
+// text is the row `clave` of the game's text table; a numbered label (the calendar's days)
+// adds a blank and its `numero`.
 
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@ namespace tiltway {
 class TextoIdioma : public tw::ComponentOf<TextoIdioma, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "TextoIdioma";
-  std::vector<std::string> L;  // Spanish, English
+  std::string clave;           // row of the text table
+  int numero = 0;              // > 0: shown after the text ("Día 4")
+  std::vector<std::string> L;  // Spanish, English: a text of its own when there is no key
 
   void describe(tw::Fields& f) override;
   void onEnable() override { aplicar(); }

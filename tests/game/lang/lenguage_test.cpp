@@ -1,0 +1,89 @@
+// The game's one text table and the language change: every fixed text of every screen comes
+// from it, and CargarIdioma rewrites them all at once.
+#include <set>
+#include <vector>
+
+#include "game/common/campos_ajenos.h"
+#include "game/common/common.h"
+#include "game/common/textos.h"
+#include "tests/game/lang/juego_lang.h"
+
+namespace tiltway::prueba {
+namespace {
+
+void juntarTextos(tw::GameObject& o, std::vector<tw::Component*>& fuera) {
+  for (auto& c : o.components())
+    if (c->typeName() == "TextoIdioma") fuera.push_back(c.get());
+  for (std::size_t i = 0; i < o.childCount(); ++i) juntarTextos(o.child(i), fuera);
+}
+
+class Textos : public JuegoLang {
+ protected:
+  void cambiarA(int idioma) {
+    claves::escribir(store(), claves::Idioma, idioma);
+    ASSERT_TRUE(llamar(tw::Handle<tw::GameObject>(&objeto("Lenguage")), "CargarIdioma"));
+  }
+};
+
+TEST_F(Textos, EveryKeyOfTheSceneHasARowInBothLanguages) {
+  cargar();
+  std::vector<tw::Component*> textos;
+  for (auto& raiz : juego->engine().scene().roots()) juntarTextos(*raiz, textos);
+  ASSERT_GE(textos.size(), 150u);
+  for (tw::Component* c : textos) {
+    tw::Fields f = c->fields();
+    const auto& clave = *static_cast<std::string*>(f.findField("clave")->ptr);
+    const auto& L = *static_cast<std::vector<std::string>*>(f.findField("L")->ptr);
+    SCOPED_TRACE(c->gameObject().path());
+    if (clave.empty()) {
+      EXPECT_EQ(L.size(), 2u);
+      continue;
+    }
+    const auto par = textosDe(juego->engine(), clave);
+    ASSERT_EQ(par.size(), 2u) << "no row " << clave;
+    EXPECT_FALSE(par[0].empty());
+    EXPECT_FALSE(par[1].empty());
+  }
+}
+
+TEST_F(Textos, TheTableHasNoKeyTwice) {
+  cargar();
+  const auto* tabla = campoDe<std::vector<std::string>>(tw::Handle<tw::GameObject>(&objeto("Lenguage")), "Textos",
+                                                        tw::FieldKind::TextList);
+  ASSERT_TRUE(tabla);
+  ASSERT_EQ(tabla->size() % 3, 0u);
+  std::set<std::string> vistas;
+  for (std::size_t i = 0; i < tabla->size(); i += 3) EXPECT_TRUE(vistas.insert((*tabla)[i]).second) << (*tabla)[i];
+}
+
+TEST_F(Textos, ALanguageChangeRewritesEveryScreenAtOnce) {
+  cargar();
+  EXPECT_EQ(texto("BotonJugar"), "Jugar");
+  cambiarA(Ingles);
+  // No frame in between: the main menu, the settings, the calendar and the shop all at once.
+  EXPECT_EQ(texto("BotonJugar"), "Play");
+  EXPECT_EQ(texto("TituloConfiguracion"), "Settings");
+  EXPECT_EQ(texto("TituloRecompensa"), "Daily reward");
+  cambiarA(Espanol);
+  EXPECT_EQ(texto("BotonJugar"), "Jugar");
+  EXPECT_EQ(texto("TituloConfiguracion"), "Ajustes");
+}
+
+TEST_F(Textos, TheFourthDayLabelIsTheDayWordABlankAndFour) {
+  cargar();
+  EXPECT_EQ(texto("TituloDia4"), "Día 4");
+  cambiarA(Ingles);
+  EXPECT_EQ(texto("TituloDia4"), "Day 4");
+}
+
+TEST_F(Textos, ShopCategoriesFollowTheLanguage) {
+  cargar();
+  auto* lista = objeto("TipoBola").getComponent<tw::Dropdown>();
+  ASSERT_TRUE(lista);
+  EXPECT_EQ(lista->options, (std::vector<std::string>{"Normales", "Personalizables", "Especiales", "Habilidades", "Obtener puntos"}));
+  cambiarA(Ingles);
+  EXPECT_EQ(lista->options, (std::vector<std::string>{"Normals", "Customizable", "Specials", "Skills", "Get points"}));
+}
+
+}  // namespace
+}  // namespace tiltway::prueba
