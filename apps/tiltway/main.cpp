@@ -25,6 +25,7 @@ struct Args {
   std::string dataDir;
   bool dataDirSet = false;
   std::string assets;
+  std::string scene;  // another scene of assets/scenes/ instead of the game (a test view)
   unsigned long long seed = 0x5eed;
   float frameSeconds = 1 / 60.f;
   float seconds = 0;
@@ -39,6 +40,7 @@ void usage(std::FILE* to) {
       "  --data-dir DIR      where the saved game lives (default: the user's data folder;\n"
       "                      headless runs keep it in memory unless this is given)\n"
       "  --assets DIR        the game's assets folder\n"
+      "  --scene NAME        open assets/scenes/NAME.json instead of the game (gyro-test)\n"
       "  --seed N            random seed\n"
       "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
       "  --seconds S         headless without a script: run S seconds, then quit\n"
@@ -73,6 +75,7 @@ bool parse(const std::vector<std::string>& args, Args& a) {
     else if (s == "--script") a.script = value();
     else if (s == "--data-dir") a.dataDir = value(), a.dataDirSet = true;
     else if (s == "--assets") a.assets = value();
+    else if (s == "--scene") a.scene = value();
     else if (s == "--seed") a.seed = std::strtoull(value().c_str(), nullptr, 10);
     else if (s == "--frame-dt") a.frameSeconds = std::strtof(value().c_str(), nullptr);
     else if (s == "--seconds") a.seconds = std::strtof(value().c_str(), nullptr);
@@ -87,6 +90,11 @@ bool parse(const std::vector<std::string>& args, Args& a) {
     }
   }
   if (a.frameSeconds <= 0) a.frameSeconds = 1 / 60.f;
+  // A scene is a name, never a path: nothing outside the scenes folder is opened.
+  if (!a.scene.empty() && a.scene.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_") != std::string::npos) {
+    std::fprintf(stderr, "tiltway: --scene takes a name of assets/scenes/ such as gyro-test\n");
+    return false;
+  }
   return true;
 }
 
@@ -166,7 +174,7 @@ int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
   }
   // The loading screen loads the game scene while it shows its progress.
   const auto loading = runtime.options().assets / "scenes" / "loading.json";
-  bool ok = std::filesystem::exists(loading)
+  bool ok = a.scene.empty() && std::filesystem::exists(loading)
                 ? tw::SceneLoader::loadAll(runtime.engine(), runtime.options().assets, "scenes/loading.json", error)
                 : runtime.loadScene(error);
   if (!ok) {
@@ -192,6 +200,7 @@ int main(int argc, char** argv) {
   options.gameServices = tiltway::startGameServices;
   options.readSetting = [](const tw::SettingsStore& s, const std::string& k) { return tiltway::claves::textoLeido(s, k); };
   options.seed = a.seed;
+  if (!a.scene.empty()) options.scene = "scenes/" + a.scene + ".json";
   if (a.dataDirSet) options.dataDir = a.dataDir;
   else if (!a.headless) options.dataDir = tw::defaultDataDir();
   // One game per data folder: a second one would save its own coins over the first one's.

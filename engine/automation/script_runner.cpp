@@ -199,7 +199,13 @@ struct ScriptRunner::State {
     }
     if (cmd == "gyro") {  // a property of the device: may be set before the scene starts
       need(1);
-      input.setGyroscope(toInt(w[1]) != 0);
+      // Optionally its attitude as x y z w (the quaternion's order in text); upright otherwise.
+      Quat attitude{1, 0, 0, 0};
+      if (w.size() >= 6) {
+        const Quat q(toFloat(w[5]), toFloat(w[2]), toFloat(w[3]), toFloat(w[4]));
+        if (glm::length(q) > 1e-6f) attitude = glm::normalize(q);
+      }
+      input.setGyroscope(toInt(w[1]) != 0, attitude);
       target.runtime().input().onInput(engine());
       return 0;
     }

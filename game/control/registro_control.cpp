@@ -7,6 +7,8 @@
 #include "game/control/ruta_modulo.h"
 #include "game/control/seguir_barra.h"
 #include "game/control/editor_help.h"
+#include "game/control/giroscopio.h"
+#include "game/control/giroscopio2.h"
 #include "game/control/modo_demo.h"
 #include "game/control/sonido_boton.h"
 #include "game/control/sonido_botones.h"
@@ -27,6 +29,8 @@ void registrarControl(tw::Engine& engine) {
   r.add<SonidoBotones>();
   r.add<ControlSonido>();
   r.add<EditorHelp>();
+  r.add<Giroscopio>();
+  r.add<Giroscopio2>();
   r.add<SeguirBarra>();
   r.add<RutaModulo>();
   r.add<ModoDemo>();

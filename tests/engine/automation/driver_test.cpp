@@ -129,6 +129,19 @@ TEST_F(Driver, NetTimeSetsWhatTheTimeServerAnswersBeforeTheSceneStarts) {
   EXPECT_FALSE(runtime->udpQueries().run(ask).ok());
 }
 
+TEST_F(Driver, GyroSaysWhetherThereIsAGyroscopeAndOptionallyItsAttitude) {
+  ScriptRunner r(*target, out, err);
+  ASSERT_EQ(r.runLine("gyro 1 0 0.7071 0 0.7071"), 0) << err.str();
+  const InputState& s = runtime->input().state();
+  EXPECT_TRUE(s.gyroscopePresent);
+  EXPECT_NEAR(s.gyroscopeAttitude.y, 0.7071f, 1e-4f) << "given as x y z w";
+  EXPECT_NEAR(s.gyroscopeAttitude.w, 0.7071f, 1e-4f);
+  ASSERT_EQ(r.runLine("gyro 1 0 0 0 0"), 0) << err.str();
+  EXPECT_EQ(runtime->input().state().gyroscopeAttitude, Quat(1, 0, 0, 0)) << "no turn at all: upright";
+  ASSERT_EQ(r.runLine("gyro 0"), 0) << err.str();
+  EXPECT_FALSE(runtime->input().state().gyroscopePresent);
+}
+
 // A damaged settings file is set aside as the game starts, and the log says so: the first
 // `print log` shows what the start-up logged.
 TEST(DriverStartUp, ASettingsFileSetAsideIsLogged) {
