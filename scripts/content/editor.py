@@ -253,8 +253,13 @@ def rect(offset, size, anchor=(0.5, 0.5), pivot=None):
             "offset": [offset[0], offset[1], 0], "size": [size[0], size[1], 0]}
 
 
-def textos(es, en):
-    return {"type": "TextoIdioma", "L": [es, en]}
+def textos(clave, numero=0):
+    """The label's text comes from the game's text table (assets/scenes/parts/01_textos.json),
+    row `clave`; a numbered label adds its number."""
+    t = {"type": "TextoIdioma", "clave": clave}
+    if numero:
+        t["numero"] = numero
+    return t
 
 
 def objeto(nombre, componentes, hijos=(), escala=None, activo=True):
@@ -278,36 +283,39 @@ def tarjeta(nombre, offset, size, hijos, color="#ffffffee"):
     return objeto(nombre, [rect(offset, size), {"type": "Image", "color": color, "rounding": 28}], hijos)
 
 
-def boton(nombre, offset, size, color, es, en, tam=34, anchor=(0.5, 0.5), al_pulsar=None):
+def boton(nombre, offset, size, color, texto, tam=34, anchor=(0.5, 0.5), al_pulsar=None, numero=0):
+    """A button whose caption is the text table's row named like the button."""
     b = {"type": "Button", "color": color}
     if al_pulsar:
         b["onClick"] = [al_pulsar]
     return objeto(nombre, [rect(offset, size, anchor), b,
-                           {"type": "Label", "text": es, "fontSize": tam, "color": BLANCO}, textos(es, en)])
+                           {"type": "Label", "text": texto, "fontSize": tam, "color": BLANCO}, textos(nombre, numero)])
 
 
-def etiqueta(nombre, offset, size, es, en, tam=30, color=OSCURO, align="center", anchor=(0.5, 0.5)):
-    comps = [rect(offset, size, anchor), {"type": "Label", "text": es, "fontSize": tam, "color": color, "align": align}]
-    if es or en:
-        comps.append(textos(es, en))
+def etiqueta(nombre, offset, size, texto, tam=30, color=OSCURO, align="center", anchor=(0.5, 0.5), fija=True):
+    """A label; a fixed one takes its text from the text table's row named like it, the others
+    (counts, verdicts) are written by the game."""
+    comps = [rect(offset, size, anchor), {"type": "Label", "text": texto, "fontSize": tam, "color": color, "align": align}]
+    if fija:
+        comps.append(textos(nombre))
     return objeto(nombre, comps)
 
 
 def menu_creador():
     tarjeta_menu = tarjeta("TarjetaCreador", (0, 150), (640, 300), [
-        etiqueta("TituloCreador", (0, 90), (600, 70), "Editor de pistas", "Track editor", tam=52),
-        boton("Crear", (-150, -40), (270, 96), VERDE, "Crear pista", "Build a track", tam=36),
-        boton("AbrirMapaCreador", (150, -40), (270, 96), NARANJA, "Jugar código", "Play a code", tam=36),
+        etiqueta("TituloCreador", (0, 90), (600, 70), "Editor de pistas", tam=52),
+        boton("Crear", (-150, -40), (270, 96), VERDE, "Crear pista", tam=36),
+        boton("AbrirMapaCreador", (150, -40), (270, 96), NARANJA, "Jugar código", tam=36),
     ])
     ranuras = [boton("recuperarCode%d" % n, (-360 + 180 * (n - 1), -80), (160, 70), AZUL,
-                     "Ranura %d" % n, "Slot %d" % n, tam=28) for n in range(1, 6)]
+                     "Ranura %d" % n, tam=28, numero=n) for n in range(1, 6)]
     codigo = tarjeta("TarjetaCodigo", (0, -175), (1000, 290), [
         objeto("CodeCreador", [rect((-100, 70), (720, 80)),
                                {"type": "TextInput", "text": "", "placeholder": "11-4;13.0.5.5.14."}]),
-        boton("jugarMapa", (400, 70), (160, 80), VERDE, "Jugar", "Play", tam=36),
-        etiqueta("TextoRanuras", (0, -10), (900, 44), "Pistas guardadas:", "Saved tracks:", tam=28, color=GRIS),
+        boton("jugarMapa", (400, 70), (160, 80), VERDE, "Jugar", tam=36),
+        etiqueta("TextoRanuras", (0, -10), (900, 44), "Pistas guardadas:", tam=28, color=GRIS),
     ] + ranuras)
-    volver = boton("SalirMCreador", (28, -28), (210, 76), AZUL, "< Menú", "< Menu", tam=32, anchor=(0, 1))
+    volver = boton("SalirMCreador", (28, -28), (210, 76), AZUL, "< Menú", tam=32, anchor=(0, 1))
     return panel("MenuCreador", [volver, tarjeta_menu, panel("MenuAbrirCode", [codigo])])
 
 
@@ -315,20 +323,20 @@ def paleta():
     def fila(prefijo, y):
         return [objeto("%s%d" % (prefijo, i + 1), [rect((-226 + 44 * i, y), (38, 38)),
                                                    {"type": "Button", "color": BLANCO}]) for i in range(COLORES)]
-    hijos = [etiqueta("TextoColorPista", (-320, 32), (120, 40), "Pista", "Track", tam=26, align="right"),
-             etiqueta("TextoColorBorde", (-320, -32), (120, 40), "Borde", "Border", tam=26, align="right")]
+    hijos = [etiqueta("TextoColorPista", (-320, 32), (120, 40), "Pista", tam=26, align="right"),
+             etiqueta("TextoColorBorde", (-320, -32), (120, 40), "Borde", tam=26, align="right")]
     return panel("paletaColores", [tarjeta("TarjetaPaleta", (-40, -175), (740, 140),
                                            hijos + fila("ColorP", 32) + fila("ColorB", -32))])
 
 
 def menu_camara():
     hijos = [
-        etiqueta("TextoCamara", (0, 100), (220, 40), "Cámara", "Camera", tam=28),
-        boton("BDisminuirX", (-55, 45), (100, 60), AZUL, "X −", "X −", tam=28),
-        boton("BAumentarX", (55, 45), (100, 60), AZUL, "X +", "X +", tam=28),
-        boton("BDisminuirZ", (-55, -25), (100, 60), AZUL, "Z −", "Z −", tam=28),
-        boton("BAumentarZ", (55, -25), (100, 60), AZUL, "Z +", "Z +", tam=28),
-        etiqueta("TextoAltura", (0, -75), (220, 36), "Altura", "Height", tam=24, color=GRIS),
+        etiqueta("TextoCamara", (0, 100), (220, 40), "Cámara", tam=28),
+        boton("BDisminuirX", (-55, 45), (100, 60), AZUL, "X −", tam=28),
+        boton("BAumentarX", (55, 45), (100, 60), AZUL, "X +", tam=28),
+        boton("BDisminuirZ", (-55, -25), (100, 60), AZUL, "Z −", tam=28),
+        boton("BAumentarZ", (55, -25), (100, 60), AZUL, "Z +", tam=28),
+        etiqueta("TextoAltura", (0, -75), (220, 36), "Altura", tam=24, color=GRIS),
         objeto("DistanciaPunto", [rect((0, -110), (210, 36)),
                                   {"type": "Slider", "minValue": 20, "maxValue": 120, "value": 60}]),
     ]
@@ -341,23 +349,23 @@ def creador():
                                               {"type": "Image", "sprite": "editor/modulo%d.png" % n, "rounding": 14}])
                for n in range(MODULOS)]
     piezas = tarjeta("PildoraPiezas", (0, -28), (260, 70), [
-        etiqueta("TextoPiezas", (-40, 0), (160, 60), "Piezas:", "Pieces:", tam=30, color=GRIS),
-        etiqueta("TNModulos", (70, 0), (80, 60), "0", "", tam=40),
+        etiqueta("TextoPiezas", (-40, 0), (160, 60), "Piezas:", tam=30, color=GRIS),
+        etiqueta("TNModulos", (70, 0), (80, 60), "0", tam=40, fija=False),
     ], color="#ffffffdd")
     piezas["components"][0] = rect((0, -28), (260, 70), anchor=(0.5, 1))
     hijos = [
-        boton("SalirCreador", (28, -28), (210, 76), AZUL, "< Salir", "< Leave", tam=32, anchor=(0, 1)),
+        boton("SalirCreador", (28, -28), (210, 76), AZUL, "< Salir", tam=32, anchor=(0, 1)),
         piezas,
-        boton("Siguiente", (-28, -28), (230, 84), VERDE, "Terminar", "Finish", tam=36, anchor=(1, 1),
+        boton("Siguiente", (-28, -28), (230, 84), VERDE, "Terminar", tam=36, anchor=(1, 1),
               al_pulsar="CreadorMapas.Siguiente"),
-        boton("Borrar", (-28, -124), (230, 76), ROJO, "Quitar pieza", "Remove piece", tam=30, anchor=(1, 1),
+        boton("Borrar", (-28, -124), (230, 76), ROJO, "Quitar pieza", tam=30, anchor=(1, 1),
               al_pulsar="CreadorMapas.Borrar"),
         objeto("activarColores", [rect((28, -130), (230, 64), anchor=(0, 1)), {"type": "Toggle", "isOn": False},
                                   {"type": "Label", "text": "   Colores", "fontSize": 30, "color": OSCURO},
-                                  textos("   Colores", "   Colours")]),
+                                  textos("activarColores")]),
         objeto("AcConfiCamara", [rect((28, -204), (230, 64), anchor=(0, 1)), {"type": "Toggle", "isOn": False},
                                  {"type": "Label", "text": "   Cámara", "fontSize": 30, "color": OSCURO},
-                                 textos("   Cámara", "   Camera")]),
+                                 textos("AcConfiCamara")]),
         paleta(),
         menu_camara(),
     ] + botones
@@ -366,20 +374,20 @@ def creador():
 
 def menu_compartir():
     ranuras = [boton("RanuraG%d" % n, (-320 + 160 * (n - 1), -95), (140, 66), NARANJA,
-                     "Ranura %d" % n, "Slot %d" % n, tam=26) for n in range(1, 6)]
+                     "Ranura %d" % n, tam=26, numero=n) for n in range(1, 6)]
     hijos = [
-        etiqueta("TituloCompartir", (0, 225), (820, 70), "¡Pista terminada!", "Track finished!", tam=50),
+        etiqueta("TituloCompartir", (0, 225), (820, 70), "¡Pista terminada!", tam=50),
         objeto("TextoPCodigo", [rect((0, 150), (780, 70)), {"type": "TextInput", "text": ""}]),
-        etiqueta("TextoTerminable", (0, 85), (840, 50), "", "", tam=28, color=GRIS),
+        etiqueta("TextoTerminable", (0, 85), (840, 50), "", tam=28, color=GRIS, fija=False),
         objeto("CompartirCode", [rect((-170, 10), (300, 84)), {"type": "Button", "color": AZUL},
                                  {"type": "Label", "text": "Compartir", "fontSize": 36, "color": BLANCO},
-                                 textos("Compartir", "Share"), {"type": "CompartirTexto"}]),
-        boton("Guardar", (170, 10), (300, 84), NARANJA, "Guardar", "Save", tam=36),
+                                 textos("CompartirCode"), {"type": "CompartirTexto"}]),
+        boton("Guardar", (170, 10), (300, 84), NARANJA, "Guardar", tam=36),
         panel("BotonesGuardar", ranuras),
         objeto("GuardadoText", [rect((0, -160), (600, 46)),
                                 {"type": "Label", "text": "¡Guardada!", "fontSize": 32, "color": VERDE},
-                                textos("¡Guardada!", "Saved!")], activo=False),
-        boton("Salir", (0, -225), (320, 76), AZUL, "Menú principal", "Main menu", tam=32),
+                                textos("GuardadoText")], activo=False),
+        boton("Salir", (0, -225), (320, 76), AZUL, "Menú principal", tam=32),
     ]
     return panel("MenuCompartir", [tarjeta("TarjetaCompartir", (0, 20), (920, 560), hijos)])
 
@@ -426,10 +434,10 @@ def boton_menu_principal():
     diaria = objeto("IconoDiaria", [rect((-450, 20), (300, 110)),
                                     {"type": "MiniaturaPista", "MPartidas": "ContainerMenuPartidas",
                                      "Camara": "CamaraMovimiento", "Rotulo": "RotuloDiaria", "Diaria": True}])
-    rotulo = etiqueta("RotuloDiaria", (-450, -50), (300, 36), "Pista de hoy", "Today's track", tam=26, color=BLANCO)
+    rotulo = etiqueta("RotuloDiaria", (-450, -50), (300, 36), "Pista de hoy", tam=26, color=BLANCO)
     rotulo["active"] = False
     return {"extend": "MenuInicio", "children": [
-        boton("AbrirMenuCreador", (370, -140), (260, 96), "#8338ec", "Editor", "Editor", tam=38), diaria, rotulo]}
+        boton("AbrirMenuCreador", (370, -140), (260, 96), "#8338ec", "Editor", tam=38), diaria, rotulo]}
 
 
 def escribir_parte():
