@@ -1,6 +1,7 @@
 #include "game/ads/anuncios.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "game/ads/anuncios_genericos.h"
 #include "game/common/campos_ajenos.h"
@@ -85,6 +86,7 @@ void Anuncios::ShowAd() {
 
 void Anuncios::HandleRewardedAdLoaded() {
   espera_ = kPrimeraEspera;
+  update();  // also while its panel is off, so the button is ready when the panel opens
   engine().log().line("HandleRewardedAdLoaded event received");
 }
 
@@ -118,8 +120,9 @@ void Anuncios::HandleRewardedAdClosed() {
 }
 
 void Anuncios::HandleUserEarnedReward(const tw::AdReward& premio) {
-  engine().log().line("HandleRewardedAdRewarded event received for " + tw::formatFloat(static_cast<float>(premio.amount)) +
-                      " " + premio.type);
+  std::ostringstream linea;
+  linea << "HandleRewardedAdRewarded event received for " << premio.amount << " " << premio.type;
+  engine().log().line(linea.str());
   tw::SettingsStore& store = almacen(engine());
   idioma = claves::leer(store, claves::Idioma);
   billetes = claves::leer(store, claves::Billetes);

@@ -1,0 +1,84 @@
+// The match banner: on for a campaign match only, one at a time, gone when the match ends.
+#include "tests/game/ads/juego_anuncios.h"
+
+#include "game/ads/anuncios_genericos.h"
+#include "game/common/campos_ajenos.h"
+#include "game/play/menu_partidas.h"
+
+namespace tiltway {
+namespace {
+
+using prueba::JuegoAnuncios;
+
+struct Partida : JuegoAnuncios {
+  Partida() {
+    empezar();
+    click("BotonJugar");
+    frames(20);
+    click("jugarB");
+    frames(30);
+  }
+  MenuPartidas& mp() { return de<MenuPartidas>("ContainerMenuPartidas"); }
+  void llamarMp(std::string_view op) { ASSERT_TRUE(llamar(Handle<GameObject>(&objeto("ContainerMenuPartidas")), op)) << op; }
+};
+
+TEST(Banner, ACampaignMatchShowsOneBannerOfItsSizeAtTheBottomCentre) {
+  Partida p;
+  ASSERT_TRUE(p.mp().partidaCurso);
+  EXPECT_EQ(p.ads().bannersShown(), 1u);
+  tw::GameObject& b = p.objeto("BannerCasa");
+  auto* r = b.getComponent<tw::RectLayout>();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->size, tw::Vec3(468, 60, 0));
+  EXPECT_EQ(r->anchor, tw::Vec3(0.5f, 0, 0));
+  EXPECT_EQ(r->pivot, tw::Vec3(0.5f, 0, 0));
+}
+
+TEST(Banner, RestartingTheMatchLeavesExactlyOneBanner) {
+  Partida p;
+  p.llamarMp("Reiniciar");
+  p.frames(2);
+  p.llamarMp("Reiniciar");
+  p.frames(30);
+  EXPECT_EQ(p.ads().bannersShown(), 1u);
+  EXPECT_EQ(p.engine().scene().findAll("BannerCasa").size(), 1u);
+}
+
+TEST(Banner, VictoryLeavingAndTheMainMenuTakeItAway) {
+  for (const char* op : {"ganarPartida", "IrMenuPartidasDerrota", "MenuInicial"}) {
+    SCOPED_TRACE(op);
+    Partida p;
+    ASSERT_EQ(p.ads().bannersShown(), 1u);
+    p.llamarMp(op);
+    p.frames(2);
+    EXPECT_EQ(p.ads().bannersShown(), 0u);
+    EXPECT_TRUE(p.engine().scene().findAll("BannerCasa").empty());
+  }
+}
+
+TEST(Banner, AMatchFromAMapCodeShowsNone) {
+  JuegoAnuncios j;
+  j.empezar();
+  j.de<MenuPartidas>("ContainerMenuPartidas").CodigoPartida = "1-2;13.0.1.2.14.";
+  j.de<MenuPartidas>("ContainerMenuPartidas").PorCreador();
+  j.frames(30);
+  EXPECT_TRUE(j.de<MenuPartidas>("ContainerMenuPartidas").partidaCurso);
+  EXPECT_EQ(j.ads().bannersShown(), 0u);
+}
+
+TEST(Banner, SwitchingItOffTwiceOrWithNoneDoesNothing) {
+  JuegoAnuncios j;
+  j.empezar();
+  auto& g = j.de<AnunciosGenericos>("BannerPartida");
+  g.desactivarBanner();
+  g.activarBanner();
+  j.frames(2);
+  g.desactivarBanner();
+  g.desactivarBanner();
+  j.frames(2);
+  EXPECT_EQ(j.ads().bannersShown(), 0u);
+  EXPECT_FALSE(g.bannerActual());
+}
+
+}  // namespace
+}  // namespace tiltway
