@@ -9,6 +9,7 @@ namespace tiltway {
 namespace {
 
 using prueba::JuegoAnuncios;
+using prueba::Partida;
 
 // A video that plays out on the next frame, with `premios` earned events.
 void videoInstantaneo(JuegoAnuncios& j, int premios = 1, bool premioTrasCerrar = false) {
@@ -28,7 +29,7 @@ TEST(Anuncios, EveryEarnedEventPaysItsRewardIntoTheStore) {
       {"VideoMonedas", "Puntos", 1, true, 500, 0},
       {"VideoBilletes", "billetes", 1, false, 0, 5},
       {"VideoBilletes", "billetes", 2, true, 0, 10},
-      {"VideoMasDinero", "Puntos", 2, false, 1000, 0},  // no match: no checkpoint to place
+      {"VideoMasDinero", "Puntos", 2, false, 1000, 0},  // no match: nothing to place
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.boton) + " x" + std::to_string(c.premios) + (c.trasCerrar ? " after closing" : ""));
@@ -46,6 +47,21 @@ TEST(Anuncios, EveryEarnedEventPaysItsRewardIntoTheStore) {
     EXPECT_TRUE(j.enElLog("HandleRewardedAdRewarded event received for 1 Reward"));
     EXPECT_TRUE(j.anuncio(c.boton).anuncio()->isLoaded()) << "the next video loads once this one closes";
   }
+}
+
+// Short of coins for a checkpoint: the more-coins panel's video pays 500 and places it at once.
+TEST(Anuncios, TheMoreCoinsVideoPaysAndPlacesTheCheckpoint) {
+  Partida p(100);
+  p.click("PonerWayPoint");
+  p.frames(2);
+  EXPECT_FALSE(p.de<WayPoints>("WayPoints").WayPointEstablecido);
+  EXPECT_EQ(p.leer("Puntos"), 100);
+  videoInstantaneo(p);
+  p.click("VideoMasDinero");
+  p.frames(3);
+  EXPECT_TRUE(p.de<WayPoints>("WayPoints").WayPointEstablecido);
+  EXPECT_EQ(p.leer("Puntos"), 300) << "100 + 500 for the video - 300 for the checkpoint";
+  EXPECT_FALSE(p.objeto("PremioAnuncio").activeSelf()) << "no notice";
 }
 
 TEST(Anuncios, TheCoinsNoticeSpeaksTheStoredLanguage) {

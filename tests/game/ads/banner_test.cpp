@@ -2,25 +2,13 @@
 #include "tests/game/ads/juego_anuncios.h"
 
 #include "game/ads/anuncios_genericos.h"
-#include "game/common/campos_ajenos.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {
 namespace {
 
 using prueba::JuegoAnuncios;
-
-struct Partida : JuegoAnuncios {
-  Partida() {
-    empezar();
-    click("BotonJugar");
-    frames(20);
-    click("jugarB");
-    frames(30);
-  }
-  MenuPartidas& mp() { return de<MenuPartidas>("ContainerMenuPartidas"); }
-  void llamarMp(std::string_view op) { ASSERT_TRUE(llamar(Handle<GameObject>(&objeto("ContainerMenuPartidas")), op)) << op; }
-};
+using prueba::Partida;
 
 TEST(Banner, ACampaignMatchShowsOneBannerOfItsSizeAtTheBottomCentre) {
   Partida p;

@@ -9,7 +9,9 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/ui.h"
 #include "game/ads/anuncios.h"
+#include "game/common/campos_ajenos.h"
 #include "game/game.h"
+#include "game/play/menu_partidas.h"
 #include "tests/game/common/buscar.h"
 
 namespace tiltway::prueba {
@@ -50,6 +52,20 @@ class JuegoAnuncios {
     return o;
   }
   tw::GameRuntime runtime_;
+};
+
+// A campaign match of track 1 under way.
+struct Partida : JuegoAnuncios {
+  explicit Partida(int puntos = 0) {
+    if (puntos) store().setInt("Puntos", puntos);
+    empezar();
+    click("BotonJugar");
+    frames(20);
+    click("jugarB");
+    frames(30);
+  }
+  MenuPartidas& mp() { return de<MenuPartidas>("ContainerMenuPartidas"); }
+  void llamarMp(std::string_view op) { ASSERT_TRUE(llamar(Handle<GameObject>(&objeto("ContainerMenuPartidas")), op)) << op; }
 };
 
 }  // namespace tiltway::prueba
