@@ -13,6 +13,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_file.h"
 #include "engine/input/input.h"
 #include "engine/net/net.h"
 #include "engine/store/store.h"

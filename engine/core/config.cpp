@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/core.h"
+#include "engine/core/config.h"
 
 namespace tw {
 
@@ -15,21 +15,21 @@ std::string BuildConfig::environmentName(std::string_view key) {
   return n;
 }
 
-bool BuildConfig::load(const std::filesystem::path& file, std::string& error) {
+bool BuildConfig::load(const std::string& file, std::string& error) {
   std::ifstream in(file);
   if (!in) {
-    error = "cannot read " + file.string();
+    error = "cannot read " + file;
     return false;
   }
   try {
     auto doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
     if (!doc.is_object()) {
-      error = file.string() + ": expected an object of names and texts";
+      error = file + ": expected an object of names and texts";
       return false;
     }
     for (auto& [k, v] : doc.items()) values_[k] = v.is_string() ? v.get<std::string>() : v.dump();
   } catch (const std::exception& e) {
-    error = file.string() + ": " + e.what();
+    error = file + ": " + e.what();
     return false;
   }
   return true;

@@ -1,10 +1,12 @@
 #include "engine/core/core.h"
+#include "engine/core/random.h"
 
 #include <algorithm>
 
 namespace tw {
 
-Engine::Engine() : routines_(std::make_unique<RoutineScheduler>(*this)), scene_(std::make_unique<Scene>(*this)) {}
+Engine::Engine()
+    : random_(std::make_unique<Random>()), routines_(std::make_unique<RoutineScheduler>(*this)), scene_(std::make_unique<Scene>(*this)) {}
 
 Engine::~Engine() {
   // The scene goes first: destroy hooks may still use routines, materials and services.

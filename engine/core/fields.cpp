@@ -13,6 +13,12 @@ const FieldInfo* Fields::findField(std::string_view name) const {
   return nullptr;
 }
 
+Component* FieldInfo::findOn(const GameObject& o) const {
+  for (auto& c : o.components())
+    if (reference->fits(*c)) return c.get();
+  return nullptr;
+}
+
 const OperationInfo* Fields::findOperation(std::string_view name) const {
   for (auto& o : ops_)
     if (o.name == name) return &o;

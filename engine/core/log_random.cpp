@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <filesystem>
 
-#include "engine/core/core.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 
 namespace tw {
 
@@ -19,12 +21,12 @@ void Log::setEcho(bool on) {
   echo_ = on;
 }
 
-bool Log::writeTo(const std::filesystem::path& file) {
+bool Log::writeTo(const std::string& file) {
   std::error_code ec;
-  std::filesystem::rename(file, file.string() + ".previous", ec);
+  std::filesystem::rename(file, file + ".previous", ec);
   std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f) {
-    line("log: cannot write " + file.string());
+    line("log: cannot write " + file);
     return false;
   }
   file_.reset(f, std::fclose);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/core.h"
+#include "engine/core/scene_file.h"
 
 namespace tw {
 

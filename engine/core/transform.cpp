@@ -1,3 +1,5 @@
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/core.h"
 
 #include <cmath>

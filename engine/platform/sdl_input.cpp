@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <SDL.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/platform/platform.h"
 

@@ -1,6 +1,7 @@
 // The desktop stand-in for a tilting phone.
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/platform/platform.h"
 

@@ -1,6 +1,7 @@
 // Camera matrices. The view keeps the scene's left-handed axes (camera +Z forward, +X right,
 // +Y up) and the projection is left-handed to match, so nothing is mirrored on screen.
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/render.h"
 

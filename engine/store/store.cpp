@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -33,10 +34,10 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // Data folder
 
-fs::path defaultDataDir() {
+std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         fs::path p(xdg);
-        if (p.is_absolute()) return p / "tiltway";  // XDG says relative values are ignored
+        if (p.is_absolute()) return (p / "tiltway").string();  // XDG says relative values are ignored
     }
     std::string home;
     if (const char* h = std::getenv("HOME"); h && *h) {
@@ -53,15 +54,16 @@ fs::path defaultDataDir() {
         std::error_code ec;
         home = fs::current_path(ec).string();
     }
-    return fs::path(home) / ".local" / "share" / "tiltway";
+    return (fs::path(home) / ".local" / "share" / "tiltway").string();
 }
 
-fs::path settingsFile(const fs::path& dataDir) { return dataDir / fs::path(kSettingsFileName); }
+std::string settingsFile(const std::string& dataDir) { return (fs::path(dataDir) / fs::path(kSettingsFileName)).string(); }
 
 // ---------------------------------------------------------------------------------------------
 // Data folder lock
 
-DataFolderLock::DataFolderLock(const fs::path& dataDir) {
+DataFolderLock::DataFolderLock(const std::string& dataDirName) {
+    const fs::path dataDir(dataDirName);
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     const fs::path file = dataDir / "tiltway.lock";
@@ -625,7 +627,8 @@ public:
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SettingsStore::~SettingsStore() = default;
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& file, LogFn log) {
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& fileName, LogFn log) {
+    const fs::path file(fileName);
     auto impl = std::make_unique<Impl>(file, false, std::move(log));
     Impl& s = *impl;
     std::error_code ec;
@@ -711,6 +714,6 @@ bool SettingsStore::save() { return impl_->save(); }
 std::size_t SettingsStore::pendingCount() const { return impl_->pending_.size(); }
 bool SettingsStore::savesFailing() const { return impl_->heldBack_ || impl_->lastSaveFailed_; }
 std::size_t SettingsStore::commits() const { return impl_->commits_; }
-const fs::path& SettingsStore::file() const { return impl_->file_; }
+std::string SettingsStore::file() const { return impl_->file_.string(); }
 
 }  // namespace tw

@@ -23,7 +23,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,13 +34,13 @@ namespace tw {
 // The settings folder: "$XDG_DATA_HOME/tiltway" when XDG_DATA_HOME is set to an absolute path,
 // otherwise "~/.local/share/tiltway" (home from $HOME, else the password database). The app lets
 // --data-dir replace it.
-std::filesystem::path defaultDataDir();
+std::string defaultDataDir();
 
 // The settings file's name inside the data folder.
 inline constexpr std::string_view kSettingsFileName = "settings.db";
 
 // dataDir / "settings.db".
-std::filesystem::path settingsFile(const std::filesystem::path& dataDir);
+std::string settingsFile(const std::string& dataDir);
 
 enum class SettingType { Int, Float, Text };
 
@@ -51,7 +50,7 @@ enum class SettingType { Int, Float, Text };
 // kill -9, so no stale lock is left. Never waits.
 class DataFolderLock {
 public:
-    explicit DataFolderLock(const std::filesystem::path& dataDir);
+    explicit DataFolderLock(const std::string& dataDir);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
@@ -75,7 +74,7 @@ public:
     // Opens or creates the SQLite file (parent folders are created) and loads every value.
     // A corrupt or unreadable file is set aside as described above. Never returns null.
     // `log` receives plain lines (no newline); it may be empty.
-    static std::unique_ptr<SettingsStore> open(const std::filesystem::path& file, LogFn log);
+    static std::unique_ptr<SettingsStore> open(const std::string& file, LogFn log);
 
     // A store with no file (an in-memory SQLite database): save() runs the same transaction
     // and succeeds, but nothing outlives the object. For tests.
@@ -116,7 +115,7 @@ public:
     std::size_t commits() const;
 
     // The file this store saves to; empty for inMemory().
-    const std::filesystem::path& file() const;
+    std::string file() const;
 
     class Impl;
 

@@ -1,5 +1,8 @@
 #include "game/common/common.h"
 
+#include "engine/store/store.h"
+#include "engine/tween/tween.h"
+
 #include <cmath>
 #include <stdexcept>
 

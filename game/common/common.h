@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "engine/core/core.h"
-#include "engine/store/store.h"
-#include "engine/tween/tween.h"
+
+namespace tw {
+class SettingsStore;
+class Tweens;
+}  // namespace tw
 
 namespace tiltway {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "game/common/carpeta_capturas.h"

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/random.h"
 #include "game/control/autopiloto.h"
 #include "game/control/control_inclinacion.h"
 

@@ -19,7 +19,7 @@ tw::Transform* unionDe(tw::GameObject& modulo, bool inicio) {
 tw::Collider* tramoQueDesaparece(tw::GameObject& obj, const tw::Transform* union_) {
   if (tw::Component* c = obj.getComponentByType("RectaCinco")) {
     tw::Fields f = c->fields();
-    if (const tw::FieldInfo* campo = f.findField("collider"); campo && campo->getAt)
+    if (const tw::FieldInfo* campo = f.findField("collider"); campo && campo->kind == tw::FieldKind::Component)
       return dynamic_cast<tw::Collider*>(campo->getAt(0));
   }
   for (std::size_t i = 0; i < obj.childCount(); ++i) {

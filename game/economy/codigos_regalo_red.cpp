@@ -5,6 +5,7 @@
 // that another player took first ("OK NONE") credits nothing.
 #include <algorithm>
 
+#include "engine/core/random.h"
 #include "engine/net/net.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/random.h"
 #include "game/common/claves.h"
 #include "game/online/highscores.h"
 

@@ -1,8 +1,9 @@
 #include "game/play/generador_mapas.h"
 
-#include "game/play/aviso_codigo.h"
+#include "engine/core/random.h"
 #include "game/common/claves.h"
 #include "game/common/codigo_mapa.h"
+#include "game/play/aviso_codigo.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {

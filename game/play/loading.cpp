@@ -5,6 +5,8 @@
 
 #include "engine/net/net.h"
 
+#include "engine/core/scene_file.h"
+
 namespace tiltway {
 
 void Loading::describe(tw::Fields& f) {

@@ -1,10 +1,11 @@
 // Starting a match: campaign tracks and code matches, building the track from its map code, the
 // fade-in, the delayed tilt controller and ball, pause and restart.
+#include "engine/core/random.h"
+#include "game/common/claves.h"
 #include "game/control/acelerometro2.h"
 #include "game/control/camara_movimiento.h"
 #include "game/control/col_camara.h"
 #include "game/play/aviso_codigo.h"
-#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
 

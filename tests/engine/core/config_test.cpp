@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"

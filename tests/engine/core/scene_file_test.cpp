@@ -1,7 +1,9 @@
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_file.h"
 #include "engine/ui/ui.h"
 #include "probe.h"
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -567,7 +568,7 @@ TEST(StoreDataDir, FollowsXdgThenHome) {
     setenv("XDG_DATA_HOME", "relative/dir", 1);  // ignored, as XDG says
     EXPECT_EQ(tw::defaultDataDir(), fs::path("/home/player/.local/share/tiltway"));
     unsetenv("HOME");
-    EXPECT_TRUE(tw::defaultDataDir().is_absolute());
+    EXPECT_TRUE(fs::path(tw::defaultDataDir()).is_absolute());
     EXPECT_EQ(tw::settingsFile("/d"), fs::path("/d/settings.db"));
 }
 

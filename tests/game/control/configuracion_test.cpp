@@ -1,5 +1,6 @@
 // The settings menu on its scene: defaults from an empty store, stored values reaching the
 // sliders, what closing and the tutorial button store, the scheme list and the languages.
+#include "engine/core/scene_file.h"
 #include "entorno_control.h"
 
 namespace tiltway::prueba {

@@ -1,5 +1,6 @@
 // The game's own scene: the control parts load with everything else, the match flow reaches
 // the controllers, and a started match hands the ball to them in order.
+#include "engine/core/scene_file.h"
 #include "entorno_control.h"
 #include "game/control/seguir_barra.h"
 

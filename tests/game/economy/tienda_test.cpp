@@ -3,6 +3,7 @@
 // colours that survive a restart, the look reaching every match's ball, opening from a match, and
 // the wallet copies that never overwrite a reward paid while the shop is open.
 #include <gmock/gmock.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/render.h"
 #include "game/play/menu_partidas.h"

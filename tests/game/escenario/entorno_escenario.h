@@ -10,12 +10,13 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
-#include "tests/game/common/buscar.h"
+#include "engine/core/scene_file.h"
 #include "engine/render/render.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
+#include "tests/game/common/buscar.h"
 
 namespace tiltway::prueba {
 

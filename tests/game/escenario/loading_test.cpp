@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/play/loading.h"
+#include "engine/core/scene_file.h"
 #include "entorno_escenario.h"
+#include "game/play/loading.h"
 
 namespace tiltway::prueba {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/core/scene_file.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/store.h"

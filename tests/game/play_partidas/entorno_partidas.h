@@ -8,13 +8,14 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/core/scene_file.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#include "game/play/aviso_codigo.h"
 #include "game/common/claves.h"
+#include "game/play/aviso_codigo.h"
 #include "game/play/generador_mapas.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"

@@ -1,0 +1,53 @@
+#pragma once
+// Components: the parts of a game object (behaviours, bodies, renderers, widgets), each
+// copied whole when a template is instanced.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/fields.h"
+#include "engine/core/fwd.h"
+#include "engine/core/object.h"
+
+namespace tw {
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& o) : Object(o) {}
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  bool hasOwner() const { return owner_ != nullptr; }
+
+  virtual std::string_view typeName() const = 0;
+  virtual std::unique_ptr<Component> clone() const = 0;
+  // Declares fields and operations by name; see Fields.
+  virtual void describe(Fields&) {}
+  Fields fields() { Fields f; describe(f); return f; }
+
+  // Engine-level hooks for non-behaviour components (physics bodies, renderers, widgets).
+  virtual void onAttach() {}                        // the object joined the live scene
+  virtual void onDetach() {}                        // the object is being destroyed
+  virtual void onActiveChanged(bool /*activeInHierarchy*/) {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+};
+
+// Gives a component class its type name and copying for template instancing:
+//   class Coin : public ComponentOf<Coin, Behaviour> { static constexpr std::string_view kTypeName = "Coin"; };
+template <class Derived, class Base>
+class ComponentOf : public Base {
+ public:
+  std::string_view typeName() const override { return Derived::kTypeName; }
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace tw
