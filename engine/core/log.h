@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace tw {
 class Log {
  public:
   void line(std::string text);
+  // Like line(), but a text already written through once() is not written again (a wiring
+  // fault met every frame is reported once).
+  void once(std::string text);
   // Also print to stderr: the lines so far, then every new one.
   void setEcho(bool on);
   // Also append to a file, flushed line by line so a crash keeps them (the lines so far first).
@@ -25,6 +29,7 @@ class Log {
 
  private:
   std::vector<std::string> lines_;
+  std::set<std::string, std::less<>> onceWritten_;
   bool echo_ = false;
   std::shared_ptr<std::FILE> file_;
 };

@@ -35,6 +35,10 @@ bool Log::writeTo(const std::string& file) {
   return true;
 }
 
+void Log::once(std::string text) {
+  if (onceWritten_.insert(text).second) line(std::move(text));
+}
+
 std::vector<std::string> Log::since(std::size_t mark) const {
   if (mark >= lines_.size()) return {};
   return {lines_.begin() + static_cast<long>(mark), lines_.end()};

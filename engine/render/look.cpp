@@ -60,6 +60,7 @@ Look loadLook(const std::filesystem::path& file) {
     s.fogDensity = j.at("fogDensity").get<float>();
     s.revealGlow = color(j.at("reveal"), "glow");
     s.revealLength = j.at("reveal").at("length").get<float>();
+    s.revealProperty = j.at("reveal").value("property", std::string());
 
     const json& w = j.at("widgets");
     WidgetLook& u = look.widgets;

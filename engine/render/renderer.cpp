@@ -21,7 +21,7 @@ using namespace render;
 namespace {
 
 constexpr int kTexelsPerInstance = 8;
-constexpr float kVisible = -2;  // a material without "Transparentar" is simply there
+constexpr float kVisible = -2;  // a material without the reveal property is simply there
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
@@ -229,6 +229,12 @@ struct Renderer::Impl {
     ++stats.drawCalls;
   }
 
+  // Where the fading-in front of a material stands; the property is named by the look file.
+  float reveal(const Material* m) const {
+    const std::string& p = look.scene.revealProperty;
+    return m && !p.empty() ? m->getFloat(p, kVisible) : kVisible;
+  }
+
   void setFrameUniforms(const CameraView& view, const Sun& sun) {
     const SceneLook& s = look.scene;
     meshShader.use();
@@ -276,7 +282,7 @@ struct Renderer::Impl {
       // Items merge only with the same picture, so one rectangle serves the whole draw.
       if (d.unlit) spriteShader.set("uUvRect", glm::vec4(d.uvMin, d.uvMax - d.uvMin));
       if (!d.unlit) {
-        meshShader.set("uReveal", m ? m->getFloat("Transparentar", kVisible) : kVisible);
+        meshShader.set("uReveal", reveal(m));
         meshShader.set("uGloss", m ? m->getFloat("Glossiness", 0.3f) : 0.3f);
         meshShader.set("uEmission", m ? m->getFloat("Emission", 0) : 0.f);
         meshShader.set("uTextured", d.texture ? 1 : 0);
@@ -354,7 +360,7 @@ struct Renderer::Impl {
         h.add(d.model);
         h.add(d.color);
         if (const Material* m = d.material) {
-          h.add(m->getFloat("Transparentar", kVisible));
+          h.add(reveal(m));
           h.add(m->getFloat("Glossiness", 0.3f));
           h.add(m->getFloat("Emission", 0));
         }

@@ -1,6 +1,20 @@
 #include "game/common/campos_ajenos.h"
 
+#include <cassert>
+#include <string>
+
 namespace tiltway {
+
+namespace {
+
+// A reference that names an object without the expected field or operation: the scene is
+// wired wrong. Said once per object and name, so a fault met every frame fills no log.
+void faltaEn(const tw::GameObject& obj, std::string_view que, std::string_view nombre) {
+  obj.engine().log().once("wiring: " + obj.path() + " has no " + std::string(que) + " " + std::string(nombre));
+  assert(!"a reference names an object without the field or operation it is used for");
+}
+
+}  // namespace
 
 void* campoAjeno(const tw::Handle<tw::GameObject>& obj, std::string_view nombre, tw::FieldKind tipo) {
   if (!obj) return nullptr;
@@ -9,6 +23,7 @@ void* campoAjeno(const tw::Handle<tw::GameObject>& obj, std::string_view nombre,
     const tw::FieldInfo* info = f.findField(nombre);
     if (info && info->kind == tipo) return info->ptr;
   }
+  faltaEn(*obj, "field", nombre);
   return nullptr;
 }
 
@@ -17,11 +32,12 @@ bool fijarReferencia(const tw::Handle<tw::GameObject>& obj, std::string_view nom
   for (auto& c : obj->components()) {
     tw::Fields f = c->fields();
     const tw::FieldInfo* info = f.findField(nombre);
-    if (info && info->kind == tw::FieldKind::Component) {
+    if (info && info->kind == tw::FieldKind::Component && info->reference->fits(componente)) {
       info->setAt(0, &componente);
       return true;
     }
   }
+  faltaEn(*obj, "reference field", nombre);
   return false;
 }
 
@@ -34,6 +50,7 @@ bool llamar(const tw::Handle<tw::GameObject>& obj, std::string_view nombre) {
       return true;
     }
   }
+  faltaEn(*obj, "operation", nombre);
   return false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Fields and operations of collaborators that are plain object references (the checkpoints,
-// the ads, the localisation): reached through the names their components declare, so an empty
-// reference, or an object without such a behaviour, is simply skipped.
+// Fields and operations of collaborators that are plain object references, for features whose
+// class lives in a folder above the caller or does not exist yet (the ads, the localisation):
+// reached through the names their components declare. An empty reference is skipped quietly;
+// a set reference whose object declares no such field or operation is a wiring fault: one log
+// line names it (once), and debug builds stop at an assertion.
 
 #include <string_view>
 

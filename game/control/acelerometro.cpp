@@ -3,7 +3,8 @@
 
 #include "engine/input/input.h"
 #include "game/control/configuracion.h"
-#include "game/control/enlace_partidas.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
 #include "game/control/formato.h"
 
 namespace tiltway {
@@ -53,7 +54,7 @@ void Acelerometro::onEnable() {
 void Acelerometro::enlazar() {
   enlazado_ = true;
   tw::Engine& e = engine();
-  MPartidas = contenedorPartidas(e);
+  MPartidas = buscarMenuPartidas(e);
   if (MenuPartidas* mp = partidas()) MenuDerrota = mp->MenuDerrota;
   if (tw::GameObject* c = e.scene().find("Configuracion")) Mconfiguracion = c->getComponent<Configuracion>();
   if (Mconfiguracion) {

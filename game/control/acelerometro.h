@@ -22,7 +22,7 @@ class Acelerometro : public tw::ComponentOf<Acelerometro, ControlInclinacion> {
   void awake() override;
   void onEnable() override;
   void update() override;
-  void obtenerBola();
+  void obtenerBola() override;
 
  private:
   void enlazar();

@@ -2,7 +2,8 @@
 
 #include "game/common/campos_ajenos.h"
 #include "game/control/configuracion.h"
-#include "game/control/enlace_partidas.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
 #include "game/common/claves.h"
 
 namespace tiltway {
@@ -34,9 +35,9 @@ void Acelerometro2::onEnable() {
 // needs to know which controller to rewind.
 void Acelerometro2::enlazar() {
   enlazado_ = true;
-  MPartidas = contenedorPartidas(engine());
+  MPartidas = buscarMenuPartidas(engine());
   if (MenuPartidas* mp = partidas()) {
-    Mconfiguracion = mp->menuConfiguracion;
+    Mconfiguracion = dynamic_cast<Configuracion*>(mp->menuConfiguracion.get());
     if (Mconfiguracion) {
       sensivilidad = Mconfiguracion->SSensibilidad;
       velocidad = Mconfiguracion->VeRot;

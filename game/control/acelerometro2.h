@@ -23,7 +23,7 @@ class Acelerometro2 : public tw::ComponentOf<Acelerometro2, ControlInclinacion> 
   void onEnable() override;
   void update() override;
 
-  void obtenerBola();          // hand-over of the match's ball
+  void obtenerBola() override;          // hand-over of the match's ball
   void respawn();              // back to the oldest entry of the history
   void restaurarMovimiento();  // ends the respawn's stop (called by name 0.5 s later)
 

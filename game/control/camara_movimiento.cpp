@@ -7,7 +7,8 @@
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "game/common/campos_ajenos.h"
-#include "game/control/enlace_partidas.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/way_points.h"
 #include "game/common/claves.h"
 
 namespace tiltway {
@@ -58,7 +59,7 @@ void CamaraMovimiento::reiniciarHabilidad() {
 }
 
 void CamaraMovimiento::ObtenerBola() {
-  MenuPartidas* mp = menuPartidasEn(mPartidas.get());
+  MenuPartidas* mp = mPartidas.get();
   if (!mp) return;
   if (UltimoMapa != mp->MapaMostrado) {
     reiniciarHabilidad();
@@ -74,14 +75,13 @@ void CamaraMovimiento::ObtenerBola() {
   engine().log().line(std::to_string(gyro) + "tactil");
 
   if (claves::leer(store, claves::Ca1) == 1) {
-    if (auto* marca = campoDe<Handle<GameObject>>(waypointCode, "WayPointMapa", tw::FieldKind::Object))
-      if (*marca) engine().scene().destroy(**marca);
+    if (waypointCode && waypointCode->WayPointMapa) engine().scene().destroy(*waypointCode->WayPointMapa);
     mostrar(MenuWaypointCobrar);
-    if (auto* clave = campoDe<std::string>(waypointCode, "Clave", tw::FieldKind::Text)) *clave = "75";
+    if (waypointCode) waypointCode->Clave = WayPoints::kClave75;
     ocultar(MenuGravedad);
   } else {
     mostrar(MenuWaypointCobrar);
-    if (auto* clave = campoDe<std::string>(waypointCode, "Clave", tw::FieldKind::Text)) *clave = "cobrar";
+    if (waypointCode) waypointCode->Clave = WayPoints::kClaveCobrar;
   }
   if (mapa) prepararPuntosControl(*mapa);
 
@@ -103,17 +103,15 @@ void CamaraMovimiento::ObtenerBola() {
 // track at the place it remembers (shown only while a checkpoint is set).
 void CamaraMovimiento::prepararPuntosControl(GameObject& raiz) {
   if (!waypointCode) return;
-  if (auto* m = campoDe<Handle<GameObject>>(waypointCode, "mapa", tw::FieldKind::Object)) *m = &raiz;
-  if (auto* b = campoDe<Handle<GameObject>>(waypointCode, "bola", tw::FieldKind::Object)) *b = Bola;
-  auto* plantilla = campoDe<Handle<GameObject>>(waypointCode, "WayPoint", tw::FieldKind::Object);
-  auto* instancia = campoDe<Handle<GameObject>>(waypointCode, "WayPointMapa", tw::FieldKind::Object);
-  if (!plantilla || !*plantilla || !instancia) return;
-  GameObject& marca = engine().scene().instantiate(**plantilla, &raiz.transform());
-  *instancia = &marca;
-  if (auto* pos = campoDe<Vec3>(waypointCode, "PosWayPoint", tw::FieldKind::Vec3)) marca.transform().setLocalPosition(*pos);
-  if (auto* rot = campoDe<Vec3>(waypointCode, "RotMapa", tw::FieldKind::Vec3)) marca.transform().setLocalEulerAngles(*rot);
-  auto* establecido = campoDe<bool>(waypointCode, "WayPointEstablecido", tw::FieldKind::Bool);
-  marca.setActive(establecido && *establecido);
+  WayPoints& puntos = *waypointCode;
+  puntos.mapa = &raiz;
+  puntos.bola = Bola;
+  if (!puntos.WayPoint) return;
+  GameObject& marca = engine().scene().instantiate(*puntos.WayPoint, &raiz.transform());
+  puntos.WayPointMapa = &marca;
+  marca.transform().setLocalPosition(puntos.PosWayPoint);
+  marca.transform().setLocalEulerAngles(puntos.RotMapa);
+  marca.setActive(puntos.WayPointEstablecido);
 }
 
 void CamaraMovimiento::onTriggerEnter(GameObject& other) { ocultarPiezaSiPista(other, false); }

@@ -13,10 +13,14 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
+#include "game/play/controles_partida.h"
 
 namespace tiltway {
 
-class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, tw::Behaviour> {
+class MenuPartidas;
+class WayPoints;
+
+class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDePartida> {
  public:
   static constexpr std::string_view kTypeName = "CamaraMovimiento";
   static constexpr float kDuracionGravedad = 10;     // game seconds the skill holds the ball
@@ -24,7 +28,7 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, tw::Behaviour>
   static constexpr float kGastoPorSegundo = 0.11f;    // drain of the image while acting
   static constexpr float kFrenoGravedad = 100;        // linear and angular drag of the skill
 
-  Handle<GameObject> mPartidas;   // the match flow's object ("ContainerMenuPartidas")
+  Handle<MenuPartidas> mPartidas;  // the match flow
   int UltimoMapa = 0;             // map number of the previous hand-over
   Vec3 touchDeltaPosition{0};     // x, y: movement of the current touch, pixels
   Handle<GameObject> mapa;        // the tilting root of the current track
@@ -37,7 +41,7 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, tw::Behaviour>
   float vRot = 0;                 // rotation-speed slider at hand-over, / 100
   Handle<tw::Slider> VRotSlider;
   bool SistemaGyro = false;       // the tilt scheme is chosen
-  Handle<GameObject> waypointCode;  // the checkpoint controller
+  Handle<WayPoints> waypointCode;  // the checkpoint controller
   Handle<GameObject> MenuWaypoint, MenuWaypointCobrar, MenuGravedad;
   Handle<tw::Image> GravedadImage;
   Handle<tw::Button> GravedadButton;
@@ -53,6 +57,7 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, tw::Behaviour>
   void onTriggerExit(GameObject& other) override;
 
   void ObtenerBola();     // hand-over of the match's ball
+  void obtenerBola() override { ObtenerBola(); }
   void AnularGravedad();  // the gravity button: starts the skill
 
  private:

@@ -4,7 +4,7 @@
 
 #include "engine/input/input.h"
 #include "game/control/camara_movimiento.h"
-#include "game/control/enlace_partidas.h"
+#include "game/play/menu_partidas.h"
 #include "game/control/formato.h"
 
 namespace tiltway {
@@ -23,7 +23,7 @@ void CamaraMovimiento::update() {
   if (GastarGravedad && GravedadImage && t.timeScale != 0)
     ponerRelleno(GravedadImage, GravedadImage->fillAmount - t.deltaTime * kGastoPorSegundo / t.timeScale);
 
-  MenuPartidas* mp = menuPartidasEn(mPartidas.get());
+  MenuPartidas* mp = mPartidas.get();
   if (mp && !mp->partidaCurso && !panelesOcultos_) {
     ocultar(MenuWaypoint);
     ocultar(MenuGravedad);

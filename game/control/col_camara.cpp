@@ -1,6 +1,6 @@
 #include "game/control/col_camara.h"
 
-#include "game/control/enlace_partidas.h"
+#include "game/play/menu_partidas.h"
 
 namespace tiltway {
 
@@ -13,7 +13,7 @@ void ColCamara::describe(tw::Fields& f) {
 
 void ColCamara::obtenerBola() {
   if (Camara) Camara->transform().setEulerAngles(kOrientacion);
-  MenuPartidas* mp = menuPartidasEn(MPartidas.get());
+  MenuPartidas* mp = MPartidas.get();
   Bola = mp ? mp->Bola : Handle<GameObject>();
 }
 

@@ -3,10 +3,13 @@
 // that on screen +Z is right and +Y up. The camera never turns during play; the track does.
 
 #include "game/common/common.h"
+#include "game/play/controles_partida.h"
 
 namespace tiltway {
 
-class ColCamara : public tw::ComponentOf<ColCamara, tw::Behaviour> {
+class MenuPartidas;
+
+class ColCamara : public tw::ComponentOf<ColCamara, ControlDePartida> {
  public:
   static constexpr std::string_view kTypeName = "ColCamara";
   static constexpr Vec3 kDesplazamiento{15, 4, 0};  // camera position relative to the ball
@@ -14,11 +17,11 @@ class ColCamara : public tw::ComponentOf<ColCamara, tw::Behaviour> {
 
   Handle<GameObject> Camara;     // the camera object
   Handle<GameObject> Bola;       // the ball, from the hand-over on
-  Handle<GameObject> MPartidas;  // the match flow's object
+  Handle<MenuPartidas> MPartidas;  // the match flow
 
   void describe(tw::Fields& f) override;
   void update() override;
-  void obtenerBola();  // faces the camera along -X and takes the match's ball
+  void obtenerBola() override;  // faces the camera along -X and takes the match's ball
 };
 
 }  // namespace tiltway

@@ -9,10 +9,11 @@
 
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
+#include "game/play/controles_partida.h"
 
 namespace tiltway {
 
-class Configuracion : public tw::ComponentOf<Configuracion, tw::Behaviour> {
+class Configuracion : public tw::ComponentOf<Configuracion, AjustesDePartida> {
  public:
   static constexpr std::string_view kTypeName = "Configuracion";
   static constexpr Vec3 kEscalaTitulo{1.5f, 1.5f, 1.5f};  // the 3D title over the main menu
@@ -44,6 +45,7 @@ class Configuracion : public tw::ComponentOf<Configuracion, tw::Behaviour> {
   std::vector<std::string> LOpcionTactil, LOpcionGiro;  // the two scheme names, Spanish first
 
   void describe(tw::Fields& f) override;
+  float velocidadBola() const override { return vBola; }
   void start() override;
   void update() override;
 

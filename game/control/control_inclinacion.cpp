@@ -2,7 +2,7 @@
 
 #include "engine/input/input.h"
 #include "game/control/configuracion.h"
-#include "game/control/enlace_partidas.h"
+#include "game/play/menu_partidas.h"
 #include "game/common/claves.h"
 
 namespace tiltway {
@@ -29,8 +29,6 @@ void ControlInclinacion::describirComun(tw::Fields& f) {
   f.field("xmas", xmas);
   f.field("ymas", ymas);
 }
-
-MenuPartidas* ControlInclinacion::partidas() const { return menuPartidasEn(MPartidas.get()); }
 
 float ControlInclinacion::sensibilidad() const {
   return sensivilidad ? sensivilidad->value : claves::Sensibilidad.porDefecto;

@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/control/ley_inclinacion.h"
+#include "game/play/controles_partida.h"
 
 namespace tiltway {
 
@@ -24,7 +25,7 @@ struct ReglaCaida {
   float gracia;                // game seconds before watching again
 };
 
-class ControlInclinacion : public tw::Behaviour {
+class ControlInclinacion : public ControlDePartida {
  public:
   Handle<GameObject> rootXZ;         // the tilting root: steering turns it
   Handle<GameObject> RootY;          // the object the rewind history records and restores
@@ -32,7 +33,7 @@ class ControlInclinacion : public tw::Behaviour {
   float VelocidadAngular = 0;        // base turn rate, degrees per game second
   Handle<GameObject> Bola;
   Handle<tw::Rigidbody> bola;
-  Handle<GameObject> MPartidas;      // "ContainerMenuPartidas"
+  Handle<MenuPartidas> MPartidas;    // found by name ("ContainerMenuPartidas")
   Handle<Configuracion> Mconfiguracion;
   Handle<tw::Slider> sensivilidad;   // the sensitivity slider, read live
   Handle<tw::Slider> velocidad;      // the rotation-speed slider, read live
@@ -45,7 +46,7 @@ class ControlInclinacion : public tw::Behaviour {
  protected:
   void describirComun(tw::Fields& f);
   // The match flow this controller found when it was first enabled (nullptr if none).
-  MenuPartidas* partidas() const;
+  MenuPartidas* partidas() const { return MPartidas.get(); }
   // Live values of the settings sliders; the stored defaults while a slider is missing.
   float sensibilidad() const;
   float velocidadRotacion() const;

@@ -4,7 +4,8 @@
 #include "game/common/codigo_mapa.h"
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
-#include "game/control/enlace_partidas.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
 #include "game/control/entrada_sobrepuesta.h"
 
 namespace tiltway {
@@ -53,7 +54,7 @@ bool ModoDemo::permitido() const {
 void ModoDemo::update() {
   if (!enlazado_) {
     enlazado_ = true;
-    MPartidas = contenedorPartidas(engine());
+    MPartidas = buscarMenuPartidas(engine());
     azar_.seed(static_cast<std::uint64_t>(Semilla));
   }
   const bool vista = menuALaVista();
@@ -106,7 +107,7 @@ void ModoDemo::empezar() {
   Bola = bola_;
   this->bola = bola.getComponent<tw::Rigidbody>();
   rootXZ = &pista_->child(0);
-  if (Configuracion* c = mp->menuConfiguracion.get()) {
+  if (auto* c = dynamic_cast<Configuracion*>(mp->menuConfiguracion.get())) {
     sensivilidad = c->SSensibilidad;
     velocidad = c->VeRot;
   }

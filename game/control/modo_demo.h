@@ -43,6 +43,8 @@ class ModoDemo : public tw::ComponentOf<ModoDemo, ControlInclinacion> {
 
   void describe(tw::Fields& f) override;
   void update() override;
+  // The attract mode makes its own ball for its own track: no match hands it one.
+  void obtenerBola() override {}
   void onDisable() override;
 
  private:

@@ -29,11 +29,11 @@ bool pulsar(tw::Engine& e, const std::string& nombre) {
 MandosAutopiloto mandosDe(MenuPartidas& mp, EsquemaControl esquema, const tw::InputState& input) {
   MandosAutopiloto m;
   m.esquema = esquema;
-  if (Configuracion* c = mp.menuConfiguracion.get()) {
+  if (auto* c = dynamic_cast<Configuracion*>(mp.menuConfiguracion.get())) {
     if (c->VeRot) m.omega = 0.5f * c->VeRot->value;
     if (c->SSensibilidad) m.sensibilidad = c->SSensibilidad->value;
   }
-  if (CamaraMovimiento* cam = mp.cYMov.get()) m.gradosPorPixel = cam->velbola * cam->vRot;
+  if (auto* cam = dynamic_cast<CamaraMovimiento*>(mp.cYMov.get())) m.gradosPorPixel = cam->velbola * cam->vRot;
   m.anchoPantalla = input.screenSize.x;
   m.alturaPantalla = input.screenSize.y;
   return m;

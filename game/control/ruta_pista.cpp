@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/control/ruta_modulo.h"
+#include "game/play/recta_cinco.h"
 
 namespace tiltway {
 
@@ -17,11 +18,7 @@ tw::Transform* unionDe(tw::GameObject& modulo, bool inicio) {
 // The collider of a vanishing section on the piece, looked for below the piece but not in the
 // pieces that hang on its attach point.
 tw::Collider* tramoQueDesaparece(tw::GameObject& obj, const tw::Transform* union_) {
-  if (tw::Component* c = obj.getComponentByType("RectaCinco")) {
-    tw::Fields f = c->fields();
-    if (const tw::FieldInfo* campo = f.findField("collider"); campo && campo->kind == tw::FieldKind::Component)
-      return dynamic_cast<tw::Collider*>(campo->getAt(0));
-  }
+  if (RectaCinco* recta = obj.getComponent<RectaCinco>()) return recta->collider.get();
   for (std::size_t i = 0; i < obj.childCount(); ++i) {
     tw::GameObject& hijo = obj.child(i);
     if (&hijo.transform() == union_) continue;

@@ -3,10 +3,6 @@
 #include "game/play/menu_partidas.h"
 
 #include "engine/platform/platform.h"
-#include "game/control/acelerometro2.h"
-#include "game/control/camara_movimiento.h"
-#include "game/control/col_camara.h"
-#include "game/control/configuracion.h"
 #include "game/play/aviso_codigo.h"
 #include "game/common/claves.h"
 #include "game/play/way_points.h"
@@ -166,7 +162,7 @@ void MenuPartidas::awake() {
 // The match timer counts real play time: the game-time delta divided by the ball speed, which
 // is the game-time scale of the match; it stands still while the scale is 0.
 void MenuPartidas::update() {
-  if (menuConfiguracion) velBola = menuConfiguracion->vBola;
+  if (menuConfiguracion) velBola = menuConfiguracion->velocidadBola();
   if (!partidaCurso) return;
   if (velBola > 0) TiempoFloat += engine().time().deltaTime / velBola;
   const int segundos = redondearPar(TiempoFloat);

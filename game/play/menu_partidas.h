@@ -13,13 +13,10 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/common/codigo_mapa.h"
+#include "game/play/controles_partida.h"
 
 namespace tiltway {
 
-class Acelerometro2;
-class CamaraMovimiento;
-class ColCamara;
-class Configuracion;
 class AvisoCodigo;
 class WayPoints;
 
@@ -86,14 +83,14 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
 
   // --- Collaborators ---------------------------------------------------------------------------
   Handle<GameObject> CodeRecompensaDiaria;  // daily reward: its EnEvento flag
-  Handle<CamaraMovimiento> cYMov, ControlTactil;
-  Handle<ColCamara> ColocionCamara;
-  Handle<Configuracion> menuConfiguracion;
+  Handle<ControlDePartida> cYMov, ControlTactil;  // the camera and touch controller
+  Handle<ControlDePartida> ColocionCamara;         // the camera follow
+  Handle<AjustesDePartida> menuConfiguracion;      // the settings menu
   Handle<GameObject> genericAdds;     // banner ads: activarBanner / desactivarBanner
   Handle<WayPoints> waypoint;         // the checkpoints
   std::vector<Handle<GameObject>> rankings;  // the ten block boards: DesdeMenuPartidas, Actualizar
   Handle<GameObject> anuncioRespawn;  // the respawn video, for the tilt controller
-  Handle<Acelerometro2> CodeAcele;    // the tilt controller of the current track
+  Handle<ControlDePartida> CodeAcele;  // the tilt controller of the current track
 
   void describe(tw::Fields& f) override;
   void awake() override;

@@ -2,9 +2,6 @@
 // fade-in, the delayed tilt controller and ball, pause and restart.
 #include "engine/core/random.h"
 #include "game/common/claves.h"
-#include "game/control/acelerometro2.h"
-#include "game/control/camara_movimiento.h"
-#include "game/control/col_camara.h"
 #include "game/play/aviso_codigo.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
@@ -158,7 +155,7 @@ tw::Routine MenuPartidas::rutinaAparecerMapa(int generacion) {
 }
 
 void MenuPartidas::iniciarAcele() {
-  CodeAcele = Mapa ? Mapa->getComponent<Acelerometro2>() : nullptr;
+  CodeAcele = Mapa ? Mapa->getComponent<ControlDePartida>() : nullptr;
   if (CodeAcele) CodeAcele->setEnabled(true);
 }
 
@@ -172,7 +169,7 @@ void MenuPartidas::InstanciarBola() {
   if (Bola) engine().scene().destroy(*Bola);
   Bola = &engine().scene().instantiate(*PrefabBola, kPosicionBola, tw::Quat{1, 0, 0, 0}, nullptr);
   log.line("paso 3");
-  if (cYMov) cYMov->ObtenerBola();
+  if (cYMov) cYMov->obtenerBola();
   if (CodeAcele) CodeAcele->obtenerBola();
   if (ColocionCamara) ColocionCamara->obtenerBola();
   if (waypoint) waypoint->obtenerBola();

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "engine/platform/platform.h"
-#include "game/control/acelerometro2.h"
-#include "game/control/camara_movimiento.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
 #include "game/common/campos_ajenos.h"

@@ -1,8 +1,8 @@
 #version 330 core
 // Sunlight with a sky/ground ambient, a soft rim from the horizon and a little fog, so the
-// track's top, sides and edges read apart from any angle. "Transparentar" (uReveal) makes a
-// track materialise: a front sweeps out from the start and the surface appears in small
-// cells, each flashing bright as it arrives; at -1 and below the surface is whole. Sprites have a
+// track's top, sides and edges read apart from any angle. uReveal (the material float that
+// look.json names under reveal.property) makes a track materialise: a front sweeps out from
+// the start and the surface appears in small cells, each flashing bright as it arrives; at -1 and below the surface is whole. Sprites have a
 // program of their own (sprite.frag).
 in vec3 vWorldPosition;
 in vec3 vNormal;

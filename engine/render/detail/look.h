@@ -25,6 +25,7 @@ struct SceneLook {
   float fogDensity = 0.004f;
   Color revealGlow;       // the bright edge of a track that is fading in
   float revealLength = 60;  // track length (units from the origin) the reveal front sweeps
+  std::string revealProperty;  // the material float that drives the reveal; empty: none does
   const Sky& sky(std::string_view name) const;
 };
 

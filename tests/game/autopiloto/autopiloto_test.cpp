@@ -6,6 +6,7 @@
 #include "game/control/camara_movimiento.h"
 #include "game/control/configuracion.h"
 #include "juego.h"
+#include "tests/game/common/buscar.h"
 
 namespace tiltway::prueba {
 namespace {
@@ -30,9 +31,10 @@ bool jugarConAutopiloto(Juego& j, const Caso& c, bool conManos, float segundos) 
     if (!piloto && j.mp->Bola) {
       MandosAutopiloto m;
       m.esquema = c.esquema == 1 ? EsquemaControl::Inclinacion : EsquemaControl::Tactil;
-      m.sensibilidad = j.mp->menuConfiguracion->SSensibilidad->value;
-      m.omega = 0.5f * j.mp->menuConfiguracion->VeRot->value;
-      m.gradosPorPixel = j.mp->cYMov->velbola * j.mp->cYMov->vRot;
+      m.sensibilidad = prueba::como<Configuracion>(j.mp->menuConfiguracion).SSensibilidad->value;
+      m.omega = 0.5f * prueba::como<Configuracion>(j.mp->menuConfiguracion).VeRot->value;
+      auto& camara = prueba::como<CamaraMovimiento>(j.mp->cYMov);
+      m.gradosPorPixel = camara.velbola * camara.vRot;
       piloto = std::make_unique<Autopiloto>(j.engine(), manos, m);
       piloto->seguir(*j.mp->Mapa, j.mp->Mapa->child(0), *j.mp->Bola, construida);
     }
@@ -49,7 +51,7 @@ TEST_P(JuegaLaPista, ToTheFinish) {
   ASSERT_TRUE(j.mp) << j.error;
   // The settings menu's sensitivity slider holds the scene's value until the menu is opened;
   // a player who set another one sees it there.
-  j.mp->menuConfiguracion->SSensibilidad->value = c.sensibilidad;
+  prueba::como<Configuracion>(j.mp->menuConfiguracion).SSensibilidad->value = c.sensibilidad;
   EXPECT_TRUE(jugarConAutopiloto(j, c, true, 120)) << c.codigo;
 }
 

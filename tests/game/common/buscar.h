@@ -22,4 +22,12 @@ T& componenteEn(tw::Scene& scene, std::string_view nombre) {
   return *c;
 }
 
+// The collaborator behind a handle of a base type, as the class the test knows it is.
+template <class T, class U>
+T& como(const tw::Handle<U>& h) {
+  T* t = dynamic_cast<T*>(h.get());
+  if (!t) throw std::runtime_error("the reference holds no " + std::string(T::kTypeName));
+  return *t;
+}
+
 }  // namespace tiltway::prueba

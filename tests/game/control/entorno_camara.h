@@ -24,7 +24,7 @@ class EntornoCamara : public EntornoControl {
     camara = &scene.create("CamaraMovimiento");
     camara->addComponent<tw::Camera>();
     auto c = std::make_unique<CamaraMovimiento>();  // linked before it first wakes
-    c->mPartidas = &objeto("ContainerMenuPartidas");
+    c->mPartidas = objeto("ContainerMenuPartidas").getComponent<MenuPartidas>();
     c->SVelBola = config->SVBola;
     c->VRotSlider = config->VeRot;
     c->XPos = &scene.create("XPos").addComponent<tw::Label>();
@@ -35,7 +35,7 @@ class EntornoCamara : public EntornoControl {
 
     col = &scene.create("ColCamara").addComponent<ColCamara>();
     col->Camara = camara;
-    col->MPartidas = &objeto("ContainerMenuPartidas");
+    col->MPartidas = objeto("ContainerMenuPartidas").getComponent<MenuPartidas>();
     mp->partidaCurso = true;
   }
 

@@ -48,8 +48,9 @@ TEST_F(EscenaJuego, MatchFlowHoldsTheControllers) {
   EXPECT_EQ(mp->ControlTactil.get(), &cm);
   EXPECT_EQ(mp->ColocionCamara.get(), &componente<ColCamara>("ColCamara"));
   EXPECT_EQ(mp->menuConfiguracion.get(), &componente<Configuracion>("Configuracion"));
-  EXPECT_EQ(cm.SVelBola.get(), mp->menuConfiguracion->SVBola.get());
-  EXPECT_EQ(cm.VRotSlider.get(), mp->menuConfiguracion->VeRot.get());
+  auto& ajustes = prueba::como<Configuracion>(mp->menuConfiguracion);
+  EXPECT_EQ(cm.SVelBola.get(), ajustes.SVBola.get());
+  EXPECT_EQ(cm.VRotSlider.get(), ajustes.VeRot.get());
 
   tw::GameObject* modulo = engine.scene().findTemplate("Modulo13");
   ASSERT_NE(modulo, nullptr);
@@ -66,7 +67,7 @@ TEST_F(EscenaJuego, StartedMatchHandsTheBallOverInOrder) {
   segundos(0.6f);
   ASSERT_TRUE(mp->Bola);
   ASSERT_TRUE(mp->CodeAcele);
-  Acelerometro2& acele = *mp->CodeAcele;
+  Acelerometro2& acele = prueba::como<Acelerometro2>(mp->CodeAcele);
   EXPECT_TRUE(acele.enabled());
   EXPECT_EQ(acele.Bola.get(), mp->Bola.get());
   EXPECT_EQ(acele.rootXZ.get(), &mp->Mapa->child(0));

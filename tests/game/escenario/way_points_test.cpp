@@ -25,7 +25,7 @@ class PuntosDeControl : public EntornoEscenario {
     cargar("scenes/parts/60_waypoints.json");
     mp = &componente<MenuPartidas>("ContainerMenuPartidas");
     wp = &componente<WayPoints>("WayPoints");
-    componente<CamaraMovimiento>("CamaraPrueba").waypointCode = &objeto("WayPoints");
+    componente<CamaraMovimiento>("CamaraPrueba").waypointCode = wp;
     frames(1);
   }
 

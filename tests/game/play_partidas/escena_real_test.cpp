@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "game/play/generador_mapas.h"
 #include "game/play/menu_partidas.h"
+#include "tests/game/common/buscar.h"
 #include "tests/game/common/juego_real.h"
 
 namespace tiltway {
@@ -95,8 +96,8 @@ TEST_F(EscenaReal, LaBolaPasaALosControlesEnOrden) {
   EXPECT_EQ(&mp->CodeAcele->gameObject(), mp->Mapa.get());
   EXPECT_TRUE(mp->CodeAcele->enabled());
   ASSERT_TRUE(mp->cYMov && mp->ColocionCamara);
-  EXPECT_EQ(mp->cYMov->Bola.get(), mp->Bola.get());
-  EXPECT_EQ(mp->ColocionCamara->Bola.get(), mp->Bola.get());
+  EXPECT_EQ(prueba::como<CamaraMovimiento>(mp->cYMov).Bola.get(), mp->Bola.get());
+  EXPECT_EQ(prueba::como<ColCamara>(mp->ColocionCamara).Bola.get(), mp->Bola.get());
   EXPECT_TRUE(mp->ControlTactil->enabled());
   const auto lineas = juego->engine().log().since(marca);
   auto pos = [&](const char* l) { return std::find(lineas.begin(), lineas.end(), l) - lineas.begin(); };

@@ -1,0 +1,23 @@
+#pragma once
+// What the match flow asks of the controllers that serve a match. Their classes live in
+// game/control, which builds on this folder: they derive from these bases, so the match flow
+// holds them as typed references set by the scene without knowing (or including) them.
+
+#include "engine/core/core.h"
+
+namespace tiltway {
+
+// A controller that the match flow hands each new ball to and switches on and off with the
+// match: the camera and touch controller, the tilt controller of the track, the camera follow.
+class ControlDePartida : public tw::Behaviour {
+ public:
+  virtual void obtenerBola() = 0;  // the match's new ball is in the scene
+};
+
+// The settings menu, as a match reads it.
+class AjustesDePartida : public tw::Behaviour {
+ public:
+  virtual float velocidadBola() const = 0;  // the ball speed: a match's game-time scale
+};
+
+}  // namespace tiltway
