@@ -4,17 +4,17 @@
 #include "game/control/camara_movimiento.h"
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
-#include "game/control/ruta_modulo.h"
-#include "game/control/seguir_barra.h"
 #include "game/control/editor_help.h"
 #include "game/control/giroscopio.h"
 #include "game/control/giroscopio2.h"
 #include "game/control/modo_demo.h"
+#include "game/control/registro_control.h"
+#include "game/control/ruta_modulo.h"
+#include "game/control/seguir_barra.h"
 #include "game/control/sonido_boton.h"
 #include "game/control/sonido_botones.h"
 #include "game/control/control_sonido.h"
 #include "game/control/valor_deslizador.h"
-#include "game/game.h"
 
 namespace tiltway {
 

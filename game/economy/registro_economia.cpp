@@ -3,8 +3,8 @@
 #include "game/economy/consulta_hora_carga.h"
 #include "game/economy/ntp.h"
 #include "game/economy/recompensa_diaria.h"
+#include "game/economy/registro_economia.h"
 #include "game/economy/tienda.h"
-#include "game/game.h"
 
 namespace tiltway {
 

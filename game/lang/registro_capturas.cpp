@@ -1,5 +1,6 @@
 // The component types of screenshots and link buttons, for scene files.
-#include "game/game.h"
+#include "game/lang/registro_capturas.h"
+
 #include "game/lang/abrir_urls.h"
 #include "game/lang/screen_shots.h"
 

@@ -1,5 +1,6 @@
 // The component types of the online rankings, for scene files.
-#include "game/game.h"
+#include "game/online/registro_online.h"
+
 #include "game/online/control_ranking.h"
 #include "game/online/highscores.h"
 

@@ -1,4 +1,4 @@
-#include "game/game.h"
+#include "game/play/registro.h"
 #include "game/play/registro.h"
 
 namespace tiltway {

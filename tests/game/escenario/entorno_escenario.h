@@ -15,7 +15,10 @@
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "game/control/registro_control.h"
+#include "game/economy/registro_economia.h"
 #include "game/game.h"
+#include "game/play/registro.h"
 #include "tests/game/common/buscar.h"
 
 namespace tiltway::prueba {

@@ -1,0 +1,6 @@
+#pragma once
+#include "engine/core/core.h"
+
+namespace tiltway {
+void registrarEconomia(tw::Engine& engine);  // the component types of the economy, for scene files
+}  // namespace tiltway
