@@ -1,6 +1,8 @@
 // The gyroscope camera rig and the gyroscope test view.
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/automation/automation.h"
 #include "engine/platform/platform.h"
 #include "entorno_control.h"
