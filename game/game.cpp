@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "game/ads/registro_ads.h"
+#include "game/common/claves.h"
 #include "game/common/carpeta_capturas.h"
 #include "game/control/registro_control.h"
 #include "game/economy/registro_economia.h"
@@ -21,6 +22,10 @@ void registerGame(tw::Engine& engine) {
   registrarCapturas(engine);
   registrarAds(engine);
   registrarLang(engine);
+}
+void primerInicioHecho(tw::SettingsStore& store) {
+  claves::escribir(store, claves::Privacidad, 1);
+  claves::escribir(store, claves::DificultadEstablecida, 1);  // kept with the game's next save
 }
 std::shared_ptr<void> startGameServices(tw::Engine& engine, const std::filesystem::path& assets,
                                         const std::filesystem::path& dataDir) {

@@ -35,6 +35,7 @@ struct Juego {
     o.assets = tw::findAssets(nullptr);
     o.registerGame = [](tw::Engine& e) { tiltway::registerGame(e); };
     runtime = std::make_unique<tw::GameRuntime>(o);
+    tiltway::primerInicioHecho(runtime->store());
     if (!runtime->loadScene(error)) return;
     if (auto* c = runtime->engine().scene().find("ContainerMenuPartidas")) mp = c->getComponent<MenuPartidas>();
     if (!mp) error = "no ContainerMenuPartidas with its MenuPartidas";

@@ -222,6 +222,12 @@ struct ScriptRunner::State {
       target.runtime().udpQueries().setTransport(twin);
       return 0;
     }
+    if (cmd == "locale") {  // the device's system language: before the scene starts
+      need(1);
+      if (started) bad("locale comes before the scene starts");
+      target.runtime().headlessPlatform().setLanguage(languageFromLocale(w[1]));
+      return 0;
+    }
     if (cmd == "ads") {  // what the ad service does from now on: may be set before the scene starts
       need(1);
       AdFill fill;

@@ -14,6 +14,7 @@
 #include "game/control/sonido_boton.h"
 #include "game/control/sonido_botones.h"
 #include "game/control/control_sonido.h"
+#include "game/control/tutorial_contr.h"
 #include "game/control/valor_deslizador.h"
 
 namespace tiltway {
@@ -35,6 +36,7 @@ void registrarControl(tw::Engine& engine) {
   r.add<RutaModulo>();
   r.add<ModoDemo>();
   r.add<ValorDeslizador>();
+  r.add<TutorialContr>();
 }
 
 }  // namespace tiltway

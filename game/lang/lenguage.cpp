@@ -2,6 +2,7 @@
 
 #include "game/common/claves.h"
 #include "game/common/textos.h"
+#include "game/lang/politica_emergente.h"
 
 namespace tiltway {
 
@@ -21,6 +22,9 @@ void Lenguage::CargarIdioma() {
   refrescarTextos(engine());
 }
 
-void registrarLang(tw::Engine& engine) { engine.components().add<Lenguage>(); }
+void registrarLang(tw::Engine& engine) {
+  engine.components().add<Lenguage>();
+  engine.components().add<politicaEmergente>();
+}
 
 }  // namespace tiltway

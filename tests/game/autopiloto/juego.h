@@ -25,6 +25,7 @@ struct Juego {
     o.assets = tw::findAssets(nullptr);
     o.registerGame = registerGame;
     runtime = std::make_unique<tw::GameRuntime>(o);
+    primerInicioHecho(runtime->store());
     claves::escribir(runtime->store(), claves::Gyro, esquema);
     claves::escribir(runtime->store(), claves::Sensibilidad, sensibilidad);
     if (!runtime->loadScene(error)) return;

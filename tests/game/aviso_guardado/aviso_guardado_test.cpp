@@ -39,6 +39,7 @@ class AvisoGuardadoTest : public ::testing::Test {
     o.registerGame = [](tw::Engine& e) { registerGame(e); };
     o.dataDir = datos;
     juego = std::make_unique<tw::GameRuntime>(o);
+    primerInicioHecho(juego->store());
     juego->store().setInt("idioma", idioma);
     std::string error;
     ASSERT_TRUE(juego->loadScene(error)) << error;

@@ -57,6 +57,7 @@ class JuegoDePrueba {
       return startGameServices(e, a, d);
     };
     juego = std::make_unique<tw::GameRuntime>(o);
+    primerInicioHecho(juego->store());
     if (antes) {
       antes(juego->store());
       juego->store().save();

@@ -37,6 +37,7 @@ class JuegoEconomia {
     empezarConLaRed();
   }
   void empezarConLaRed() {
+    primerInicioHecho(runtime_.store());
     std::string error;
     ASSERT_TRUE(runtime_.loadScene(error)) << error;
     frames(30);

@@ -33,6 +33,7 @@ class EntornoOnline : public ::testing::Test {
     o.registerGame = [](tw::Engine& e) { registerGame(e); };
     o.gameServices = startGameServices;
     juego = std::make_unique<tw::GameRuntime>(o);
+    primerInicioHecho(juego->store());
     antesDeCargar(juego->store());
     std::string error;
     ASSERT_TRUE(juego->loadScene(error)) << error;

@@ -30,7 +30,8 @@ TEST_F(Menu, TheFirstOpeningAsksForANameAndSavingItMakesThePlayerCode) {
   EXPECT_LE(codigo, 1000000000);
   EXPECT_EQ(store().pendingCount(), 0u) << "saved";
   EXPECT_EQ(escala(control().menuNombre), tw::Vec3(0));
-  EXPECT_EQ(escala(control().menuInicial), tw::Vec3(1)) << "on to the main menu (no difficulty choice in this game)";
+  EXPECT_EQ(escala(control().menuDificultad), tw::Vec3(1)) << "on to the difficulty choice";
+  EXPECT_EQ(escala(control().menuInicial), tw::Vec3(0));
 
   pulsar("GuardarDatos");
   EXPECT_NE(claves::leer(store(), claves::CodigoJugador), codigo) << "a new name save makes a new code";

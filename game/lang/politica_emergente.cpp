@@ -1,0 +1,106 @@
+#include "game/lang/politica_emergente.h"
+
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "game/common/campos_ajenos.h"
+#include "game/common/claves.h"
+#include "game/common/textos.h"
+
+namespace tiltway {
+
+void politicaEmergente::describe(tw::Fields& f) {
+  f.field("politicaAceptada", politicaAceptada);
+  f.field("idioma", idioma);
+  f.field("menuInicial", menuInicial);
+  f.field("menuPrivacidad", menuPrivacidad);
+  f.field("selecionIdioma", selecionIdioma);
+  f.field("MenuDificultad", MenuDificultad);
+  f.field("Espanol", Espanol);
+  f.field("ingles", ingles);
+  f.field("BCerrarIdioma", BCerrarIdioma);
+  f.field("aceptar", aceptar);
+  f.field("TCerrarIdioma", TCerrarIdioma);
+  f.field("idiomaSeleccionado", idiomaSeleccionado);
+  f.field("lenguaje", lenguaje);
+  f.field("TutoControl", TutoControl);
+  f.operation("PonerEspanol", [this] { PonerEspanol(); });
+  f.operation("PonerIngles", [this] { PonerIngles(); });
+  f.operation("cerrarIdioma", [this] { cerrarIdioma(); });
+  f.operation("AceptarPolitica", [this] { AceptarPolitica(); });
+}
+
+void politicaEmergente::awake() {
+  if (Espanol) Espanol->onClick.add([this] { PonerEspanol(); });
+  if (ingles) ingles->onClick.add([this] { PonerIngles(); });
+  if (BCerrarIdioma) BCerrarIdioma->onClick.add([this] { cerrarIdioma(); });
+  auto& store = almacen(engine());
+  politicaAceptada = claves::leer(store, claves::Privacidad);
+  if (politicaAceptada != 0) {
+    if (claves::leer(store, claves::DificultadEstablecida) == 0) {
+      ocultar(menuInicial);
+      mostrar(MenuDificultad);
+    }
+    auto* input = engine().service<tw::Input>();
+    fijarGyro(input && input->state().gyroscopePresent ? 1 : 0, false);
+    return;
+  }
+  ocultar(menuInicial);
+  mostrar(menuPrivacidad);
+  auto* plataforma = engine().service<tw::Platform>();
+  const std::string sistema = plataforma ? plataforma->systemLanguage() : std::string();
+  if (sistema == "es") guardarIdioma(tiltway::Espanol, "Catellano");
+  else if (sistema == "en") guardarIdioma(tiltway::Ingles, "ingles");
+  else mostrar(selecionIdioma);  // nothing stored until the player chooses
+}
+
+void politicaEmergente::start() {
+  if (aceptar) aceptar->onClick.add([this] { AceptarPolitica(); });
+}
+
+void politicaEmergente::guardarIdioma(int nuevo, const char* aviso) {
+  idioma = nuevo;
+  auto& store = almacen(engine());
+  claves::escribir(store, claves::Idioma, idioma);
+  store.save();
+  engine().log().line(std::to_string(idioma));
+  if (!llamar(lenguaje, "CargarIdioma")) refrescarTextos(engine());
+  engine().log().line(aviso);
+}
+
+void politicaEmergente::PonerEspanol() {
+  guardarIdioma(tiltway::Espanol, "Catellano");
+  confirmarIdioma();
+}
+
+void politicaEmergente::PonerIngles() {
+  guardarIdioma(tiltway::Ingles, "ingles");
+  confirmarIdioma();
+}
+
+// "Cerrar" / "Close" and the confirmation, in the language just chosen.
+void politicaEmergente::confirmarIdioma() {
+  if (TCerrarIdioma) TCerrarIdioma->text = textoDe(engine(), "TCerrarIdioma", idioma);
+  if (idiomaSeleccionado) idiomaSeleccionado->text = textoDe(engine(), "idiomaSeleccionado", idioma);
+}
+
+void politicaEmergente::cerrarIdioma() { ocultar(selecionIdioma); }
+
+void politicaEmergente::fijarGyro(int gyro, bool primerTuto) {
+  if (int* g = campoDe<int>(TutoControl, "Gyro", tw::FieldKind::Int)) *g = gyro;
+  if (primerTuto)
+    if (bool* p = campoDe<bool>(TutoControl, "primerTuto", tw::FieldKind::Bool)) *p = true;
+}
+
+void politicaEmergente::AceptarPolitica() {
+  auto& store = almacen(engine());
+  claves::escribir(store, claves::Gyro, 0);
+  store.save();
+  fijarGyro(0, true);
+  claves::escribir(store, claves::Privacidad, 1);
+  store.save();
+  politicaAceptada = 1;
+  llamar(TutoControl, "IniciarTutorialPolitica");
+  ocultar(menuPrivacidad);
+}
+
+}  // namespace tiltway
