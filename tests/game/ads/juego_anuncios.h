@@ -21,6 +21,7 @@ class JuegoAnuncios {
   JuegoAnuncios() : runtime_(opciones()) {}
 
   void empezar() {
+    primerInicioHecho(runtime_.store());
     std::string error;
     ASSERT_TRUE(runtime_.loadScene(error)) << error;
     frames(10);
