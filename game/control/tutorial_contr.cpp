@@ -103,6 +103,7 @@ void TutorialContr::empezar(bool leerEsquema) {
   if (leerEsquema && claves::leer(store, claves::Privacidad) == 1) Gyro = claves::leer(store, claves::Gyro);
   ocultar(manoSuperior);
   siguienteHace(&TutorialContr::SiguientePaso);
+  ocultar(menuInical);  // the panel's Next and the menu's buttons would overlap
   mostrar(menuTuto);
   activar(movil, true);
   activar(Mano, false);
