@@ -2,6 +2,8 @@
 //
 //   tiltway-board serve --db FILE|postgresql://... --listen HOST:PORT [--threads N] [--quiet]
 //   tiltway-board new-board --db FILE|postgresql://... NAME
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -62,14 +64,12 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
     return o;
 }
 
-board::HttpServer* running = nullptr;
+// The signal handler only raises a flag: stopping the server from it would deadlock on the
+// server's own locks, and a thread of its own could still be stopping the server while main
+// destroys it. A watcher that main joins does the stopping.
+volatile std::sig_atomic_t stopAsked = 0;
 
-void onSignal(int) {
-    // Stopping from the signal handler's thread would deadlock on the server's own locks.
-    std::thread([] {
-        if (running) running->stop();
-    }).detach();
-}
+void onSignal(int) { stopAsked = 1; }
 
 void logLine(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -96,12 +96,26 @@ int main(int argc, char** argv) {
             board::Service service(board::openStorage(opts->db), opts->quiet ? board::LogFn{} : board::LogFn(logLine));
             board::HttpServer server(service, opts->threads);
             int port = server.bind(*address);
-            running = &server;
             std::signal(SIGINT, onSignal);
             std::signal(SIGTERM, onSignal);
+            std::atomic<bool> ended{false};
+            // Asked again until the server has stopped: a signal may come before it listens.
+            std::thread watcher([&] {
+                while (!ended) {
+                    if (stopAsked) server.stop();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
             std::fprintf(stderr, "tiltway-board: serving on %s:%d\n", address->host.c_str(), port);
-            server.run();
-            running = nullptr;
+            try {
+                server.run();
+            } catch (...) {
+                ended = true;
+                watcher.join();
+                throw;
+            }
+            ended = true;
+            watcher.join();
             return 0;
         }
         return usage("unknown command " + opts->command);

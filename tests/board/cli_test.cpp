@@ -115,7 +115,7 @@ TEST(Cli, NewBoardPrintsItsCodesAndServeAnswersWithThem) {
     client.stop();
 
     auto [code, log] = server.stop();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 0) << log;
     EXPECT_NE(log.find("GET /lb/****/add/9/9/61/Ana 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(c.privateCode), std::string::npos) << log;
 }
