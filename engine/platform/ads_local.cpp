@@ -143,6 +143,8 @@ void LocalAdService::play(Ad& ad) {
   playing_ = &ad;
   playedFor_ = 0;
   earned_ = false;
+  heldScale_ = engine_.time().timeScale;
+  holdGame();
   if (GameObject* tmpl = engine_.scene().findTemplate(kVideoTemplate)) {
     GameObject& o = engine_.scene().instantiate(*tmpl);
     overlay_ = &o;
@@ -179,6 +181,17 @@ void LocalAdService::onAnimate(Engine& engine) {
   queue_.clear();
   for (auto& [life, fn] : due)
     if (!life.expired()) fn();
+  holdGame();
+}
+
+// As on a phone, where a full-screen ad pauses the game: game time stands still behind the
+// video. Whatever game-time scale the game sets meanwhile (a reward that closes a frozen panel)
+// is what it gets back when the video closes.
+void LocalAdService::holdGame() {
+  if (!playing_) return;
+  float& scale = engine_.time().timeScale;
+  if (scale != 0) heldScale_ = scale;
+  scale = 0;
 }
 
 void LocalAdService::closePlaying() {
@@ -189,6 +202,7 @@ void LocalAdService::closePlaying() {
 }
 
 void LocalAdService::finishPlaying() {
+  if (playing_) engine_.time().timeScale = heldScale_;
   playing_ = nullptr;
   if (overlay_) engine_.scene().destroy(*overlay_);
   overlay_.reset();

@@ -294,7 +294,8 @@ bool adFillFromName(std::string_view name, AdFill& out);  // "fill", "nofill", "
 // The game's own ads, no network. A rewarded "video" is the scene template "AnuncioCasa" put
 // over everything: its "Cuenta" label counts the real seconds down (the setting
 // "adVideoSeconds", 5 by default), the reward is earned at zero, then its "Cerrar" button
-// shows and closes it. A banner is the template "BannerCasa" at the bottom centre.
+// shows and closes it. Game time stands still while the video is on screen, as a phone pauses
+// a game behind a full-screen ad. A banner is the template "BannerCasa" at the bottom centre.
 class LocalAdService : public AdService, public System {
  public:
   struct Script {           // the scripted twin's extras, for tests
@@ -328,6 +329,7 @@ class LocalAdService : public AdService, public System {
   void post(const std::shared_ptr<const bool>& life, std::function<void()> fn);
   void play(Ad& ad);
   void finishPlaying();
+  void holdGame();
 
   Engine& engine_;
   AdFill fill_ = AdFill::Fill;
@@ -337,6 +339,7 @@ class LocalAdService : public AdService, public System {
   Ad* playing_ = nullptr;
   Handle<GameObject> overlay_;
   double playedFor_ = 0;
+  float heldScale_ = 1;  // the game-time scale the game gets back when the video closes
   bool earned_ = false;
   std::size_t loads_ = 0;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

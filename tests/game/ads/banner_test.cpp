@@ -70,3 +70,31 @@ TEST(Banner, SwitchingItOffTwiceOrWithNoneDoesNothing) {
 
 }  // namespace
 }  // namespace tiltway
+
+namespace tiltway {
+namespace {
+
+// The general-purpose rewarded ad: each earned event calls its listeners; every close makes a
+// new ad for the next showing (from inside the old one's closed event).
+TEST(AnuncioGenerico, EarnedEventsCallTheListenersAndEveryCloseMakesANewAd) {
+  prueba::JuegoAnuncios j;
+  j.empezar();
+  auto& g = j.engine().scene().create("VideoGenerico").addComponent<AnunciosGenericos>();
+  g.tipoAnuncio = AnunciosGenericos::reward;
+  g.visualizazionCompletada = {"VideoBilletes.cartelPremio", "sin punto", "NoExiste.cartelPremio"};
+  j.frames(3);
+  j.ads().script() = {true, 2, false};
+  const std::size_t cargas = j.ads().loadRequests();
+  j.store().setInt("Puntos", 77);
+  g.activarRewardedGenerico();
+  j.frames(3);
+  EXPECT_EQ(j.de<tw::Label>("DineroText").text, "77");
+  EXPECT_EQ(j.ads().loadRequests(), cargas + 1);
+  j.store().setInt("Puntos", 78);
+  g.activarRewardedGenerico();
+  j.frames(3);
+  EXPECT_EQ(j.de<tw::Label>("DineroText").text, "78") << "the new ad shows and pays too";
+}
+
+}  // namespace
+}  // namespace tiltway

@@ -64,10 +64,14 @@ TEST_F(Servicio, TheVideoCountsRealSecondsEvenWithGameTimeFrozen) {
   GameObject* boton = engine.scene().find("AnuncioCasa/Cerrar");
   ASSERT_TRUE(boton);
   EXPECT_TRUE(boton->activeInHierarchy());
+  engine.time().timeScale = 1.5f;  // a reward that gave a frozen match its speed back
+  frames(1);
+  EXPECT_EQ(engine.time().timeScale, 0) << "the game waits behind the video";
   ASSERT_TRUE(boton->getComponent<Button>()->click());
   frames(1);
   EXPECT_EQ(eventos.back(), "closed");
   EXPECT_FALSE(ads.playing());
+  EXPECT_EQ(engine.time().timeScale, 1.5f);
 }
 
 TEST_F(Servicio, TheScriptedTwinOrdersTheRewardAndTheClose) {
