@@ -21,6 +21,16 @@ struct Touch {
   Vec2 deltaPosition{0};  // pixels moved since the last frame
 };
 
+// The first game controller there is, as the game reads it.
+struct GamepadState {
+  bool connected = false;
+  Vec2 leftStick{0};  // -1..1, x right, y up; the dead zone round the middle reads as 0
+  // Button names: "a", "b", "x", "y", "start", "back", "up", "down", "left", "right" (the pad).
+  std::unordered_set<std::string> held;
+  std::unordered_set<std::string> pressed;  // went down this frame
+  bool down(std::string_view b) const { return pressed.count(std::string(b)) > 0; }
+};
+
 struct InputState {
   Vec3 acceleration{0, 0, -1};  // units of g, device axes (lying flat, screen up: z = -1)
   bool gyroscopePresent = false;
@@ -31,7 +41,8 @@ struct InputState {
   std::unordered_set<std::string> keysPressed;   // went down this frame
   std::unordered_set<std::string> keysReleased;  // went up this frame
   Vec2 screenSize{1280, 720};
-  bool textFocus = false;  // a text field has the keyboard: keys are typing, not commands
+  bool textFocus = false;
+  GamepadState gamepad;  // a text field has the keyboard: keys are typing, not commands
 
   bool key(std::string_view name) const { return keysHeld.count(std::string(name)) > 0; }
   bool keyDown(std::string_view name) const { return keysPressed.count(std::string(name)) > 0; }

@@ -98,6 +98,8 @@ class VirtualPhone {
   float responseSeconds = 0.15f;  // time to cover about two thirds of the way to the target
 
   void hold(bool left, bool right, bool up, bool down);
+  // Leans toward a direction of any strength (a gamepad's stick): x right, y up, length up to 1.
+  void lean(Vec2 direction);
   void advance(float seconds);
   Vec3 acceleration() const;  // units of g, device axes; flat and at rest: (0, 0, -1)
   Quat attitude() const;      // the phone's turn away from lying flat
@@ -113,7 +115,8 @@ struct SdlInputOptions {
 };
 
 // Input from SDL: real accelerometer and gyroscope when the device has them, otherwise the
-// virtual phone; the mouse (or a real touch screen) as fingers; keys by name. The app shell
+// virtual phone; the mouse (or a real touch screen) as fingers; keys by name; game controllers
+// as they come and go, the first one's left stick tilting the virtual phone like the arrow keys. The app shell
 // hands it every event; the engine's Input system polls it once per frame.
 class SdlInput : public InputSource {
  public:
@@ -150,6 +153,8 @@ class SdlInput : public InputSource {
   void fingerMove(long long id, Vec2 pos);
   void fingerUp(long long id, Vec2 pos);
   Vec2 toScreen(float x, float y) const;  // window units, top-left -> pixels, bottom-left
+  void gamepadEvent(const SDL_Event& event);
+  void closeGamepads();
 
   SdlInputOptions options_;
   VirtualPhone phone_;
@@ -161,6 +166,9 @@ class SdlInput : public InputSource {
   Vec2 windowSize_{1280, 720}, pixels_{1280, 720};
   float frameDelta_ = 0;
   bool textFocus_ = false;
+  std::vector<void*> gamepads_;  // SDL_GameController*, oldest first: the first one plays
+  Vec2 stick_{0};
+  std::unordered_set<std::string> padHeld_, padPressed_;
 };
 
 // The name the game uses for an SDL key ("left", "space", "a", "1", ...); empty for none.

@@ -24,9 +24,13 @@ SDL_Sensor* openSensor(SDL_SensorType type) {
 SdlInput::SdlInput(SdlInputOptions options) : options_(options) {
   accelerometer_ = openSensor(SDL_SENSOR_ACCEL);
   gyroscope_ = openSensor(SDL_SENSOR_GYRO);
+  // Controllers already plugged in arrive as "added" events, like those plugged in later.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 SdlInput::~SdlInput() {
+  closeGamepads();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (accelerometer_) SDL_SensorClose(static_cast<SDL_Sensor*>(accelerometer_));
   if (gyroscope_) SDL_SensorClose(static_cast<SDL_Sensor*>(gyroscope_));
 }
@@ -110,6 +114,7 @@ void SdlInput::handleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
       break;
     default:
+      gamepadEvent(e);
       break;
   }
 }
@@ -120,6 +125,7 @@ void SdlInput::poll(InputState& s, float realDelta) {
 
   auto heldAny = [&](const char* a, const char* b) { return held_.count(a) || held_.count(b); };
   phone_.hold(heldAny("left", "a"), heldAny("right", "d"), heldAny("up", "w"), heldAny("down", "s"));
+  if (glm::length(stick_) > 0) phone_.lean(stick_);  // the stick, while it is off the middle
   phone_.advance(dt);
 
   if (accelerometer_) {
@@ -150,6 +156,11 @@ void SdlInput::poll(InputState& s, float realDelta) {
   released_.clear();
   s.screenSize = pixels_;
   s.textFocus = textFocus_;
+  s.gamepad.connected = !gamepads_.empty();
+  s.gamepad.leftStick = stick_;
+  s.gamepad.held = padHeld_;
+  s.gamepad.pressed = std::move(padPressed_);
+  padPressed_.clear();
 
   // Each finger shows Began once, then Moved or Stationary, then Ended once; a touch that
   // began and ended within one frame still shows both, one frame apart.

@@ -8,9 +8,12 @@
 namespace tw {
 
 void VirtualPhone::hold(bool left, bool right, bool up, bool down) {
-  target_ = Vec2(static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down));
-  if (glm::length(target_) > 1) target_ = glm::normalize(target_);  // diagonals lean no further
-  target_ *= maxTiltDegrees;
+  lean(Vec2(static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down)));
+}
+
+void VirtualPhone::lean(Vec2 direction) {
+  if (glm::length(direction) > 1) direction = glm::normalize(direction);  // diagonals lean no further
+  target_ = direction * maxTiltDegrees;
 }
 
 void VirtualPhone::advance(float seconds) {
