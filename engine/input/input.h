@@ -70,6 +70,8 @@ class ScriptedInput : public InputSource {
   void keyUp(std::string key);
   void setScreenSize(Vec2 s) { screen_ = s; }
   void setTextFocus(bool on) { textFocus_ = on; }
+  // A scripted gamepad: plugged in at its first use; a button held or let go.
+  void gamepadButton(std::string button, bool down);
   void poll(InputState& state, float realDelta) override;
 
  private:
@@ -84,6 +86,7 @@ class ScriptedInput : public InputSource {
   std::unordered_set<std::string> held_, pressed_, released_;
   Vec2 screen_{1280, 720};
   bool textFocus_ = false;
+  GamepadState pad_;
 };
 
 // The input system: owns the current state, polls the active source each frame.

@@ -59,6 +59,8 @@ void ScriptedInput::poll(InputState& s, float) {
   s.gyroscopeAttitude = gyro_;
   s.screenSize = screen_;
   s.textFocus = textFocus_;
+  s.gamepad = pad_;
+  pad_.pressed.clear();
   s.keysHeld = held_;
   s.keysPressed = std::move(pressed_);
   s.keysReleased = std::move(released_);
@@ -76,6 +78,12 @@ void ScriptedInput::poll(InputState& s, float) {
     s.touches.push_back(f.touch);
   }
   std::erase_if(fingers_, [](const Finger& f) { return f.touch.phase == TouchPhase::Ended && !f.fresh; });
+}
+
+void ScriptedInput::gamepadButton(std::string button, bool down) {
+  pad_.connected = true;
+  if (!down) pad_.held.erase(button);
+  else if (pad_.held.insert(button).second) pad_.pressed.insert(std::move(button));
 }
 
 }  // namespace tw

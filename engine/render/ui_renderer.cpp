@@ -304,7 +304,8 @@ struct UiRenderer::Impl {
     for (const PlacedWidget& w : placed) {
       GameObject& o = *w.object;
       PointerOn on;
-      on.hovered = &o == control;
+      auto* button = o.getComponent<Button>();
+      on.hovered = &o == control || (button && button->focused);
       on.held = on.hovered && pointer.down && pressedOn == &o;
       if (dragging && &dragging->gameObject() == &o) on.held = true;
       auto* image = o.getComponent<Image>();

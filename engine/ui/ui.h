@@ -71,6 +71,7 @@ class Button : public ComponentOf<Button, Component> {
   Button() = default;
   Button(const Button& o) : ComponentOf(o), interactable(o.interactable), color(o.color), onClickTarget(o.onClickTarget) {}
   bool interactable = true;
+  bool focused = false;  // chosen with a gamepad: drawn as if the pointer were on it
   Color color{0.2f, 0.5f, 0.9f, 1};
   ClickHandlers onClick;
   // Set in the scene file: "Object.operation" names an operation run on click (as if wired).

@@ -7,6 +7,7 @@
 #include "game/control/editor_help.h"
 #include "game/control/giroscopio.h"
 #include "game/control/giroscopio2.h"
+#include "game/control/mando_juego.h"
 #include "game/control/modo_demo.h"
 #include "game/control/registro_control.h"
 #include "game/control/ruta_modulo.h"
@@ -32,6 +33,7 @@ void registrarControl(tw::Engine& engine) {
   r.add<EditorHelp>();
   r.add<Giroscopio>();
   r.add<Giroscopio2>();
+  r.add<MandoJuego>();
   r.add<SeguirBarra>();
   r.add<RutaModulo>();
   r.add<ModoDemo>();
