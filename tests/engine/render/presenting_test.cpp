@@ -10,10 +10,7 @@ class Presenting : public testing::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    GameObject& cam = engine.scene().create("Camera");
-    cam.transform().setPosition({15, 4, 0});
-    cam.transform().setEulerAngles({0, -90, 0});
-    cam.addComponent<Camera>();
+    addPlayCamera();
     Material& m = engine.material("Red");
     m.color = {0.9f, 0.1f, 0.1f, 1};
     boxObject = &engine.scene().create("Box");

@@ -45,10 +45,7 @@ class ScenePixels : public testing::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    GameObject& cam = engine.scene().create("Camera");
-    cam.transform().setPosition({15, 4, 0});
-    cam.transform().setEulerAngles({0, -90, 0});
-    cam.addComponent<Camera>();
+    addPlayCamera();
   }
 
   GameObject& box(const char* name, Vec3 at, Color color) {

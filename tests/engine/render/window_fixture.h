@@ -75,6 +75,14 @@ class WindowTest : public ::testing::Test {
     return p;
   }
 
+  // The play camera's view: from (15, 4, 0) looking along -X, so +Z is right and +Y up.
+  void addPlayCamera() {
+    GameObject& cam = engine.scene().create("Camera");
+    cam.transform().setPosition({15, 4, 0});
+    cam.transform().setEulerAngles({0, -90, 0});
+    cam.addComponent<Camera>();
+  }
+
   // Events as the window system would send them; they reach the game on the next frame.
   void push(SDL_Event e) { SDL_PushEvent(&e); }
   void mouseMove(Vec2 p) {

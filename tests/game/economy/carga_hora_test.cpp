@@ -18,7 +18,7 @@ using tw::testing::UdpResponder;
 TEST(PantallaDeCargaYHora, TheGameSceneWaitsForTheAnswerWhileTheScreenDraws) {
   std::atomic<bool> responder{false};
   UdpResponder servidor([&](const tw::Bytes& p) {
-    while (!responder) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    responder.wait(false);  // held until the test lets the answer go
     return std::optional<UdpResponder::Answer>{{tw::sntpServerReply(p, 1608892200000LL)}};
   });
   prueba::JuegoEconomia juego(true);
@@ -40,6 +40,7 @@ TEST(PantallaDeCargaYHora, TheGameSceneWaitsForTheAnswerWhileTheScreenDraws) {
   EXPECT_EQ(porcentaje(), "100%") << "the loading screen is still up";
 
   responder = true;
+  responder.notify_all();
   for (int i = 0; i < 100000 && !juego.engine().scene().find("RecompensaDiaria"); ++i) juego.engine().frame(1 / 60.f);
   ASSERT_NE(juego.engine().scene().find("RecompensaDiaria"), nullptr);
   juego.frames(30);
