@@ -5,7 +5,7 @@
 #include "game/control/autopiloto.h"
 #include "game/control/camara_movimiento.h"
 #include "game/control/configuracion.h"
-#include "juego.h"
+#include "juego_autopiloto.h"
 #include "tests/game/common/buscar.h"
 
 namespace tiltway::prueba {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/control/ruta_pista.h"
-#include "juego.h"
+#include "juego_autopiloto.h"
 
 namespace tiltway::prueba {
 namespace {

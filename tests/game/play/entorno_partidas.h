@@ -72,7 +72,7 @@ class EntornoPartidas : public ::testing::Test {
     engine.components().add<RankingFalso>();
     antesDeCargar();
     std::string error;
-    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR "/tests/game/play_partidas/escena", "partidas_prueba.json", error))
+    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR "/tests/game/play/escena", "partidas_prueba.json", error))
         << error;
     mp = objeto("ContainerMenuPartidas").getComponent<MenuPartidas>();
     generador = objeto("GeneradorMapas").getComponent<GeneradorMapas>();
