@@ -2,6 +2,7 @@
 #include "game/ads/anuncios.h"
 #include "game/ads/anuncios_genericos.h"
 #include "game/ads/registro_ads.h"
+#include "game/ads/sitio_banner.h"
 
 namespace tiltway {
 
@@ -9,6 +10,7 @@ void registrarAds(tw::Engine& engine) {
   auto& r = engine.components();
   r.add<Anuncios>();
   r.add<AnunciosGenericos>();
+  r.add<SitioBanner>();
 }
 
 }  // namespace tiltway

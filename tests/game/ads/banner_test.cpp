@@ -1,6 +1,7 @@
 // The match banner: on for a campaign match only, one at a time, gone when the match ends.
 #include "tests/game/ads/juego_anuncios.h"
 
+#include "engine/render/render.h"
 #include "game/ads/anuncios_genericos.h"
 #include "game/play/menu_partidas.h"
 
@@ -20,6 +21,35 @@ TEST(Banner, ACampaignMatchShowsOneBannerOfItsSizeAtTheBottomCentre) {
   EXPECT_EQ(r->size, tw::Vec3(468, 60, 0));
   EXPECT_EQ(r->anchor, tw::Vec3(0.5f, 0, 0));
   EXPECT_EQ(r->pivot, tw::Vec3(0.5f, 0, 0));
+}
+
+// The corner controls of a match (both checkpoint pairs, the gravity skill) stand above the
+// banner while it shows, and go back down once it is gone.
+TEST(Banner, CoversNoControlOfTheMatch) {
+  Partida p(5000);
+  const tw::Vec2 pantalla{1280, 720};
+  auto rect = [&](std::string_view n) { return tw::widgetScreenRect(p.objeto(n), pantalla); };
+  auto seCruzan = [](const tw::ScreenRect& a, const tw::ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  const char* controles[] = {"PonerWayPointIzq", "IrWayPointIzq", "PonerWayPoint", "IrWayPointBoton", "GravedadButton"};
+  p.objeto("MenuGravedad").transform().setLocalScale({1, 1, 1});
+  p.objeto("BarraGravedad").transform().setLocalScale({1, 1, 1});
+  p.frames(2);
+  ASSERT_TRUE(p.objeto("BannerCasa").activeInHierarchy());
+  auto banner = rect("BannerCasa");
+  ASSERT_TRUE(banner);
+  for (const char* n : controles) {
+    SCOPED_TRACE(n);
+    auto r = rect(n);
+    ASSERT_TRUE(r) << "not on screen during the match";
+    EXPECT_FALSE(seCruzan(*r, *banner));
+  }
+  p.llamarMp("IrMenuPartidasDerrota");
+  p.frames(2);
+  p.objeto("UIWayPoint").setActive(true);  // hidden once the match is left; woken to see it step down
+  p.frames(2);
+  EXPECT_EQ(p.objeto("UIWayPoint").getComponent<tw::RectLayout>()->offset.y, 0) << "the controls stay up without a banner";
 }
 
 TEST(Banner, RestartingTheMatchLeavesExactlyOneBanner) {
