@@ -33,6 +33,24 @@ TEST_F(PrimeraVez, AnEnglishDeviceStartsInEnglishAndShowsTheNotice) {
   EXPECT_EQ(escala("MenuInicio"), 0);
 }
 
+// Both privacy texts (the first start's notice and the settings' privacy tab) say what this
+// build sends, in either language, and claim no analytics service it does not have.
+TEST_F(PrimeraVez, ThePrivacyTextsTellWhatThisBuildSends) {
+  struct Caso { const char* sistema; const char* rankings; const char* hora; const char* analitica; };
+  for (Caso c : {Caso{"es", "rankings", "hora", "analítica"}, Caso{"en", "rankings", "time", "analytics"}}) {
+    SCOPED_TRACE(c.sistema);
+    juego.reset();
+    arrancarCon(c.sistema);
+    for (const char* etiqueta : {"textoInformativoEmergente", "textoInformativo"}) {
+      SCOPED_TRACE(etiqueta);
+      const std::string t = texto(etiqueta);
+      EXPECT_NE(t.find(c.rankings), std::string::npos) << t;
+      EXPECT_NE(t.find(c.hora), std::string::npos) << t;
+      EXPECT_EQ(t.find(c.analitica), std::string::npos) << t;
+    }
+  }
+}
+
 TEST_F(PrimeraVez, AnotherLanguageAsksAndStoresNothingUntilAButtonIsPressed) {
   arrancarCon("fr");
   EXPECT_EQ(escala("selecionIdioma"), 1);
