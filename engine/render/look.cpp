@@ -67,6 +67,7 @@ Look loadLook(const std::filesystem::path& file) {
     u.fontRegular = w.at("fontRegular").get<std::string>();
     u.fontBold = w.at("fontBold").get<std::string>();
     u.fontBakePixels = w.at("fontBakePixels").get<float>();
+    u.smallestFontScale = w.at("smallestFontScale").get<float>();
     u.textShadow = color(w, "textShadow");
     u.textShadowOffset = w.at("textShadowOffset").get<float>();
     u.hoverLighten = w.at("hoverLighten").get<float>();

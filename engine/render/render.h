@@ -22,6 +22,7 @@
 namespace tw {
 
 class Dropdown;
+class Label;
 
 // ---------------------------------------------------------------------------------------------
 // Components
@@ -145,6 +146,54 @@ struct ScreenRect {
 // screen), shrunk or grown by the scale of itself and its parents about their pivots. Empty
 // when the object is not active in the hierarchy or scaled to nothing.
 std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screenPx);
+
+// ---------------------------------------------------------------------------------------------
+// Measuring text
+
+// How a text sits in a widget's rectangle as the widget layer draws it: wrapped at the spaces to
+// the rectangle's width, the lines centred on its height. A text that does not fit at its own
+// size is drawn at the largest size that does, down to `smallestFontScale` of it (look file);
+// below that it is drawn at the smallest and does not fit.
+struct TextFit {
+  float pixels = 0;     // the font size it is drawn at
+  int lines = 0;
+  Vec2 size{0};         // the widest line; the first line's top to the last one's bottom
+  bool shrunk = false;  // drawn smaller than its own size
+  bool fits = true;     // no word split or wider than the rectangle, no taller than it
+};
+
+// The widget layer's fonts on the CPU alone, with no window or GL: texts measured here are
+// measured as they are drawn.
+class TextMeasure {
+ public:
+  explicit TextMeasure(const RenderOptions& options);  // throws like the renderers on a bad look file
+  ~TextMeasure();
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+
+  // The look's font files were read (not ImGui's built-in stand-in).
+  bool fontsFound() const;
+  // A label in its rectangle; `scale` is screen units per reference pixel (1 on a 1280x720 screen).
+  TextFit label(const Label& label, ScreenRect rect, float scale = 1) const;
+  // An option of a dropdown as the closed box shows it.
+  TextFit dropdownOption(std::string_view option, ScreenRect box) const;
+  // A text field's text or placeholder: one line that is never wrapped, cut at the frame.
+  TextFit textField(std::string_view text, ScreenRect field) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Where a widget object sits when its panels are shown: like widgetScreenRect, but an object
+// (or a parent) that is inactive or scaled to nothing counts as active at scale 1, as a menu
+// is shown; `scale` is what its texts are drawn at (screen units per reference pixel, its
+// parents' scales included). For checking the layout of screens that are not open.
+struct ShownWidget {
+  ScreenRect rect;
+  float scale = 1;
+};
+ShownWidget widgetShownRect(const GameObject& object, Vec2 screenPx);
 
 enum class UiKey { Tab, Left, Right, Up, Down, Home, End, Delete, Backspace, Enter, Escape, A, C, V, X, Count };
 

@@ -30,8 +30,11 @@ bool hasWidget(const GameObject& o) {
   return false;
 }
 
+// An object scaled to nothing is a hidden menu; shown, it is at scale 1.
+Vec3 shownScale(Vec3 s) { return std::abs(s.x) < kInvisible || std::abs(s.y) < kInvisible ? Vec3(1) : s; }
+
 // The object's rectangle inside `parent`, and the map its children use.
-Frame place(const GameObject& o, const Frame& parent, const LayoutNudge& nudge) {
+Frame place(const GameObject& o, const Frame& parent, const LayoutNudge& nudge, bool asShown = false) {
   Frame f;
   Vec2 pivotPoint;
   if (auto* r = o.getComponent<RectLayout>()) {
@@ -50,7 +53,7 @@ Frame place(const GameObject& o, const Frame& parent, const LayoutNudge& nudge) 
     f.min += d;
     pivotPoint += d;
   }
-  Vec3 s = o.transform().localScale();
+  Vec3 s = asShown ? shownScale(o.transform().localScale()) : o.transform().localScale();
   Vec2 scale(std::abs(s.x), std::abs(s.y));
   f.map.scale = parent.map.scale * scale;
   f.map.offset = parent.map.offset + parent.map.scale * (pivotPoint - scale * pivotPoint);
@@ -97,16 +100,29 @@ void placeWidgets(const Scene& scene, Vec2 screen, const LayoutNudge& nudge, std
 
 namespace tw {
 
+namespace {
+// The object and its parents, the scene root's child first.
+std::vector<const GameObject*> rootFirst(const GameObject& object) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o; o = o->parent()) chain.insert(chain.begin(), o);
+  return chain;
+}
+}  // namespace
+
 std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screen) {
   if (!object.activeInHierarchy()) return std::nullopt;
-  std::vector<const GameObject*> chain;
-  for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
   render::Frame f = render::rootFrame(screen);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    f = render::place(**it, f, {});
+  for (const GameObject* o : rootFirst(object)) {
+    f = render::place(*o, f, {});
     if (f.map.scale.x < render::kInvisible || f.map.scale.y < render::kInvisible) return std::nullopt;
   }
   return render::toWindow(f, screen);
+}
+
+ShownWidget widgetShownRect(const GameObject& object, Vec2 screen) {
+  render::Frame f = render::rootFrame(screen);
+  for (const GameObject* o : rootFirst(object)) f = render::place(*o, f, {}, true);
+  return {render::toWindow(f, screen), f.map.scale.y};
 }
 
 }  // namespace tw

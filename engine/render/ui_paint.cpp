@@ -94,6 +94,11 @@ void drawToggle(const Painter& p, const Toggle& t, ScreenRect r, float scale, Po
   }
 }
 
+TextBox dropdownCaption(ScreenRect box) {
+  float h = box.size().y;
+  return {{{box.min.x + h * 0.35f, box.min.y}, {box.max.x - h * 0.9f, box.max.y}}, h * 0.45f};
+}
+
 float sliderValueAt(const Slider& s, ScreenRect r, float x) {
   float handle = r.size().y * 0.5f;
   float t = std::clamp((x - r.min.x - handle) / std::max(1.f, r.size().x - 2 * handle), 0.f, 1.f);
@@ -126,8 +131,8 @@ void drawDropdownBox(const Painter& p, const Dropdown& d, ScreenRect r, float sc
   p.list->AddRectFilled(iv(r.min), iv(r.max), imColor(bg), rounding);
   float h = r.size().y;
   std::string caption = d.value >= 0 && d.value < static_cast<int>(d.options.size()) ? d.options[static_cast<std::size_t>(d.value)] : "";
-  ScreenRect textRect{{r.min.x + h * 0.35f, r.min.y}, {r.max.x - h * 0.9f, r.max.y}};
-  drawText(p, p.regular, caption, h * 0.45f, p.look.dropdownText, textRect, "left", 0);
+  TextBox text = dropdownCaption(r);
+  drawText(p, p.regular, caption, text.pixels, p.look.dropdownText, text.rect, "left", 0);
   // The arrow points down when closed, up while the list is open.
   Vec2 c(r.max.x - h * 0.5f, r.center().y);
   float a = h * 0.14f;

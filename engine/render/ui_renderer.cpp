@@ -54,18 +54,6 @@ bool takesPointer(const GameObject& o) {
   return image && image->enabled;
 }
 
-ImFont* loadFont(ImGuiIO& io, const std::filesystem::path& file, float pixels, Log& log) {
-  ImFontConfig config;
-  config.OversampleH = 1;
-  config.OversampleV = 1;
-  config.PixelSnapH = false;
-  if (std::filesystem::exists(file))
-    if (ImFont* f = io.Fonts->AddFontFromFileTTF(file.string().c_str(), pixels, &config, gameGlyphRanges())) return f;
-  log.line("font " + file.string() + " not found: widgets use the built-in font");
-  config.SizePixels = pixels;
-  return io.Fonts->AddFontDefault(&config);
-}
-
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -124,8 +112,9 @@ struct UiRenderer::Impl {
       if (impl->clipboardSet) impl->clipboardSet(text);
     };
     io.ClipboardUserData = this;
-    bold = loadFont(io, look.widgets.fontBold, look.widgets.fontBakePixels, engine.log());
-    regular = loadFont(io, look.widgets.fontRegular, look.widgets.fontBakePixels * 0.75f, engine.log());
+    Fonts fonts = loadFonts(*io.Fonts, look.widgets, engine.log());
+    bold = fonts.bold;
+    regular = fonts.regular;
     ImGui::GetStyle().AntiAliasedFill = true;
     ImGui::GetStyle().AntiAliasedLines = true;
     ImGui_ImplOpenGL3_Init("#version 330 core");

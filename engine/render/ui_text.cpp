@@ -16,8 +16,13 @@ struct Line {
   float width;
 };
 
-std::vector<Line> wrapLines(ImFont* font, float pixels, std::string_view text, float width) {
+struct Wrapped {
   std::vector<Line> lines;
+  bool wordCut = false;  // a word wider than the line had to be split
+};
+
+Wrapped wrapLines(ImFont* font, float pixels, std::string_view text, float width) {
+  Wrapped w;
   const char* s = text.data();
   const char* end = s + text.size();
   float scale = pixels / font->FontSize;
@@ -27,15 +32,48 @@ std::vector<Line> wrapLines(ImFont* font, float pixels, std::string_view text, f
     do {
       const char* brk = width > 0 ? font->CalcWordWrapPositionA(scale, p, eol, width) : eol;
       if (brk == p && p < eol) brk = p + 1;  // a word longer than the line still moves on
+      if (brk < eol && *brk != ' ' && brk[-1] != ' ') w.wordCut = true;
       const char* lineEnd = brk;
       while (lineEnd > p && lineEnd[-1] == ' ') --lineEnd;
-      lines.push_back({p, lineEnd, font->CalcTextSizeA(pixels, FLT_MAX, 0, p, lineEnd).x});
+      w.lines.push_back({p, lineEnd, font->CalcTextSizeA(pixels, FLT_MAX, 0, p, lineEnd).x});
       p = brk;
       while (p < eol && *p == ' ') ++p;
     } while (p < eol);
     s = eol + 1;
   }
-  return lines;
+  return w;
+}
+
+struct Fitted {
+  TextFit fit;
+  std::vector<Line> lines;
+};
+
+Fitted measure(ImFont* font, std::string_view text, float pixels, Vec2 box) {
+  Fitted f;
+  Wrapped w = wrapLines(font, pixels, text, box.x);
+  f.lines = std::move(w.lines);
+  f.fit.pixels = pixels;
+  f.fit.lines = static_cast<int>(f.lines.size());
+  for (const Line& l : f.lines) f.fit.size.x = std::max(f.fit.size.x, l.width);
+  f.fit.size.y = pixels * kLineSpacing * static_cast<float>(f.lines.size() - 1) + pixels;
+  constexpr float kSlack = 0.5f;  // rounding of the glyph advances
+  bool wide = box.x > 0 && (w.wordCut || f.fit.size.x > box.x + kSlack);
+  bool tall = box.y > 0 && f.fit.size.y > box.y + kSlack;
+  f.fit.fits = !wide && !tall;
+  return f;
+}
+
+// The largest size from `pixels` down to `smallest` x `pixels`, in 2% steps, at which the text
+// fits; the smallest when none does.
+Fitted fitLines(ImFont* font, std::string_view text, float pixels, Vec2 box, float smallest) {
+  Fitted f = measure(font, text, pixels, box);
+  constexpr float kStep = 0.02f;
+  for (float k = 1 - kStep; !f.fit.fits && k >= smallest - 1e-4f; k -= kStep) {
+    f = measure(font, text, pixels * k, box);
+    f.fit.shrunk = true;
+  }
+  return f;
 }
 
 // The byte where the (limit + 1)th UTF-8 character starts, or npos.
@@ -80,17 +118,22 @@ const ImWchar* gameGlyphRanges() {
   return ranges;
 }
 
+TextFit fitText(ImFont* font, std::string_view text, float pixels, Vec2 box, float smallest) {
+  return fitLines(font, text, pixels, box, smallest).fit;
+}
+
 void drawText(const Painter& p, ImFont* font, std::string_view text, float pixels, Color color, ScreenRect r,
               std::string_view align, float scale) {
   if (text.empty() || pixels < 1 || color.a <= 0) return;
-  std::vector<Line> lines = wrapLines(font, pixels, text, r.size().x);
-  float lineHeight = pixels * 1.12f;
-  float y = r.center().y - lineHeight * static_cast<float>(lines.size()) * 0.5f + (lineHeight - pixels) * 0.5f;
+  Fitted fitted = fitLines(font, text, pixels, r.size(), p.look.smallestFontScale);
+  pixels = fitted.fit.pixels;
+  float lineHeight = pixels * kLineSpacing;
+  float y = r.center().y - fitted.fit.size.y * 0.5f;
   Vec2 shadow(0, p.look.textShadowOffset * scale);
   // A shadow lifts light text off the sky; under dark text on a light card it only smudges.
   float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
   bool withShadow = scale > 0 && p.look.textShadow.a > 0 && lightness > 0.55f;
-  for (const Line& l : lines) {
+  for (const Line& l : fitted.lines) {
     float x = align == "left" ? r.min.x : align == "right" ? r.max.x - l.width : r.center().x - l.width * 0.5f;
     if (withShadow)
       p.list->AddText(font, pixels, ImVec2(x + shadow.x, y + shadow.y), imColor(p.look.textShadow, color.a), l.begin, l.end);
@@ -99,10 +142,16 @@ void drawText(const Painter& p, ImFont* font, std::string_view text, float pixel
   }
 }
 
+TextBox textFieldText(ScreenRect field) {
+  float h = field.size().y;
+  return {{{field.min.x + h * 0.3f, field.min.y}, {field.max.x - h * 0.3f, field.max.y}}, h * 0.45f};
+}
+
 std::optional<std::string> editText(const Painter& p, const TextInput& input, ScreenRect r, float scale, bool takesPointer,
                                     TextEdit& edit) {
   const float h = r.size().y;
-  const float pixels = h * 0.45f;
+  const TextBox inner = textFieldText(r);
+  const float pixels = inner.pixels;
   ImGui::PushID(&input);
   ImGuiID id = ImGui::GetID("##text");
   bool wasActive = ImGui::GetActiveID() == id;
@@ -112,7 +161,7 @@ std::optional<std::string> editText(const Painter& p, const TextInput& input, Sc
   float rounding = std::min(h * 0.25f, r.size().x * 0.5f);
   p.list->AddRectFilled(ImVec2(r.min.x, r.min.y + 4 * scale), ImVec2(r.max.x, r.max.y + 4 * scale), IM_COL32(0, 0, 0, 36), rounding);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(h * 0.3f, (h - pixels) * 0.5f));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(inner.rect.min.x - r.min.x, (h - pixels) * 0.5f));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, wasActive ? std::max(1.f, 3 * scale) : 0.f);
   float alpha = input.interactable ? 1 : p.look.disabledAlpha;
   ImGui::PushStyleColor(ImGuiCol_FrameBg, imColor(p.look.inputBackground, alpha));

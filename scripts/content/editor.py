@@ -419,9 +419,9 @@ def editor():
         "TextoTerminable": "TextoTerminable",
         "LProbando": ["El piloto automático prueba la pista… {}%", "The autopilot is trying the track… {}%"],
         "LTerminable": ["Se puede terminar en {} s", "Finishable in {} s"],
-        "LCaida": ["El piloto automático no pudo terminarla (se cayó en la pieza {})",
+        "LCaida": ["El piloto automático se cayó en la pieza {}",
                    "The autopilot could not finish it (fell at piece {})"],
-        "LAtascada": ["El piloto automático no pudo terminarla (se quedó en la pieza {})",
+        "LAtascada": ["El piloto automático se atascó en la pieza {}",
                       "The autopilot could not finish it (stuck at piece {})"],
         "LSinPrueba": ["No se pudo probar la pista", "The track could not be tried"],
     }

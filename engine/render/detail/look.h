@@ -32,6 +32,7 @@ struct SceneLook {
 struct WidgetLook {
   std::filesystem::path fontRegular, fontBold;
   float fontBakePixels = 64;  // glyphs are rasterised once at this size and scaled
+  float smallestFontScale = 1;  // a text that does not fit shrinks down to this share of its size
   Color textShadow;           // drop shadow under labels, alpha 0 for none
   float textShadowOffset = 2;  // reference pixels
   float hoverLighten = 0.08f, pressDarken = 0.15f;

@@ -31,8 +31,15 @@ struct PointerOn {
 ImU32 imColor(Color c, float alphaScale = 1);
 Color lighten(Color c, float amount);  // negative darkens
 
+inline constexpr float kLineSpacing = 1.12f;  // line to line, in font sizes
+
+// How `text` wraps into `box` at `pixels`, shrunk toward `smallest` x `pixels` when it does not
+// fit (see TextFit).
+TextFit fitText(ImFont* font, std::string_view text, float pixels, Vec2 box, float smallest);
+
 // Lines wrapped to the rectangle's width, aligned "left", "center" or "right", centred
-// vertically; a soft shadow under them when the look has one.
+// vertically, smaller when they would not fit (fitText); a soft shadow under them when the look
+// has one.
 void drawText(const Painter& p, ImFont* font, std::string_view text, float pixels, Color color, ScreenRect r,
               std::string_view align, float scale);
 
@@ -45,6 +52,15 @@ void drawDropdownBox(const Painter& p, const Dropdown& d, ScreenRect r, float sc
 void drawDropdownList(const Painter& p, const Dropdown& d, ScreenRect list, float rowHeight, int firstRow,
                       int hoveredRow, float scale);
 
+// Where a closed dropdown writes its chosen option, and at what size.
+struct TextBox {
+  ScreenRect rect;
+  float pixels = 0;
+};
+TextBox dropdownCaption(ScreenRect box);
+// Where a text field's text runs (one line, cut at the frame's inner edge), and at what size.
+TextBox textFieldText(ScreenRect field);
+
 // The slider value under a pointer x position.
 float sliderValueAt(const Slider& s, ScreenRect r, float x);
 
@@ -56,6 +72,14 @@ struct TextEdit {
 };
 std::optional<std::string> editText(const Painter& p, const TextInput& input, ScreenRect r, float scale, bool takesPointer,
                                     TextEdit& edit);
+
+struct Fonts {
+  ImFont* bold = nullptr;
+  ImFont* regular = nullptr;
+  bool fromFiles = true;  // false: a file was missing and ImGui's built-in font stands in
+};
+// The look's two fonts added to `atlas` (labels are bold, fields and dropdowns regular).
+Fonts loadFonts(ImFontAtlas& atlas, const WidgetLook& look, Log& log);
 
 // DejaVu (or the look's fonts) with the Latin-1 and Latin Extended-A letters and the usual
 // punctuation, so Spanish and English texts show whole.

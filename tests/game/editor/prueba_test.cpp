@@ -80,7 +80,7 @@ TEST_F(PanelPrueba, UnaPistaTerminableDiceEnCuantosSegundos) {
 
 TEST_F(PanelPrueba, UnaPistaImposibleDiceDondeSeQuedo) {
   const std::string v = veredicto({1, 1, 1});
-  EXPECT_EQ(v, "El piloto automático no pudo terminarla (se quedó en la pieza 0)");
+  EXPECT_EQ(v, "El piloto automático se atascó en la pieza 0");
 }
 
 TEST_F(PanelPrueba, SalirDelPanelParaLaPrueba) {

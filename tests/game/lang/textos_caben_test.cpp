@@ -1,0 +1,185 @@
+// Every text of every screen of the real game scene fits its widget, in Spanish and in English:
+// measured with the fonts the game draws with on a 1280x720 screen, each label as its panel
+// shows it (wrapped to its width, at its own size: the widget layer's shrinking is kept for
+// the names and codes players type), each dropdown option in its box and each text field's
+// text and placeholder in its frame. Texts written by code are measured on the screens that
+// write them (the tutorial's steps) or, for the classes' own text lists, in the label the class
+// writes them into, with the longest value the code adds.
+#include <sstream>
+
+#include "engine/render/render.h"
+#include "game/common/campos_ajenos.h"
+#include "game/control/tutorial_contr.h"
+#include "tests/game/lang/juego_lang.h"
+
+namespace tiltway::prueba {
+namespace {
+
+const tw::Vec2 kPantalla{1280, 720};
+
+// A text a class builds from its own lists into one of its labels: each part names a text list
+// of the class (its "{}" takes `valor`) or is written as it stands.
+struct TextoDeCodigo {
+  std::string_view clase, etiqueta;
+  std::vector<std::string_view> partes;
+  std::string_view valor = "";
+};
+
+const std::vector<TextoDeCodigo> kTextosDeCodigo = {
+    {"CreadorMapas", "TextoTerminable", {"LProbando"}, "100"},
+    {"CreadorMapas", "TextoTerminable", {"LTerminable"}, "600"},
+    {"CreadorMapas", "TextoTerminable", {"LCaida"}, "14"},
+    {"CreadorMapas", "TextoTerminable", {"LAtascada"}, "14"},
+    {"CreadorMapas", "TextoTerminable", {"LSinPrueba"}},
+    {"Highscores", "TuPosicion", {"LTuPosicion", "50/ 50"}},
+    {"Highscores", "TuTiempo", {"LTuTiempo", "60min 0s"}},
+    {"Highscores", "PuntosRecibidos", {"LHasRecibido", "1000", "LporPosicion"}},
+    {"Highscores", "PuntosRecibidos", {"LHasRecibido", "1000", "LporEntrar"}},
+    {"MenuPartidas", "RecordText", {"Lrecord", "60min 0s"}},
+    {"MenuPartidas", "PuntosObtenidos", {"LPuntos", " 1000"}},
+    {"MenuPartidas", "partidaJugada", {"LPartidaText", " 100"}},
+    {"MenuPartidas", "partidaJugada", {"LPartidaDiaria"}},
+    {"MenuPartidas", "partidaJugada", {"LPartidaPersonalizada"}},
+    {"RecompensaDiaria", "InfoDelEvento", {"LInfoEventoNa"}},
+    {"RecompensaDiaria", "texto7Recompensa", {"LDia7Opcion1"}},
+    {"RecompensaDiaria", "texto7Recompensa", {"LDia7Opcion2"}},
+    {"Anuncios", "RecojerPremio", {"LRecojerPremio"}},
+};
+
+const tw::FieldInfo* campo(tw::Component& c, std::string_view nombre, tw::FieldKind tipo) {
+  static thread_local tw::Fields f;
+  f = c.fields();
+  const tw::FieldInfo* i = f.findField(nombre);
+  return i && i->kind == tipo ? i : nullptr;
+}
+
+class TextosCaben : public JuegoLang {
+ protected:
+  void SetUp() override {
+    crear();
+    primerInicioHecho(store());
+    cargar();
+    ASSERT_TRUE(medida.fontsFound()) << "the look file's fonts are not installed (scripts/setup)";
+  }
+
+  tw::TextMeasure medida{tw::RenderOptions{tw::findAssets(nullptr)}};
+  std::vector<std::string> fallos;
+
+  void idioma(int i) {
+    claves::escribir(store(), claves::Idioma, i);
+    ASSERT_TRUE(llamar(tw::Handle<tw::GameObject>(&objeto("Lenguage")), "CargarIdioma"));
+  }
+
+  void anotar(const tw::GameObject& o, std::string_view texto, const tw::TextFit& f, tw::ScreenRect r,
+              std::string_view donde) {
+    // The game's own texts fit at their own size; shrinking is for what players and servers write.
+    if (f.fits && !f.shrunk) return;
+    std::ostringstream s;
+    s << donde << ": " << o.path() << " \"" << texto << "\" " << (f.fits ? "only fits shrunk" : "does not fit") << ": "
+      << f.size.x << "x" << f.size.y << " (" << f.lines << " lines at " << f.pixels << " px) in " << r.size().x << "x"
+      << r.size().y;
+    fallos.push_back(s.str());
+  }
+
+  void revisar(const tw::GameObject& o, std::string_view donde) {
+    const auto [r, escala] = tw::widgetShownRect(o, kPantalla);
+    if (auto* l = o.getComponent<tw::Label>(); l && l->enabled && !l->text.empty())
+      anotar(o, l->text, medida.label(*l, r, escala), r, donde);
+    if (auto* d = o.getComponent<tw::Dropdown>())
+      for (const std::string& opcion : d->options) anotar(o, opcion, medida.dropdownOption(opcion, r), r, donde);
+    if (auto* t = o.getComponent<tw::TextInput>())
+      for (const std::string* s : {&t->text, &t->placeholder}) anotar(o, *s, medida.textField(*s, r), r, donde);
+    for (std::size_t i = 0; i < o.childCount(); ++i) revisar(o.child(i), donde);
+  }
+
+  void revisarTodo(std::string_view donde) {
+    for (auto& raiz : juego->engine().scene().roots()) revisar(*raiz, donde);
+  }
+
+  std::string informe() const {
+    std::string s;
+    for (const auto& f : fallos) s += f + "\n";
+    return s;
+  }
+
+  void juntar(tw::GameObject& o, std::string_view clase, std::vector<tw::Component*>& fuera) {
+    for (auto& c : o.components())
+      if (c->typeName() == clase) fuera.push_back(c.get());
+    for (std::size_t i = 0; i < o.childCount(); ++i) juntar(o.child(i), clase, fuera);
+  }
+
+  // The text `t` builds in language `idioma`; empty when the class has no such list.
+  static std::string componer(tw::Component& c, const TextoDeCodigo& t, int idioma) {
+    std::string texto;
+    for (std::string_view parte : t.partes) {
+      if (!parte.starts_with("L")) {
+        texto += parte;
+        continue;
+      }
+      const tw::FieldInfo* lista = campo(c, parte, tw::FieldKind::TextList);
+      if (!lista) return {};
+      std::string trozo = textoEn(*static_cast<std::vector<std::string>*>(lista->ptr), idioma);
+      if (auto p = trozo.find("{}"); p != std::string::npos) trozo.replace(p, 2, t.valor);
+      texto += trozo;
+    }
+    return texto;
+  }
+
+  TutorialContr& tuto() { return *objeto("TutorialContr").getComponent<TutorialContr>(); }
+  void siguiente() {
+    frames(5 * 60 + 12);  // the lock of the control steps
+    ASSERT_TRUE(objeto("SiguienteTuto").getComponent<tw::Button>()->click());
+  }
+};
+
+TEST_F(TextosCaben, EveryFixedTextOfEveryScreen) {
+  for (int i : {Espanol, Ingles}) {
+    idioma(i);
+    revisarTodo(i == Espanol ? "es" : "en");
+  }
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+TEST_F(TextosCaben, EveryStepOfTheTutorialInBothSchemes) {
+  for (int i : {Espanol, Ingles})
+    for (int gyro : {0, 1}) {
+      idioma(i);
+      claves::escribir(store(), claves::Gyro, gyro);
+      const std::string donde = std::string(i == Espanol ? "es" : "en") + (gyro ? " tilt" : " touch") + " step ";
+      tuto().IniciarTutorial();
+      for (int paso = 1; paso <= 5; ++paso) {
+        revisar(objeto("menuTuto"), donde + std::to_string(paso));
+        if (paso < 5) siguiente();
+      }
+      ASSERT_TRUE(objeto("SiguienteTuto").getComponent<tw::Button>()->click());  // closes it
+    }
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+TEST_F(TextosCaben, EveryTextAClassWritesFromItsOwnLists) {
+  int medidos = 0;
+  for (const TextoDeCodigo& t : kTextosDeCodigo) {
+    std::vector<tw::Component*> clases;
+    for (auto& raiz : juego->engine().scene().roots()) juntar(*raiz, t.clase, clases);
+    ASSERT_FALSE(clases.empty()) << t.clase;
+    for (tw::Component* c : clases) {
+      const tw::FieldInfo* ref = campo(*c, t.etiqueta, tw::FieldKind::Component);
+      ASSERT_TRUE(ref) << t.clase << "." << t.etiqueta;
+      auto* etiqueta = dynamic_cast<tw::Label*>(ref->getAt(0));
+      if (!etiqueta) continue;  // not wired in this scene
+      for (int i : {Espanol, Ingles}) {
+        tw::Label l = *etiqueta;
+        l.text = componer(*c, t, i);
+        ASSERT_FALSE(l.text.empty()) << t.clase << " has no list " << t.partes.front();
+        const auto [r, escala] = tw::widgetShownRect(etiqueta->gameObject(), kPantalla);
+        anotar(etiqueta->gameObject(), l.text, medida.label(l, r, escala), r, i == Espanol ? "es" : "en");
+        ++medidos;
+      }
+    }
+  }
+  EXPECT_GE(medidos, 2 * static_cast<int>(kTextosDeCodigo.size()));
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+}  // namespace
+}  // namespace tiltway::prueba
