@@ -29,13 +29,7 @@ struct Game {
   tw::HeadlessTarget target;
   std::ostringstream out, err;
   tw::ScriptRunner runner;
-  Game() : runtime(options()), target(runtime), runner(target, out, err) {}
-  static tw::GameRuntime::Options options() {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = tiltway::registerGame;
-    return o;
-  }
+  Game() : runtime(tiltway::opcionesDelJuego()), target(runtime), runner(target, out, err) {}
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/play/registro.h"
 
 namespace tiltway {
+
 void registerGame(tw::Engine& engine) {
   registrarPlay(engine);
   registrarControl(engine);
@@ -23,13 +24,29 @@ void registerGame(tw::Engine& engine) {
   registrarAds(engine);
   registrarLang(engine);
 }
+
+void Tiltway::registerTypes(tw::Engine& engine) const { registerGame(engine); }
+
+std::shared_ptr<void> Tiltway::startServices(tw::Engine& engine, const std::filesystem::path& assets,
+                                             const std::filesystem::path& dataDir) const {
+  carpetaCapturasPorDefecto(engine, dataDir);
+  return prepararTableros(engine, assets, dataDir);
+}
+
+std::optional<std::string> Tiltway::readSetting(const tw::SettingsStore& store, const std::string& key) const {
+  return claves::textoLeido(store, key);
+}
+
+tw::GameRuntime::Options opcionesDelJuego(std::filesystem::path assets) {
+  tw::GameRuntime::Options o;
+  o.assets = assets.empty() ? tw::findAssets(nullptr) : std::move(assets);
+  o.game = std::make_shared<Tiltway>();
+  return o;
+}
+
 void primerInicioHecho(tw::SettingsStore& store) {
   claves::escribir(store, claves::Privacidad, 1);
   claves::escribir(store, claves::DificultadEstablecida, 1);  // kept with the game's next save
 }
-std::shared_ptr<void> startGameServices(tw::Engine& engine, const std::filesystem::path& assets,
-                                        const std::filesystem::path& dataDir) {
-  carpetaCapturasPorDefecto(engine, dataDir);
-  return prepararTableros(engine, assets, dataDir);
-}
+
 }  // namespace tiltway

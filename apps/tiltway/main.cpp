@@ -12,7 +12,6 @@
 #include "engine/automation/automation.h"
 #include "engine/platform/platform.h"
 #include "apps/tiltway/verify_campaign.h"
-#include "game/common/claves.h"
 #include "game/editor/creador_mapas.h"
 #include "game/game.h"
 
@@ -194,11 +193,8 @@ int main(int argc, char** argv) {
   tw::AppOptions appOptions = tw::AppOptions::fromArgs(args);  // takes the window's own options
   Args a;
   if (!parse(args, a)) return 2;
-  tw::GameRuntime::Options options;
-  options.assets = a.assets.empty() ? tw::findAssets(argv[0]) : std::filesystem::path(a.assets);
-  options.registerGame = tiltway::registerGame;
-  options.gameServices = tiltway::startGameServices;
-  options.readSetting = [](const tw::SettingsStore& s, const std::string& k) { return tiltway::claves::textoLeido(s, k); };
+  tw::GameRuntime::Options options =
+      tiltway::opcionesDelJuego(a.assets.empty() ? tw::findAssets(argv[0]) : std::filesystem::path(a.assets));
   options.seed = a.seed;
   if (!a.scene.empty()) options.scene = "scenes/" + a.scene + ".json";
   if (a.dataDirSet) options.dataDir = a.dataDir;

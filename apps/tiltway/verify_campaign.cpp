@@ -101,9 +101,7 @@ bool parseOptions(const std::vector<std::string>& args, CheckOptions& o, std::st
 }
 
 tw::GameRuntime::Options freshGame(const CheckOptions& o, int track) {
-  tw::GameRuntime::Options g;
-  g.assets = o.assets;
-  g.registerGame = registerGame;
+  tw::GameRuntime::Options g = opcionesDelJuego(o.assets);
   g.seed = o.seed + static_cast<unsigned long long>(track);
   return g;  // no data folder: the store lives in memory
 }

@@ -31,10 +31,7 @@ struct Juego {
   std::string error;
 
   Juego() {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = [](tw::Engine& e) { tiltway::registerGame(e); };
-    runtime = std::make_unique<tw::GameRuntime>(o);
+    runtime = std::make_unique<tw::GameRuntime>(tiltway::opcionesDelJuego());
     tiltway::primerInicioHecho(runtime->store());
     if (!runtime->loadScene(error)) return;
     if (auto* c = runtime->engine().scene().find("ContainerMenuPartidas")) mp = c->getComponent<MenuPartidas>();

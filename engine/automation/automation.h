@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,19 +28,34 @@ class HeadlessPlatform;
 class HttpClient;
 class LocalAdService;
 
+// What a game brings to the runtime, which knows no game of its own: the runtime asks for the
+// game's component types once the engine's are registered, then starts the game's services.
+class Game {
+ public:
+  virtual ~Game() = default;
+  virtual void registerTypes(Engine& engine) const = 0;
+  // Services of the game that live as long as the runtime (a leaderboard connection); the
+  // returned object owns them and goes after the scene and the HTTP client.
+  virtual std::shared_ptr<void> startServices(Engine& engine, const std::filesystem::path& assets,
+                                              const std::filesystem::path& dataDir) const;
+  // What the game reads for a settings key, as the driver shows it (`store KEY`): the stored
+  // value or, when absent, the key's default from the game's key list. nullopt: the stored
+  // value as it is.
+  virtual std::optional<std::string> readSetting(const SettingsStore& store, const std::string& key) const;
+};
+
 // Everything a running game needs besides its window: the engine with its settings store,
-// input, tweens and physics, and the game's component types.
+// input, tweens and physics, and the game it runs.
 class GameRuntime {
  public:
   struct Options {
     std::filesystem::path assets;   // the assets folder
     std::filesystem::path dataDir;  // where the settings store lives; empty: memory only
     std::string scene = "scenes/game.json";
-    std::function<void(Engine&)> registerGame;  // the game's component types
-    // Services of the game that live as long as the runtime (the leaderboard connection); the
-    // returned object owns them and goes after the scene and the HTTP client.
-    std::function<std::shared_ptr<void>(Engine&, const std::filesystem::path& assets, const std::filesystem::path& dataDir)>
-        gameServices;
+    std::shared_ptr<const Game> game;  // none: the engine's own components only
+    // Values over the build settings file (`assets/config/tiltway.json`), in before the game's
+    // services read them: tests and tools that need another address or code.
+    std::map<std::string, std::string> settings;
     std::uint64_t seed = 0x5eed;
     // Real sockets for the time server; otherwise the scripted twin answers (nothing, until a
     // script says `net-time`), so scripted runs never depend on the network.
@@ -49,10 +65,6 @@ class GameRuntime {
     bool settleRequests = true;
     // Sound reaches the speakers (the windowed game); otherwise it is only recorded.
     bool soundOutput = false;
-    // What the game reads for a settings key, as the driver shows it (`store KEY`): the stored
-    // value or, when absent, the key's default from the game's key list. nullopt for a key the
-    // game does not know; unset: the stored value as it is.
-    std::function<std::optional<std::string>(const SettingsStore&, const std::string& key)> readSetting;
   };
   explicit GameRuntime(Options options);
   ~GameRuntime();

@@ -10,12 +10,18 @@
 
 namespace tw {
 
+std::shared_ptr<void> Game::startServices(Engine&, const std::filesystem::path&, const std::filesystem::path&) const {
+  return nullptr;
+}
+std::optional<std::string> Game::readSetting(const SettingsStore&, const std::string&) const { return std::nullopt; }
+
 GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_ = std::make_unique<Engine>();
   engine_->random().seed(options_.seed);
   std::string configError;
   if (!engine_->config().load(options_.assets / "config" / "tiltway.json", configError))
     engine_->log().line("build settings: " + configError);
+  for (const auto& [key, value] : options_.settings) engine_->config().set(key, value);
   auto logLine = [e = engine_.get()](const std::string& l) { e->log().line(l); };
   store_ = options_.dataDir.empty() ? SettingsStore::inMemory(logLine)
                                     : SettingsStore::open(settingsFile(options_.dataDir), logLine);
@@ -51,10 +57,10 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   registerPhysics(*engine_);
   registerAudio(*engine_);
   registerRender(*engine_);  // the components exist headless too; only drawing needs a window
-  if (options_.registerGame) options_.registerGame(*engine_);
+  if (options_.game) options_.game->registerTypes(*engine_);
   // Features that start a game of their own (a background check) copy this one's options.
   engine_->provide<GameRuntime>(this);
-  if (options_.gameServices) gameServices_ = options_.gameServices(*engine_, options_.assets, options_.dataDir);
+  if (options_.game) gameServices_ = options_.game->startServices(*engine_, options_.assets, options_.dataDir);
 }
 
 GameRuntime::~GameRuntime() {

@@ -97,8 +97,8 @@ struct ScriptRunner::State {
 
   std::string storeValue(const std::string& key) {
     auto& s = target.runtime().store();
-    if (const auto& read = target.runtime().options().readSetting)
-      if (auto shown = read(s, key)) return *shown;
+    if (const auto& game = target.runtime().options().game)
+      if (auto shown = game->readSetting(s, key)) return *shown;
     switch (s.typeOf(key).value_or(SettingType::Text)) {
       case SettingType::Int: return std::to_string(s.getInt(key, 0));
       case SettingType::Float: return formatFloat(s.getFloat(key, 0));

@@ -33,13 +33,6 @@ void activarTodo(tw::GameObject& o) {
   for (std::size_t i = 0; i < o.childCount(); ++i) activarTodo(o.child(i));
 }
 
-tw::GameRuntime::Options opciones() {
-  tw::GameRuntime::Options o;
-  o.assets = tw::findAssets(nullptr);
-  o.registerGame = [](tw::Engine& e) { registerGame(e); };
-  return o;
-}
-
 // The loaded game with every panel opened once: behaviours wire their buttons when their panel
 // first opens.
 std::vector<tw::Button*> botonesConTodoAbierto(tw::GameRuntime& juego) {
@@ -53,7 +46,7 @@ std::vector<tw::Button*> botonesConTodoAbierto(tw::GameRuntime& juego) {
 }
 
 TEST(BotonesDeLaEscena, CadaBotonDeCadaPanelHaceAlgo) {
-  tw::GameRuntime juego(opciones());
+  tw::GameRuntime juego(opcionesDelJuego());
   std::vector<tw::Button*> botones = botonesConTodoAbierto(juego);
   ASSERT_GE(botones.size(), 20u);  // the main menu, the track menu and the match panels at least
   for (tw::Button* b : botones) {
@@ -70,7 +63,7 @@ TEST(BotonesDeLaEscena, CadaBotonDeCadaPanelHaceAlgo) {
 }
 
 TEST(BotonesDeLaEscena, CadaBotonSuenaAlPulsarloTambienLosDePlantillas) {
-  tw::GameRuntime juego(opciones());
+  tw::GameRuntime juego(opcionesDelJuego());
   std::vector<tw::Button*> botones = botonesConTodoAbierto(juego);
   for (auto& plantilla : juego.engine().scene().templates()) plantilla->getComponentsInChildren(botones);
   for (tw::Button* b : botones) {

@@ -29,6 +29,12 @@ class Counter : public ComponentOf<Counter, Behaviour> {
   }
 };
 
+// A game of one component type, for the driver's own tests.
+class CounterGame : public Game {
+ public:
+  void registerTypes(Engine& e) const override { e.components().add<Counter>(); }
+};
+
 struct Driver : ::testing::Test {
   std::unique_ptr<GameRuntime> runtime;
   std::unique_ptr<HeadlessTarget> target;
@@ -36,7 +42,7 @@ struct Driver : ::testing::Test {
   void SetUp() override {
     GameRuntime::Options o;
     o.assets = FIXTURE_ASSETS;
-    o.registerGame = [](Engine& e) { e.components().add<Counter>(); };
+    o.game = std::make_shared<CounterGame>();
     runtime = std::make_unique<GameRuntime>(o);
     target = std::make_unique<HeadlessTarget>(*runtime);
   }
@@ -153,7 +159,7 @@ TEST(DriverStartUp, ASettingsFileSetAsideIsLogged) {
     GameRuntime::Options o;
     o.assets = FIXTURE_ASSETS;
     o.dataDir = carpeta;
-    o.registerGame = [](Engine& e) { e.components().add<Counter>(); };
+    o.game = std::make_shared<CounterGame>();
     GameRuntime runtime(o);
     HeadlessTarget target(runtime);
     std::ostringstream out, err;

@@ -1,10 +1,12 @@
 #pragma once
-// The whole game in its real scene (assets/scenes/game.json), headless, from a fresh memory
-// store: the base of the tests that go through the real content.
+// The real game as the program builds it (tiltway::opcionesDelJuego), headless: the one base of
+// the tests that go through the real content. A fixture changes `opciones` (a data folder, the
+// real network, another scene, settings) before it creates the game.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/automation/automation.h"
 #include "game/game.h"
@@ -13,29 +15,63 @@
 
 namespace tiltway::prueba {
 
-class JuegoReal : public ::testing::Test {
- protected:
+// One game of a test: what it starts with, its runtime once created, and how tests drive and
+// read it (frames of the headless 1/60 s, objects and behaviours by name).
+class JuegoEnPrueba {
+ public:
+  virtual ~JuegoEnPrueba() = default;
+
+  tw::GameRuntime::Options opciones = opcionesDelJuego();
   std::unique_ptr<tw::GameRuntime> juego;
+
+  // A new runtime from `opciones`; one made before leaves first, as a game that quits.
+  tw::GameRuntime& crear() {
+    juego.reset();
+    juego = std::make_unique<tw::GameRuntime>(opciones);
+    return *juego;
+  }
+  // The scene of `opciones`, in a runtime made now unless there is one.
+  void cargarEscena() {
+    if (!juego) crear();
+    std::string error;
+    ASSERT_TRUE(juego->loadScene(error)) << error;
+  }
+
+  tw::GameRuntime& runtime() { return *juego; }
+  tw::Engine& engine() { return juego->engine(); }
+  tw::Scene& escena() { return engine().scene(); }
+  tw::SettingsStore& store() { return juego->store(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine().frame(1 / 60.f);
+  }
+  void segundos(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+  tw::GameObject& objeto(std::string_view nombre) { return objetoEn(escena(), nombre); }
+  template <class T>
+  T& de(std::string_view nombre) {
+    return componenteEn<T>(escena(), nombre);
+  }
+  bool enElLog(std::string_view texto) {
+    for (auto& l : engine().log().lines())
+      if (l.find(texto) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// The game scene loaded from a fresh memory store, a few frames run, the match flow at hand.
+class JuegoReal : public ::testing::Test, public JuegoEnPrueba {
+ protected:
   MenuPartidas* mp = nullptr;
 
   // Saved values a test wants before the scene starts.
   virtual void antesDeCargar(tw::SettingsStore&) {}
 
   void SetUp() override {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = registerGame;
-    juego = std::make_unique<tw::GameRuntime>(o);
-    antesDeCargar(juego->store());
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
-    mp = &componenteEn<MenuPartidas>(escena(), "ContainerMenuPartidas");
+    crear();
+    antesDeCargar(store());
+    cargarEscena();
+    if (HasFatalFailure()) return;
+    mp = &de<MenuPartidas>("ContainerMenuPartidas");
     frames(5);
-  }
-  tw::Engine& engine() { return juego->engine(); }
-  tw::Scene& escena() { return juego->engine().scene(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) juego->engine().frame(1 / 60.f);
   }
 };
 

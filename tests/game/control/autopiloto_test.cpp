@@ -22,7 +22,7 @@ bool jugarConAutopiloto(Juego& j, const Caso& c, bool conManos, float segundos) 
   j.jugar(c.codigo);
   const double construida = j.engine().time().time;
   tw::ScriptedInput sinEfecto;  // hands that reach nothing
-  tw::ScriptedInput& manos = conManos ? j.runtime->scriptedInput() : sinEfecto;
+  tw::ScriptedInput& manos = conManos ? j.runtime().scriptedInput() : sinEfecto;
   std::unique_ptr<Autopiloto> piloto;
   for (int f = 0; f < static_cast<int>(segundos * 60); ++f) {
     j.frames(1);

@@ -3,9 +3,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/automation/automation.h"
 #include "engine/platform/platform.h"
 #include "entorno_control.h"
+#include "tests/game/common/juego_real.h"
 #include "game/control/giroscopio.h"
 #include "game/control/giroscopio2.h"
 
@@ -81,20 +81,16 @@ TEST(GyroToTrelio, MirrorsZAndW) {
 }
 
 // The test view as the game opens it: tiltway --scene gyro-test.
-class VistaGiroscopio : public ::testing::Test {
+class VistaGiroscopio : public ::testing::Test, public JuegoEnPrueba {
  protected:
-  std::unique_ptr<tw::GameRuntime> juego;
-  tw::Engine& e() { return juego->engine(); }
+  tw::Engine& e() { return engine(); }
   void SetUp() override {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.scene = "scenes/gyro-test.json";
-    o.registerGame = [](tw::Engine& motor) { registerGame(motor); };
-    juego = std::make_unique<tw::GameRuntime>(o);
+    opciones.scene = "scenes/gyro-test.json";
+    crear();
     juego->scriptedInput().setGyroscope(true, glm::angleAxis(glm::radians(30.f), Vec3(0, 1, 0)));
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
-    for (int i = 0; i < 2; ++i) e().frame(1 / 60.f);
+    cargarEscena();
+    if (HasFatalFailure()) return;
+    frames(2);
   }
 };
 

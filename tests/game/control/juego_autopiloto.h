@@ -7,34 +7,24 @@
 #include <memory>
 #include <string>
 
-#include "engine/automation/automation.h"
 #include "engine/physics/physics.h"
-#include "game/game.h"
 #include "game/common/claves.h"
-#include "game/play/menu_partidas.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 
-struct Juego {
-  std::unique_ptr<tw::GameRuntime> runtime;
+struct Juego : JuegoEnPrueba {
   MenuPartidas* mp = nullptr;
   std::string error;
 
   explicit Juego(int esquema = 1, float sensibilidad = -1) {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = registerGame;
-    runtime = std::make_unique<tw::GameRuntime>(o);
-    primerInicioHecho(runtime->store());
-    claves::escribir(runtime->store(), claves::Gyro, esquema);
-    claves::escribir(runtime->store(), claves::Sensibilidad, sensibilidad);
-    if (!runtime->loadScene(error)) return;
-    if (tw::GameObject* c = runtime->engine().scene().find("ContainerMenuPartidas")) mp = c->getComponent<MenuPartidas>();
+    crear();
+    primerInicioHecho(store());
+    claves::escribir(store(), claves::Gyro, esquema);
+    claves::escribir(store(), claves::Sensibilidad, sensibilidad);
+    if (!juego->loadScene(error)) return;
+    if (tw::GameObject* c = escena().find("ContainerMenuPartidas")) mp = c->getComponent<MenuPartidas>();
     frames(5);
-  }
-  tw::Engine& engine() { return runtime->engine(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine().frame(1 / 60.f);
   }
   // Builds and starts the track of `codigo`; the ball arrives 0.4 s later.
   void jugar(const std::string& codigo) {

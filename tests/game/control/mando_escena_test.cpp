@@ -2,30 +2,19 @@
 // presses it.
 #include <gtest/gtest.h>
 
-#include "engine/automation/automation.h"
 #include "engine/ui/ui.h"
 #include "game/control/mando_juego.h"
-#include "game/game.h"
-#include "game/play/menu_partidas.h"
-#include "tests/game/common/buscar.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 namespace {
 
-class MandoEscena : public ::testing::Test {
+class MandoEscena : public ::testing::Test, public JuegoEnPrueba {
  protected:
-  std::unique_ptr<tw::GameRuntime> juego;
   void SetUp() override {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = [](tw::Engine& e) { registerGame(e); };
-    juego = std::make_unique<tw::GameRuntime>(o);
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
+    cargarEscena();
+    if (HasFatalFailure()) return;
     frames(10);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) juego->engine().frame(1 / 60.f);
   }
   void pulsar(const char* boton) {
     juego->scriptedInput().gamepadButton(boton, true);
@@ -33,7 +22,6 @@ class MandoEscena : public ::testing::Test {
     juego->scriptedInput().gamepadButton(boton, false);
     frames(1);
   }
-  tw::Scene& escena() { return juego->engine().scene(); }
 };
 
 TEST_F(MandoEscena, StartPausesARunningMatch) {

@@ -6,11 +6,11 @@ namespace {
 
 class Codigos : public EntornoTienda {
  protected:
-  void configurar(tw::BuildConfig& c) override {
-    c.set("promoCode1", "TILTPRIMERO");
-    c.set("promoCode2", "TILTSEGUNDO");
-    c.set("promoCode3", "");
-    c.set("promoCode4", "");
+  void configurar(Ajustes& c) override {
+    c["promoCode1"] = "TILTPRIMERO";
+    c["promoCode2"] = "TILTSEGUNDO";
+    c["promoCode3"] = "";
+    c["promoCode4"] = "";
   }
   void SetUp() override {
     EntornoTienda::SetUp();

@@ -87,9 +87,9 @@ TEST_F(Convertidor, CoinsStopAtTheLargestBalanceInsteadOfWrapping) {
 
 class CodigoDeAcceso : public EntornoTienda {
  protected:
-  void configurar(tw::BuildConfig& c) override {
-    c.set("hiddenAccessCode", "48151623");
-    c.set("hiddenAccessName", "Probador");
+  void configurar(Ajustes& c) override {
+    c["hiddenAccessCode"] = "48151623";
+    c["hiddenAccessName"] = "Probador";
   }
 };
 

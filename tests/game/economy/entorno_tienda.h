@@ -6,29 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include <unistd.h>
 
-#include "engine/automation/automation.h"
 #include "engine/ui/ui.h"
 #include "game/common/claves.h"
 #include "game/economy/recompensa_diaria.h"
 #include "game/economy/tienda.h"
-#include "game/game.h"
-#include "tests/game/common/buscar.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 
+// Values over the build settings, by setting name.
+using Ajustes = std::map<std::string, std::string>;
+
 // One installation of the game: its runtime, its data folder and ways to press and read the
 // shop's controls.
-class JuegoDePrueba {
+class JuegoDePrueba : public JuegoEnPrueba {
  public:
-  virtual ~JuegoDePrueba() { cerrar(); }
+  ~JuegoDePrueba() override { cerrar(); }
 
   std::filesystem::path datos;
-  std::unique_ptr<tw::GameRuntime> juego;
   Tienda* t = nullptr;
   RecompensaDiaria* evento = nullptr;
 
@@ -46,25 +47,18 @@ class JuegoDePrueba {
 
   // Starts the game on the test's saved game; `antes` writes keys before the scene is created.
   void arrancar(const std::function<void(tw::SettingsStore&)>& antes = {}) {
-    juego.reset();
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.dataDir = datos;
-    o.registerGame = [](tw::Engine& e) { registerGame(e); };
-    // The settings go in before the game's services read them (the leaderboard's address).
-    o.gameServices = [this](tw::Engine& e, const std::filesystem::path& a, const std::filesystem::path& d) {
-      configurar(e.config());
-      return startGameServices(e, a, d);
-    };
-    juego = std::make_unique<tw::GameRuntime>(o);
+    opciones.dataDir = datos;
+    opciones.settings.clear();
+    configurar(opciones.settings);  // in before the game's services read them (the leaderboard's address)
+    crear();
     primerInicioHecho(juego->store());
     if (antes) {
       antes(juego->store());
       juego->store().save();
     }
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
-    t = &componenteEn<Tienda>(escena(), "Tienda");
+    cargarEscena();
+    if (::testing::Test::HasFatalFailure()) return;
+    t = &de<Tienda>("Tienda");
     evento = t->CodeRecompensaDiaria.get();
     ASSERT_TRUE(evento);
     frames(2);
@@ -75,15 +69,8 @@ class JuegoDePrueba {
     std::filesystem::remove_all(datos);
     arrancar(antes);
   }
-  virtual void configurar(tw::BuildConfig&) {}
-
-  tw::Engine& engine() { return juego->engine(); }
-  tw::Scene& escena() { return engine().scene(); }
-  tw::SettingsStore& store() { return juego->store(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine().frame(1 / 60.f);
-  }
-  void segundos(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+  // The build settings this installation changes.
+  virtual void configurar(Ajustes&) {}
 
   void guardar(const claves::ClaveInt& c, int v) {
     claves::escribir(store(), c, v);
@@ -91,7 +78,6 @@ class JuegoDePrueba {
   }
   int leer(const claves::ClaveInt& c) { return claves::leer(store(), c); }
 
-  GameObject& objeto(std::string_view nombre) { return objetoEn(escena(), nombre); }
   bool pulsar(std::string_view boton) { return componenteEn<tw::Button>(escena(), boton).click(); }
   std::string etiqueta(std::string_view nombre) { return componenteEn<tw::Label>(escena(), nombre).text; }
   tw::TextInput& campo(std::string_view nombre) { return componenteEn<tw::TextInput>(escena(), nombre); }

@@ -6,54 +6,42 @@
 #include <memory>
 #include <string>
 
-#include "engine/automation/automation.h"
 #include "game/economy/recompensa_diaria.h"
-#include "game/game.h"
-#include "tests/game/common/buscar.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 
-class JuegoEconomia {
+class JuegoEconomia : public JuegoEnPrueba {
  public:
   // redReal: the time query goes through real sockets to the server of the build settings.
-  explicit JuegoEconomia(bool redReal = false) : runtime_(opciones(redReal)) {}
+  explicit JuegoEconomia(bool redReal = false) {
+    opciones.realNetwork = redReal;
+    crear();
+  }
 
-  tw::SettingsStore& store() { return runtime_.store(); }
-  tw::Engine& engine() { return runtime_.engine(); }
-  tw::GameRuntime& runtime() { return runtime_; }
   void evento(bool on) { engine().config().set("enEvento", on ? "1" : "0"); }
 
   // Starts the game scene with the time server answering `fecha` ("DD/MM/YYYY HH:MM:SS"), or
   // failing when it is empty.
   void empezar(const std::string& fecha) {
-    if (runtime_.options().realNetwork) return empezarConLaRed();
+    if (juego->options().realNetwork) return empezarConLaRed();
     if (fecha.empty()) {
-      runtime_.scriptedUdp().answerNothing();
+      juego->scriptedUdp().answerNothing();
     } else {
       auto ms = tw::unixMillisFromLocalText(fecha);
       ASSERT_TRUE(ms) << fecha;
-      runtime_.scriptedUdp().answerTime(*ms);
+      juego->scriptedUdp().answerTime(*ms);
     }
     empezarConLaRed();
   }
   void empezarConLaRed() {
-    primerInicioHecho(runtime_.store());
-    std::string error;
-    ASSERT_TRUE(runtime_.loadScene(error)) << error;
+    primerInicioHecho(store());
+    cargarEscena();
     frames(30);
-  }
-  bool enElLog(std::string_view texto) {
-    for (auto& l : engine().log().lines())
-      if (l.find(texto) != std::string::npos) return true;
-    return false;
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine().frame(1 / 60.f);
   }
   int leer(std::string_view clave, int def = 0) { return store().getInt(clave, def); }
 
   RecompensaDiaria& recompensa() { return componenteEn<RecompensaDiaria>(engine().scene(), "RecompensaDiaria"); }
-  tw::GameObject& objeto(std::string_view nombre) { return objetoEn(engine().scene(), nombre); }
   bool calendarioVisible() {
     return objeto("menuRecompesaDiaria").transform().localScale().x > 0.99f && recompensa().calendarioAbierto();
   }
@@ -68,16 +56,6 @@ class JuegoEconomia {
     ASSERT_TRUE(componenteEn<tw::Button>(engine().scene(), "RecojerPremio").click());
     frames(20);
   }
-
- private:
-  static tw::GameRuntime::Options opciones(bool redReal) {
-    tw::GameRuntime::Options o;
-    o.realNetwork = redReal;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = [](tw::Engine& e) { registerGame(e); };
-    return o;
-  }
-  tw::GameRuntime runtime_;
 };
 
 }  // namespace tiltway::prueba

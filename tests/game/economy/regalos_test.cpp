@@ -12,7 +12,7 @@ namespace {
 // One installation of the game on the shared service.
 class Instalacion : public JuegoDePrueba {
  public:
-  explicit Instalacion(std::function<void(tw::BuildConfig&)> ajustes) : ajustes_(std::move(ajustes)) {}
+  explicit Instalacion(std::function<void(Ajustes&)> ajustes) : ajustes_(std::move(ajustes)) {}
 
   void paginaDeCodigos() {
     abrir();
@@ -40,10 +40,10 @@ class Instalacion : public JuegoDePrueba {
   }
 
  protected:
-  void configurar(tw::BuildConfig& c) override { ajustes_(c); }
+  void configurar(Ajustes& c) override { ajustes_(c); }
 
  private:
-  std::function<void(tw::BuildConfig&)> ajustes_;
+  std::function<void(Ajustes&)> ajustes_;
 };
 
 class CodigosDeRegalo : public ::testing::Test {
@@ -62,10 +62,10 @@ class CodigosDeRegalo : public ::testing::Test {
   std::unique_ptr<Instalacion> instalacion(const std::string& nombre, std::string webURL = {}) {
     if (webURL.empty()) webURL = servicio->baseUrl();
     const board::Codes codigos = *servicio->codes("gift-codes");
-    auto i = std::make_unique<Instalacion>([=](tw::BuildConfig& c) {
-      c.set("webURL", webURL);
-      c.set("gift-codes.privateCode", codigos.privateCode);
-      c.set("gift-codes.publicCode", codigos.publicCode);
+    auto i = std::make_unique<Instalacion>([=](Ajustes& c) {
+      c["webURL"] = webURL;
+      c["gift-codes.privateCode"] = codigos.privateCode;
+      c["gift-codes.publicCode"] = codigos.publicCode;
     });
     i->carpeta(nombre);
     i->arrancar();

@@ -9,17 +9,10 @@
 namespace tiltway::prueba {
 namespace {
 
-tw::GameRuntime::Options juegoNuevo() {
-  tw::GameRuntime::Options o;
-  o.assets = tw::findAssets(nullptr);
-  o.registerGame = registerGame;
-  return o;
-}
-
 TEST(PruebaTerminable, UnaPistaSencillaSeTermina) {
   std::vector<float> progreso;
   const ResultadoAutopiloto r =
-      PruebaTerminable::jugar(juegoNuevo(), "11-4;13.0.5.5.14.", 1.5f, [&](float f) { progreso.push_back(f); });
+      PruebaTerminable::jugar(opcionesDelJuego(), "11-4;13.0.5.5.14.", 1.5f, [&](float f) { progreso.push_back(f); });
   EXPECT_TRUE(r.terminada()) << r.motivo;
   EXPECT_GT(r.tiempo, 5.f);
   ASSERT_GT(progreso.size(), 10u);
@@ -30,7 +23,7 @@ TEST(PruebaTerminable, UnaPistaSencillaSeTermina) {
 
 // Three turns the same way bring the track back over its own start: the ball never gets out.
 TEST(PruebaTerminable, UnaPistaQueSeCruzaNoSeTermina) {
-  const ResultadoAutopiloto r = PruebaTerminable::jugar(juegoNuevo(), "11-4;13.1.1.1.14.", 1.5f, {});
+  const ResultadoAutopiloto r = PruebaTerminable::jugar(opcionesDelJuego(), "11-4;13.1.1.1.14.", 1.5f, {});
   EXPECT_FALSE(r.terminada());
   EXPECT_EQ(r.fin, FinAutopiloto::Atascada) << r.motivo;
   EXPECT_EQ(r.pieza, 0);
@@ -38,14 +31,14 @@ TEST(PruebaTerminable, UnaPistaQueSeCruzaNoSeTermina) {
 }
 
 TEST(PruebaTerminable, UnCodigoRotoNoLlegaAJugarse) {
-  const ResultadoAutopiloto r = PruebaTerminable::jugar(juegoNuevo(), "11-4;13.99.14.", 1.5f, {});
+  const ResultadoAutopiloto r = PruebaTerminable::jugar(opcionesDelJuego(), "11-4;13.99.14.", 1.5f, {});
   EXPECT_EQ(r.fin, FinAutopiloto::Fallo);
   EXPECT_EQ(r.motivo, "the code was refused");
 }
 
 TEST(PruebaTerminable, SePuedeParar) {
   std::atomic<bool> parar{true};
-  const ResultadoAutopiloto r = PruebaTerminable::jugar(juegoNuevo(), "11-4;13.0.14.", 1.5f, {}, &parar);
+  const ResultadoAutopiloto r = PruebaTerminable::jugar(opcionesDelJuego(), "11-4;13.0.14.", 1.5f, {}, &parar);
   EXPECT_EQ(r.fin, FinAutopiloto::Cancelada);
 }
 

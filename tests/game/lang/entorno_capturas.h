@@ -8,34 +8,24 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/automation/automation.h"
 #include "engine/platform/platform.h"
-#include "game/game.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 
-class JuegoCapturas : public ::testing::Test {
+class JuegoCapturas : public ::testing::Test, public JuegoEnPrueba {
  protected:
   std::filesystem::path carpeta = std::filesystem::temp_directory_path() /
                                   ("tw-capturas-" + std::to_string(::getpid()) + "-" +
                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::unique_ptr<tw::GameRuntime> juego;
 
   void SetUp() override {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = [](tw::Engine& e) { registerGame(e); };
-    juego = std::make_unique<tw::GameRuntime>(o);
-    juego->engine().config().set("captureFolder", carpeta.string() + "/");
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
+    opciones.settings["captureFolder"] = carpeta.string() + "/";
+    cargarEscena();
   }
   void TearDown() override {
     juego.reset();
     std::filesystem::remove_all(carpeta);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) juego->engine().frame(1 / 60.f);
   }
   const std::vector<std::filesystem::path>& capturas() { return juego->headlessPlatform().screenshots(); }
   int ficherosEnCarpeta() {

@@ -7,44 +7,31 @@
 #include <memory>
 #include <string>
 
-#include "engine/automation/automation.h"
 #include "engine/net/net.h"
 #include "engine/ui/ui.h"
 #include "game/common/claves.h"
-#include "game/game.h"
 #include "game/online/control_ranking.h"
 #include "game/online/highscores.h"
 #include "game/online/respuesta_tablero.h"
 #include "game/online/tableros.h"
-#include "game/play/menu_partidas.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 
-class EntornoOnline : public ::testing::Test {
+class EntornoOnline : public ::testing::Test, public JuegoEnPrueba {
  protected:
-  std::unique_ptr<tw::GameRuntime> juego;
-
   // Keys written before the scene loads, as on a device that has played before.
   virtual void antesDeCargar(tw::SettingsStore&) {}
 
   void SetUp() override {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = [](tw::Engine& e) { registerGame(e); };
-    o.gameServices = startGameServices;
-    juego = std::make_unique<tw::GameRuntime>(o);
-    primerInicioHecho(juego->store());
-    antesDeCargar(juego->store());
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
+    crear();
+    primerInicioHecho(store());
+    antesDeCargar(store());
+    cargarEscena();
+    if (HasFatalFailure()) return;
     frames(3);
   }
 
-  tw::Engine& engine() { return juego->engine(); }
-  tw::SettingsStore& store() { return juego->store(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine().frame(1 / 60.f);
-  }
   template <class T>
   T& en(const std::string& objeto) {
     tw::GameObject* o = engine().scene().find(objeto);

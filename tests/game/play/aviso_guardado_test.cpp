@@ -7,20 +7,18 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/automation/automation.h"
 #include "engine/ui/ui.h"
-#include "game/game.h"
 #include "game/play/aviso_guardado.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AvisoGuardadoTest : public ::testing::Test {
+class AvisoGuardadoTest : public ::testing::Test, public prueba::JuegoEnPrueba {
  protected:
   fs::path carpeta;
-  std::unique_ptr<tw::GameRuntime> juego;
   AvisoGuardado* aviso = nullptr;
 
   void SetUp() override {
@@ -34,22 +32,16 @@ class AvisoGuardadoTest : public ::testing::Test {
   }
   // The game with its data folder at `datos`.
   void empezar(const fs::path& datos, int idioma) {
-    tw::GameRuntime::Options o;
-    o.assets = tw::findAssets(nullptr);
-    o.registerGame = [](tw::Engine& e) { registerGame(e); };
-    o.dataDir = datos;
-    juego = std::make_unique<tw::GameRuntime>(o);
-    primerInicioHecho(juego->store());
-    juego->store().setInt("idioma", idioma);
-    std::string error;
-    ASSERT_TRUE(juego->loadScene(error)) << error;
-    tw::GameObject* o2 = juego->engine().scene().find("AvisoGuardado");
+    opciones.dataDir = datos;
+    crear();
+    primerInicioHecho(store());
+    store().setInt("idioma", idioma);
+    cargarEscena();
+    if (HasFatalFailure()) return;
+    tw::GameObject* o2 = escena().find("AvisoGuardado");
     ASSERT_TRUE(o2);
     aviso = o2->getComponent<AvisoGuardado>();
     ASSERT_TRUE(aviso);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) juego->engine().frame(1 / 60.f);
   }
   float escala() { return aviso->gameObject().transform().localScale().x; }
   std::string texto() { return aviso->Texto ? aviso->Texto->text : "(no label)"; }
