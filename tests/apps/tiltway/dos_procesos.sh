@@ -12,13 +12,14 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$work/datos"
-printf 'store-set Puntos int 500\n' >"$work/larga.tws"
+printf 'store-set Puntos int 500\nprint store Puntos\n' >"$work/larga.tws"
 for _ in $(seq 200); do printf 'frames 100000\n' >>"$work/larga.tws"; done
-"$tiltway" --headless --data-dir "$work/datos" --assets "$assets" --script "$work/larga.tws" >/dev/null 2>&1 &
+"$tiltway" --headless --data-dir "$work/datos" --assets "$assets" --script "$work/larga.tws" >"$work/primera" 2>&1 &
 first=$!
-# The first game owns the folder once its process id is in the lock file.
+# The first game owns the folder once its process id is in the lock file, and has saved its
+# coins once it prints them.
 for _ in $(seq 6000); do  # a loaded machine may take a while to start the game
-  [ "$(cat "$work/datos/tiltway.lock" 2>/dev/null)" = "$first" ] && break
+  [ "$(cat "$work/datos/tiltway.lock" 2>/dev/null)" = "$first" ] && grep -qx "store Puntos = 500" "$work/primera" && break
   kill -0 "$first" 2>/dev/null || { echo "the first game ended early" >&2; exit 1; }
   sleep 0.01
 done
