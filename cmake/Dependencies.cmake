@@ -22,8 +22,7 @@ add_library(imgui_backends STATIC
   ${IMGUI_BACKENDS}/imgui_impl_sdl.cpp
   ${IMGUI_BACKENDS}/imgui_impl_opengl3.cpp)
 target_include_directories(imgui_backends SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
-# GL functions come from libepoxy, like the renderer's: the backend's bundled loader writes one
-# entry past its function table.
-target_compile_definitions(imgui_backends PRIVATE IMGUI_IMPL_OPENGL_LOADER_CUSTOM)
+# GL functions come from libepoxy, and only those GL 3.3 core and ES 3.0 share (imgui_gl.h).
+target_compile_definitions(imgui_backends PRIVATE IMGUI_IMPL_OPENGL_LOADER_CUSTOM IMGUI_IMPL_OPENGL_ES3)
 target_link_libraries(imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 PkgConfig::EPOXY)
-target_compile_options(imgui_backends PRIVATE -w -include epoxy/gl.h)
+target_compile_options(imgui_backends PRIVATE -w -include ${CMAKE_CURRENT_LIST_DIR}/imgui_gl.h)

@@ -47,6 +47,7 @@ void usage(std::FILE* to) {
       "  --uncapped          do not wait for the display between frames\n"
       "  --window WxH        window size (default 1280x720)\n"
       "  --no-virtual-sensors  no keyboard-tilted phone on the desktop\n"
+      "  --gles              draw on an OpenGL ES 3.0 context (the GL of browsers, WebGL 2)\n"
       "\n"
       "campaign check: tiltway --headless --verify-campaign [options]\n"
       "  --tracks A-B        the campaign tracks to play (default 1-100)\n"

@@ -184,11 +184,12 @@ struct AppOptions {
   bool uncapped = false;       // no vsync and no frame sleep (frame-rate measurements)
   bool virtualSensors = true;  // the keyboard-tilted phone on a desktop
   bool hidden = false;         // an invisible window (tests)
+  bool glEs = false;           // OpenGL ES 3.0 (what WebGL 2 offers) instead of GL 3.3 core
   float frameDelta = 0;        // > 0: every frame stands for this much real time, whatever the
                                // wall clock says (tests drive animations by the engine's clock)
   std::filesystem::path assets;  // empty: $TILTWAY_ASSETS, else the source tree's assets/
 
-  // Takes the shell's own arguments (--uncapped, --portrait, --no-virtual-sensors,
+  // Takes the shell's own arguments (--uncapped, --portrait, --no-virtual-sensors, --gles,
   // --window WxH) out of `args` and leaves the rest for the game.
   static AppOptions fromArgs(std::vector<std::string>& args);
 };
@@ -205,8 +206,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Window, GL 3.3 core context, renderers. False with a one-line reason in `error`, e.g.
-  // "no display found: run with --headless (or under xvfb-run)".
+  // Window, GL 3.3 core (or ES 3.0) context, renderers. False with a one-line reason in
+  // `error`, e.g. "no display found: run with --headless (or under xvfb-run)".
   bool open(std::string& error);
   // Frames until the window is closed or the game asks to quit. Returns the exit code.
   int run();

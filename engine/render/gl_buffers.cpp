@@ -1,4 +1,5 @@
 // Vertex and instance buffers: the shared meshes and the per-frame instance data.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -63,34 +64,35 @@ const GpuMesh* MeshLibrary::upload(const std::string& name, const MeshData& data
 }
 
 InstanceBuffer::InstanceBuffer() {
-  glGenBuffers(1, &buffer_);
   glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  // Float texels are read whole with texelFetch: no filtering, no mipmaps (ES cannot filter them).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-InstanceBuffer::~InstanceBuffer() {
-  glDeleteTextures(1, &texture_);
-  glDeleteBuffers(1, &buffer_);
-}
+InstanceBuffer::~InstanceBuffer() { glDeleteTextures(1, &texture_); }
 
 void InstanceBuffer::upload(const std::vector<glm::vec4>& texels) {
-  glBindBuffer(GL_TEXTURE_BUFFER, buffer_);
-  std::size_t bytes = texels.size() * sizeof(glm::vec4);
-  if (bytes > capacity_) {
-    capacity_ = std::max<std::size_t>(bytes * 2, 64 * 1024);
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    glBindTexture(GL_TEXTURE_BUFFER, texture_);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, buffer_);
-  } else {
-    // Orphan last frame's storage so the driver need not wait for it.
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+  const int count = static_cast<int>(texels.size());
+  const int rows = (count + kRowTexels - 1) / kRowTexels;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  if (rows > rows_) {
+    rows_ = std::max(rows * 2, 8);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kRowTexels, rows_, 0, GL_RGBA, GL_FLOAT, nullptr);
   }
-  if (bytes) glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), texels.data());
-  glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  // The full rows in one go, then what is left of the last one.
+  const int full = count / kRowTexels, rest = count % kRowTexels;
+  if (full) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kRowTexels, full, GL_RGBA, GL_FLOAT, texels.data());
+  if (rest) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT, texels.data() + full * kRowTexels);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void InstanceBuffer::bind(GLenum textureUnit) const {
   glActiveTexture(textureUnit);
-  glBindTexture(GL_TEXTURE_BUFFER, texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
 }
 
 }  // namespace tw::render

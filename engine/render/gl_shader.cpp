@@ -8,6 +8,11 @@
 namespace tw::render {
 namespace {
 
+// ES fragment shaders have no default float precision; desktop GLSL accepts the same lines and
+// ignores them. After them the file's own lines count from 1 again, for the compiler's messages.
+constexpr const char* kPrecision =
+    "\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n#line 1\n";
+
 std::string readFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read shader " + file.string());
@@ -16,8 +21,15 @@ std::string readFile(const std::filesystem::path& file) {
   return s.str();
 }
 
-GLuint compile(GLenum kind, const std::filesystem::path& file) {
-  std::string source = readFile(file);
+std::string namesOf(const ShaderProgram::Files& files) {
+  std::string names;
+  for (const auto& f : files) names += (names.empty() ? "" : " + ") + f.string();
+  return names;
+}
+
+GLuint compile(GLenum kind, const ShaderProgram::Files& files) {
+  std::string source = std::string(glslVersionLine()) + kPrecision;
+  for (const auto& f : files) source += readFile(f) + "\n";
   GLuint shader = glCreateShader(kind);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -28,18 +40,18 @@ GLuint compile(GLenum kind, const std::filesystem::path& file) {
     char log[4096] = {};
     glGetShaderInfoLog(shader, sizeof log, nullptr, log);
     glDeleteShader(shader);
-    throw std::runtime_error(file.string() + ": " + log);
+    throw std::runtime_error(namesOf(files) + ": " + log);
   }
   return shader;
 }
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(const std::filesystem::path& vertexFile, const std::filesystem::path& fragmentFile) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexFile);
+ShaderProgram::ShaderProgram(const Files& vertexFiles, const Files& fragmentFiles) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexFiles);
   GLuint fs = 0;
   try {
-    fs = compile(GL_FRAGMENT_SHADER, fragmentFile);
+    fs = compile(GL_FRAGMENT_SHADER, fragmentFiles);
   } catch (...) {
     glDeleteShader(vs);
     throw;
@@ -59,7 +71,7 @@ ShaderProgram::ShaderProgram(const std::filesystem::path& vertexFile, const std:
     char log[4096] = {};
     glGetProgramInfoLog(id_, sizeof log, nullptr, log);
     glDeleteProgram(id_);
-    throw std::runtime_error("linking " + vertexFile.string() + " + " + fragmentFile.string() + ": " + log);
+    throw std::runtime_error("linking " + namesOf(vertexFiles) + " + " + namesOf(fragmentFiles) + ": " + log);
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Drawing the live scene: meshes with shared materials, the sky, sprites (clouds) and the
-// widgets of engine/ui, with OpenGL 3.3 core. The components are plain data and work headless;
-// the Renderer and UiRenderer systems need a current GL context and are simply not added when
-// the game runs without a window.
+// widgets of engine/ui, with OpenGL 3.3 core or OpenGL ES 3.0 (WebGL 2) through one code path:
+// only calls and shaders both accept, the shaders' version line the one difference. The
+// components are plain data and work headless; the Renderer and UiRenderer systems need a
+// current GL context and are simply not added when the game runs without a window.
 //
 // World axes are left-handed like the scene files: +X right, +Y up, +Z forward. A camera looks
 // along its own +Z with its +X to the right of the screen, so a camera looking along -X shows
@@ -95,7 +96,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer, Component> {
 void registerRender(Engine& engine);
 
 // ---------------------------------------------------------------------------------------------
-// Systems (need a current OpenGL 3.3 core context)
+// Systems (need a current OpenGL 3.3 core or ES 3.0 context)
 
 struct RenderOptions {
   std::filesystem::path assets;  // the assets folder: render/ shaders and look, textures, meshes
@@ -242,6 +243,10 @@ class UiRenderer : public System {
 
 // ---------------------------------------------------------------------------------------------
 // Reading back the frame
+
+// The current context's version as GL names it: "4.5 (Core Profile) Mesa ..." on desktop GL,
+// "OpenGL ES 3.0 ..." on ES (a browser's WebGL 2 included).
+std::string graphicsVersion();
 
 // The current framebuffer's pixels, RGBA, top row first.
 std::vector<std::uint8_t> readFramebuffer(int widthPx, int heightPx);

@@ -84,12 +84,14 @@ struct Renderer::Impl {
         look(loadLook(o.assets / "render/look.json")),
         meshes(o.assets, [&e](const std::string& s) { e.log().line(s); }),
         textures(o.assets, [&e](const std::string& s) { e.log().line(s); }),
-        meshShader(o.assets / "render/shaders/mesh.vert", o.assets / "render/shaders/mesh.frag"),
-        skyShader(o.assets / "render/shaders/sky.vert", o.assets / "render/shaders/sky.frag"),
-        spriteShader(o.assets / "render/shaders/sprite.vert", o.assets / "render/shaders/sprite.frag") {
+        meshShader({shaders(o) / "instances.glsl", shaders(o) / "mesh.vert"}, {shaders(o) / "mesh.frag"}),
+        skyShader({shaders(o) / "sky.vert"}, {shaders(o) / "sky.frag"}),
+        spriteShader({shaders(o) / "instances.glsl", shaders(o) / "sprite.vert"}, {shaders(o) / "sprite.frag"}) {
     glGenVertexArrays(1, &skyVao);
   }
   ~Impl() { glDeleteVertexArrays(1, &skyVao); }
+
+  static std::filesystem::path shaders(const RenderOptions& o) { return o.assets / "render/shaders"; }
 
   Sun findSun() const {
     Sun sun{quatFromEuler(look.scene.sunEuler) * Vec3(0, 0, 1), rgb(look.scene.sunColor) * look.scene.sunIntensity};

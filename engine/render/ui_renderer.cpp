@@ -117,7 +117,7 @@ struct UiRenderer::Impl {
     regular = fonts.regular;
     ImGui::GetStyle().AntiAliasedFill = true;
     ImGui::GetStyle().AntiAliasedLines = true;
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(render::glslVersionLine());
     // The glyphs go to the GPU now, and the CPU copies of the atlas are let go.
     ImGui_ImplOpenGL3_CreateDeviceObjects();
     io.Fonts->ClearTexData();

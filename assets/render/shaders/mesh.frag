@@ -1,4 +1,3 @@
-#version 330 core
 // Sunlight with a sky/ground ambient, a soft rim from the horizon and a little fog, so the
 // track's top, sides and edges read apart from any angle. uReveal (the material float that
 // look.json names under reveal.property) makes a track materialise: a front sweeps out from

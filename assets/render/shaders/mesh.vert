@@ -1,12 +1,8 @@
-#version 330 core
-// Shared by every mesh and sprite: the per-instance matrices and colour come from a buffer
-// texture, eight texels per instance (model matrix, normal matrix, colour).
+// Every lit mesh: the per-instance matrices and colour come from instances.glsl, joined before.
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUv;
 
-uniform samplerBuffer uInstances;
-uniform int uInstanceBase;
 uniform mat4 uViewProjection;
 
 out vec3 vWorldPosition;
@@ -15,15 +11,10 @@ out vec2 vUv;
 out vec4 vColor;
 
 void main() {
-  int base = (uInstanceBase + gl_InstanceID) * 8;
-  mat4 model = mat4(texelFetch(uInstances, base), texelFetch(uInstances, base + 1),
-                    texelFetch(uInstances, base + 2), texelFetch(uInstances, base + 3));
-  mat3 normalMatrix = mat3(texelFetch(uInstances, base + 4).xyz, texelFetch(uInstances, base + 5).xyz,
-                           texelFetch(uInstances, base + 6).xyz);
-  vColor = texelFetch(uInstances, base + 7);
-  vec4 world = model * vec4(aPosition, 1.0);
+  vColor = instanceColor();
+  vec4 world = instanceModel() * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
-  vNormal = normalMatrix * aNormal;
+  vNormal = instanceNormalMatrix() * aNormal;
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }

@@ -1,4 +1,3 @@
-#version 330 core
 // The sky behind everything: a gradient by the height of the view ray, with a glow round the
 // sun. Kept to a few multiplies a pixel: it covers the whole screen on software GL too.
 in vec3 vRay;

@@ -1,4 +1,3 @@
-#version 330 core
 // One triangle that covers the screen; no vertex buffer needed. The view ray is a linear
 // function of the screen position, so it is worked out here and interpolated.
 uniform vec3 uRayRight;    // camera right * tan(half horizontal fov)

@@ -1,4 +1,3 @@
-#version 330 core
 // A tinted picture with premultiplied alpha under the fog: the whole cost of a cloud pixel, and
 // clouds cover much of the screen, so it is kept to one fetch and a few multiplies. Empty
 // texels are dropped before blending.

@@ -1,8 +1,13 @@
 #pragma once
-// Internal to engine/render: thin owners of OpenGL objects. Each needs a current GL 3.3 core
-// context when it is created and when it is destroyed.
+// Internal to engine/render: thin owners of OpenGL objects. Each needs a current context when
+// it is created and when it is destroyed: desktop GL 3.3 core or OpenGL ES 3.0 (WebGL 2). Only
+// what both offer is used, so one code path serves both.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // the browser's WebGL 2 through emscripten
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -20,11 +25,17 @@ namespace tw::render {
 
 using LogFn = std::function<void(const std::string&)>;
 
-// A linked vertex + fragment program; uniform locations are looked up once.
+// The first line every GLSL source gets, for the current context: "#version 330 core" on
+// desktop GL, "#version 300 es" on OpenGL ES 3.0 (the shaders are written in what both accept).
+const char* glslVersionLine();
+
+// A linked vertex + fragment program; uniform locations are looked up once. Each stage is its
+// files joined in order (shared functions first), after the context's version line.
 class ShaderProgram {
  public:
+  using Files = std::vector<std::filesystem::path>;
   // Throws std::runtime_error with the compiler's log.
-  ShaderProgram(const std::filesystem::path& vertexFile, const std::filesystem::path& fragmentFile);
+  ShaderProgram(const Files& vertexFiles, const Files& fragmentFiles);
   ~ShaderProgram();
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -99,10 +110,12 @@ class TextureCache {
 
 Texture uploadTexture(int width, int height, const unsigned char* rgbaBottomRowFirst);
 
-// Per-instance data (matrices, colours) for one frame, read by shaders with texelFetch so that
-// any run of instances can be drawn with one instanced call.
+// Per-instance data (matrices, colours) for one frame in a float texture, read by shaders with
+// texelFetch (instances.glsl) so that any run of instances can be drawn with one instanced call.
+// Texel i sits at (i % kRowTexels, i / kRowTexels): a 2D texture, as ES 3.0 has no buffer textures.
 class InstanceBuffer {
  public:
+  static constexpr int kRowTexels = 1024;  // instances.glsl reads rows this long
   InstanceBuffer();
   ~InstanceBuffer();
   InstanceBuffer(const InstanceBuffer&) = delete;
@@ -111,8 +124,8 @@ class InstanceBuffer {
   void bind(GLenum textureUnit) const;
 
  private:
-  GLuint buffer_ = 0, texture_ = 0;
-  std::size_t capacity_ = 0;
+  GLuint texture_ = 0;
+  int rows_ = 0;
 };
 
 }  // namespace tw::render
