@@ -7,7 +7,7 @@
 namespace board::detail {
 namespace {
 
-constexpr const char* kSchema = R"(
+constexpr const char* kPostgresSchema = R"(
 SELECT pg_advisory_lock(747200);
 CREATE TABLE IF NOT EXISTS boards(
   id BIGSERIAL PRIMARY KEY,
@@ -47,7 +47,7 @@ public:
         }
         PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // "already exists" notices
         try {
-            exec(kSchema);
+            exec(kPostgresSchema);
             for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
                 ResultHandle r{PQprepare(conn_, name(i).c_str(), statementSql(static_cast<Stmt>(i)), 0, nullptr)};
                 check(r.r, "prepare");

@@ -12,7 +12,7 @@
 namespace board::detail {
 namespace {
 
-constexpr const char* kSchema = R"(
+constexpr const char* kSqliteSchema = R"(
 CREATE TABLE IF NOT EXISTS boards(
   id INTEGER PRIMARY KEY,
   name TEXT NOT NULL UNIQUE,
@@ -133,7 +133,7 @@ public:
             // a power loss can take the last commits.
             exec(inMemory ? "PRAGMA synchronous=OFF" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
             if (shared_) sqlite3_wal_hook(db_, &SharedFile::onCommit, shared_.get());
-            exec(kSchema);
+            exec(kSqliteSchema);
             for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
                 std::string sql = sqliteSql(statementSql(static_cast<Stmt>(i)));
                 if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmts_[i], nullptr) != SQLITE_OK)

@@ -10,7 +10,7 @@
 namespace tiltway {
 
 namespace {
-constexpr ReglaCaida kReglaCaida{-20, false, false, false, 10};
+constexpr ReglaCaida kReglaCaidaAcelerometro{-20, false, false, false, 10};
 constexpr float kGradosPorPixel = -0.4f;  // yaw of a horizontal drag
 
 
@@ -80,7 +80,7 @@ void Acelerometro::obtenerBola() {
   log.line("C");
   stopAllRoutines();
   startRoutine(Gravedad());
-  startRoutine(vigilarCaida(kReglaCaida));
+  startRoutine(vigilarCaida(kReglaCaidaAcelerometro));
   tomarBola();
 }
 

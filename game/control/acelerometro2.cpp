@@ -12,7 +12,7 @@ namespace {
 // Frames in which the ball drops faster than this (times the game-time scale) are not
 // recorded, so a rewind never lands in mid-air.
 constexpr float kCaidaSinHistorial = -7;
-constexpr ReglaCaida kReglaCaida{-15, true, true, true, 5};
+constexpr ReglaCaida kReglaCaidaAcelerometro2{-15, true, true, true, 5};
 constexpr float kFrenoRespawn = 1000;  // stops the ball almost at once
 // The braking ramp: linear drag values, each held 0.1 s except the peak (0.2 s).
 constexpr float kRampaFreno[] = {0.5f, 1, 1.5f, 2, 2.5f, 2, 1.5f, 1, 0.5f};
@@ -67,7 +67,7 @@ void Acelerometro2::obtenerBola() {
   engine().log().line(SistemaGyro ? "si lo soporto" : "no lo soporto");
   stopAllRoutines();  // a second hand-over must not run the routines twice
   startRoutine(Gravedad());
-  startRoutine(vigilarCaida(kReglaCaida));
+  startRoutine(vigilarCaida(kReglaCaidaAcelerometro2));
   startRoutine(frenado());
   tomarBola();
   historial.llenar(fotoActual());

@@ -11,7 +11,6 @@
 namespace tiltway {
 
 namespace {
-constexpr float kGrados = 180.f / 3.14159265f;
 // Metres past a waiting point within which the ball still goes back to it.
 constexpr float kMargenEspera = 1.9f;
 

@@ -82,6 +82,7 @@ class Autopiloto {
   const Lectura& lectura() const { return lectura_; }
 
  private:
+  static constexpr float kGrados = 180.f / 3.14159265f;  // degrees in a radian
   struct Nivel {
     float giro;   // degrees per game second the law turns at this reading
     float lectura;  // the accelerometer reading that gets it

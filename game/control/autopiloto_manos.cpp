@@ -8,7 +8,6 @@
 namespace tiltway {
 
 namespace {
-constexpr float kGrados = 180.f / 3.14159265f;
 // Acceleration of a rolling ball per unit of floor lean (sine of the angle): 5/7 of gravity.
 constexpr float kAceleracionPorInclinacion = 9.81f * 5.f / 7.f;
 // Past this error in velocity (m/s) the autopilot turns at the strong rate, past the small one

@@ -31,7 +31,7 @@ void Giroscopio2::describe(tw::Fields& f) {
 
 void Giroscopio2::start() {
   if (auto* camara = gameObject().getComponent<tw::Camera>()) {
-    camara->backgroundColor = tw::Color(49 / 255.f, 77 / 255.f, 121 / 255.f, 1);
+    camara->backgroundColor = tw::Color{49 / 255.f, 77 / 255.f, 121 / 255.f, 1};
     camara->clearFlags = "color";
   }
   gameObject().transform().setPosition({0, 0, 0});

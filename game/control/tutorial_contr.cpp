@@ -12,7 +12,7 @@ namespace {
 constexpr Vec3 kCamaraTutorial{10, 4.7f, 1};
 constexpr Vec3 kGiroMovil{90, 180, 0};
 constexpr Vec3 kSitioMovil{0, 0.26f, 1.43f};
-constexpr float kGrados = 3.14159265f * 2;
+constexpr float kVuelta = 3.14159265f * 2;  // a whole turn in radians
 }  // namespace
 
 void TutorialContr::describe(tw::Fields& f) {
@@ -69,7 +69,7 @@ void TutorialContr::start() {
 // The lock counts game time, so a frozen game (scale 0) never unlocks Next.
 void TutorialContr::update() {
   if (Animacion && movil) {
-    const double fase = engine().time().time / periodoAnimacion * kGrados;
+    const double fase = engine().time().time / periodoAnimacion * kVuelta;
     movil->transform().setLocalEulerAngles({0, 0, amplitudAnimacion * static_cast<float>(std::sin(fase))});
   }
   if (tutorialTerminado || !flechaImg) return;
