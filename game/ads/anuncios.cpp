@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "game/ads/anuncios_genericos.h"
-#include "game/common/campos_ajenos.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
 #include "game/control/acelerometro2.h"
 #include "game/economy/recompensa_diaria.h"
+#include "game/play/derrota.h"
 #include "game/play/way_points.h"
 
 namespace tiltway {
@@ -72,6 +72,11 @@ void Anuncios::start() {
   update();
 }
 
+// The track's tilt controller, the one a second life rewinds.
+void Anuncios::controlDeLaPista(ControlDePartida& control) {
+  AcelerometroPartida = dynamic_cast<Acelerometro2*>(&control);
+}
+
 void Anuncios::update() {
   if (m_Button) m_Button->interactable = rewardAd && rewardAd->isLoaded();
 }
@@ -107,7 +112,7 @@ tw::Routine Anuncios::reintentar(float segundos) {
 // While the second-life video plays the defeat panel must not restart the track.
 void Anuncios::HandleRewardedAdOpening() {
   engine().log().line("HandleRewardedAdOpening event received");
-  if (clave == "respawn") llamar(UiMuerte, "pararCuentaAtras");
+  if (clave == "respawn" && UiMuerte) UiMuerte->pararCuentaAtras();
 }
 
 void Anuncios::HandleRewardedAdFailedToShow(const std::string& mensaje) {
@@ -154,7 +159,7 @@ void Anuncios::pagar() {
     }
   } else if (clave == "respawn") {
     if (AcelerometroPartida) AcelerometroPartida->respawn();
-    activar(UiMuerte, false);  // gives the frozen game time back
+    if (UiMuerte) UiMuerte->gameObject().setActive(false);  // gives the frozen game time back
     activar(UiPartida, true);
     mostrar(UiPartida);
   }

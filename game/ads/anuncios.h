@@ -9,14 +9,16 @@
 #include "engine/ui/ui.h"
 #include "game/ads/sin_copia.h"
 #include "game/common/common.h"
+#include "game/play/colaboradores_partida.h"
 
 namespace tiltway {
 
 class WayPoints;
 class RecompensaDiaria;
 class Acelerometro2;
+class derrota;
 
-class Anuncios : public tw::ComponentOf<Anuncios, tw::Behaviour> {
+class Anuncios : public tw::ComponentOf<Anuncios, SegundaVidaDePartida> {
  public:
   static constexpr std::string_view kTypeName = "Anuncios";
   static constexpr int kBilletesPremio = 5, kMonedasPremio = 500;
@@ -32,13 +34,15 @@ class Anuncios : public tw::ComponentOf<Anuncios, tw::Behaviour> {
   std::vector<std::string> LMonedas, LBilletes, LRecojerPremio;  // Spanish, English: from the scene
   Handle<WayPoints> Waypoints;
   Handle<RecompensaDiaria> recompensaDiariaDoble;
-  Handle<Acelerometro2> AcelerometroPartida;  // the tilt controller sets it on each new track
-  Handle<GameObject> UiPartida, UiMuerte;
+  Handle<Acelerometro2> AcelerometroPartida;  // the tilt controller hands itself over on each new track
+  Handle<GameObject> UiPartida;
+  Handle<derrota> UiMuerte;  // the defeat panel
 
   void describe(tw::Fields& f) override;
   void awake() override;
   void start() override;
   void update() override;  // the button greys while nothing is loaded
+  void controlDeLaPista(ControlDePartida& control) override;
 
   void ShowAd();
   void cartelPremio();

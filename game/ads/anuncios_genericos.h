@@ -7,10 +7,11 @@
 #include "engine/ui/ui.h"
 #include "game/ads/sin_copia.h"
 #include "game/common/common.h"
+#include "game/play/colaboradores_partida.h"
 
 namespace tiltway {
 
-class AnunciosGenericos : public tw::ComponentOf<AnunciosGenericos, tw::Behaviour> {
+class AnunciosGenericos : public tw::ComponentOf<AnunciosGenericos, BannerDePartida> {
  public:
   static constexpr std::string_view kTypeName = "AnunciosGenericos";
   enum tipoAnuncioEnum : int { banner = 0, reward = 1 };
@@ -27,8 +28,8 @@ class AnunciosGenericos : public tw::ComponentOf<AnunciosGenericos, tw::Behaviou
   void cargarRewardGenerico(const std::string& id);
   void darPremioRewardGenerico();
   void HandleRewardedAdClosedGenerico();
-  void activarBanner();
-  void desactivarBanner();
+  void activarBanner() override;
+  void desactivarBanner() override;
 
   tw::BannerAd* bannerActual() const { return banner_.get(); }
 

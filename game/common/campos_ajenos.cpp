@@ -27,20 +27,6 @@ void* campoAjeno(const tw::Handle<tw::GameObject>& obj, std::string_view nombre,
   return nullptr;
 }
 
-bool fijarReferencia(const tw::Handle<tw::GameObject>& obj, std::string_view nombre, tw::Component& componente) {
-  if (!obj) return false;
-  for (auto& c : obj->components()) {
-    tw::Fields f = c->fields();
-    const tw::FieldInfo* info = f.findField(nombre);
-    if (info && info->kind == tw::FieldKind::Component && info->reference->fits(componente)) {
-      info->setAt(0, &componente);
-      return true;
-    }
-  }
-  faltaEn(*obj, "reference field", nombre);
-  return false;
-}
-
 bool llamar(const tw::Handle<tw::GameObject>& obj, std::string_view nombre) {
   if (!obj) return false;
   for (auto& c : obj->components()) {

@@ -1,6 +1,5 @@
 #include "game/common/textos.h"
 
-#include "game/common/campos_ajenos.h"
 #include "game/common/common.h"
 
 namespace tiltway {
@@ -9,11 +8,8 @@ namespace {
 constexpr std::size_t kColumnas = 3;  // key, Spanish, English
 
 void refrescarEn(tw::GameObject& obj) {
-  for (auto& c : obj.components()) {
-    if (c->typeName() != "TextoIdioma") continue;
-    tw::Fields f = c->fields();
-    if (auto* op = f.findOperation("aplicar")) op->run({});
-  }
+  for (auto& c : obj.components())
+    if (auto* texto = dynamic_cast<TextoTraducible*>(c.get())) texto->aplicar();
   for (std::size_t i = 0; i < obj.childCount(); ++i) refrescarEn(obj.child(i));
 }
 }  // namespace
@@ -21,10 +17,11 @@ void refrescarEn(tw::GameObject& obj) {
 std::vector<std::string> textosDe(tw::Engine& e, std::string_view clave) {
   tw::GameObject* obj = e.scene().find(kObjetoTextos);
   if (!obj) return {};
-  const auto* tabla = campoDe<std::vector<std::string>>(tw::Handle<tw::GameObject>(obj), "Textos", tw::FieldKind::TextList);
+  const TablaDeTextos* tabla = obj->getComponent<TablaDeTextos>();
   if (!tabla) return {};
-  for (std::size_t i = 0; i + kColumnas <= tabla->size(); i += kColumnas)
-    if ((*tabla)[i] == clave) return {(*tabla)[i + 1], (*tabla)[i + 2]};
+  const std::vector<std::string>& filas = tabla->filasDeTextos();
+  for (std::size_t i = 0; i + kColumnas <= filas.size(); i += kColumnas)
+    if (filas[i] == clave) return {filas[i + 1], filas[i + 2]};
   return {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's one table of fixed interface texts: a label key gives its Spanish and English
-// text. The table is the `Textos` list of the scene object "Lenguage" (rows of key, Spanish,
-// English), so every screen, template and test scene reads the same words.
+// text. The table is held by the scene object "Lenguage" (the localisation of game/lang, rows of
+// key, Spanish, English), so every screen, template and test scene reads the same words.
 
 #include <string>
 #include <string_view>
@@ -12,6 +12,19 @@
 namespace tiltway {
 
 inline constexpr std::string_view kObjetoTextos = "Lenguage";
+
+// What holds the table: rows of key, Spanish, English.
+class TablaDeTextos : public tw::Behaviour {
+ public:
+  virtual const std::vector<std::string>& filasDeTextos() const = 0;
+};
+
+// A fixed text of the interface (a label's TextoIdioma, game/play), written again in the stored
+// language when it changes.
+class TextoTraducible : public tw::Behaviour {
+ public:
+  virtual void aplicar() = 0;
+};
 
 // {Spanish, English} of `clave`; empty when the table or the row is missing.
 std::vector<std::string> textosDe(tw::Engine& e, std::string_view clave);

@@ -1,6 +1,5 @@
 #include "game/control/acelerometro2.h"
 
-#include "game/common/campos_ajenos.h"
 #include "game/control/configuracion.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
@@ -42,7 +41,7 @@ void Acelerometro2::enlazar() {
       sensivilidad = Mconfiguracion->SSensibilidad;
       velocidad = Mconfiguracion->VeRot;
     }
-    fijarReferencia(mp->anuncioRespawn, "AcelerometroPartida", *this);
+    if (mp->anuncioRespawn) mp->anuncioRespawn->controlDeLaPista(*this);
     MenuDerrota = mp->MenuDerrota;
   }
   RotacionZReal = engine().scene().find("RotReal");

@@ -6,7 +6,6 @@
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
-#include "game/common/campos_ajenos.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
 #include "game/common/claves.h"

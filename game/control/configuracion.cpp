@@ -4,6 +4,7 @@
 
 #include "engine/input/input.h"
 #include "game/common/claves.h"
+#include "game/lang/lenguage.h"
 
 namespace tiltway {
 

@@ -13,6 +13,8 @@
 
 namespace tiltway {
 
+class Lenguage;
+
 class Configuracion : public tw::ComponentOf<Configuracion, AjustesDePartida> {
  public:
   static constexpr std::string_view kTypeName = "Configuracion";
@@ -29,7 +31,7 @@ class Configuracion : public tw::ComponentOf<Configuracion, AjustesDePartida> {
   bool menuAbierto = false;
   int idioma = 0;
   Handle<tw::Button> espanolCon, inglesCon;
-  Handle<GameObject> IdiomaCode;         // the localisation controller (reloads every text)
+  Handle<Lenguage> IdiomaCode;           // the localisation controller (reloads every text)
   Handle<tw::TextInput> CajaNombre;
   std::string Nombre;
   float velocidadRot = 6;

@@ -1,7 +1,7 @@
 // The settings menu's tabs, the control-scheme list and the language buttons.
 #include <string>
 
-#include "game/common/campos_ajenos.h"
+#include "game/lang/lenguage.h"
 #include "game/control/configuracion.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
@@ -69,8 +69,8 @@ void Configuracion::elegirIdioma(int nuevo, const char* aviso) {
   claves::escribir(store, claves::Idioma, idioma);
   store.save();
   engine().log().line(std::to_string(idioma));
-  if (!llamar(IdiomaCode, "CargarIdioma"))
-    refrescarTextos(engine());
+  if (IdiomaCode) IdiomaCode->CargarIdioma();
+  else refrescarTextos(engine());
   engine().log().line(aviso);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/common/campos_ajenos.h"
 #include "game/common/claves.h"
 #include "game/control/configuracion.h"
 
@@ -93,6 +92,11 @@ void TutorialContr::BottonTutoTime(bool accion) {
 void TutorialContr::IniciarTutorial() { empezar(true); }
 void TutorialContr::IniciarTutorialPolitica() { empezar(false); }
 
+void TutorialContr::empezarPrimerTutorial() {
+  primerTuto = true;
+  IniciarTutorialPolitica();
+}
+
 void TutorialContr::empezar(bool leerEsquema) {
   tutorialTerminado = false;
   BottonTutoTime(true);
@@ -177,7 +181,7 @@ void TutorialContr::cerrar() {
   activar(movil, false);
   ocultar(menuTuto);
   if (primerTuto) {
-    llamar(ControlRankings, "abrirMenu");
+    if (ControlRankings) ControlRankings->abrirMenu();
     primerTuto = false;
   } else {
     mostrar(menuInical);

@@ -12,12 +12,14 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
+#include "game/common/menu_abrible.h"
+#include "game/lang/politica_emergente.h"
 
 namespace tiltway {
 
 class Configuracion;
 
-class TutorialContr : public tw::ComponentOf<TutorialContr, tw::Behaviour> {
+class TutorialContr : public tw::ComponentOf<TutorialContr, TutorialDelPrimerInicio> {
  public:
   static constexpr std::string_view kTypeName = "TutorialContr";
   static constexpr float kLlenadoPorSegundo = 0.2f;   // the lock lasts 5 s of game time
@@ -41,7 +43,7 @@ class TutorialContr : public tw::ComponentOf<TutorialContr, tw::Behaviour> {
   Handle<tw::MeshRenderer> RenderBola;
   std::vector<tw::Material*> Bolas;  // Bola1 to Bola5, in cycle order
   int Gyro = 0;                      // 1 tilt, otherwise touch
-  Handle<GameObject> ControlRankings;
+  Handle<MenuAbrible> ControlRankings;  // the rankings menu, where the first tutorial ends
   int idioma = 0;
   std::vector<std::string> Lgyro, LTactil, LGyroTactil, Ltienda, Lranking, creador;
   float amplitudAnimacion = 25;      // degrees of the phone's tilt
@@ -53,6 +55,8 @@ class TutorialContr : public tw::ComponentOf<TutorialContr, tw::Behaviour> {
 
   void IniciarTutorial();
   void IniciarTutorialPolitica();
+  void fijarEsquema(int gyro) override { Gyro = gyro; }
+  void empezarPrimerTutorial() override;
   void SiguientePaso();
   void BottonTutoTime(bool accion);
   void DificultadFacil() { elegirDificultad(kVelocidadFacil); }

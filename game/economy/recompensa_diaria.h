@@ -13,12 +13,13 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/economy/ntp.h"
+#include "game/play/colaboradores_partida.h"
 
 namespace tiltway {
 
 class GeneradorMapas;
 
-class RecompensaDiaria : public tw::ComponentOf<RecompensaDiaria, tw::Behaviour> {
+class RecompensaDiaria : public tw::ComponentOf<RecompensaDiaria, EventoDeTemporada> {
  public:
   static constexpr std::string_view kTypeName = "RecompensaDiaria";
   static constexpr int kDias = 7;
@@ -66,6 +67,7 @@ class RecompensaDiaria : public tw::ComponentOf<RecompensaDiaria, tw::Behaviour>
   std::vector<std::string> LInfoEventoNa, LBilletes, LBola, LDia7Opcion1, LDia7Opcion2;
 
   void describe(tw::Fields& f) override;
+  bool enEvento() const override { return EnEvento; }
   void awake() override;   // creation: event objects, stored state, the time query
   void start() override;   // first frame: buttons, the event popup once per installation
   void update() override;  // the maintenance switch `restaurar`

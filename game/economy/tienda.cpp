@@ -268,6 +268,13 @@ void Tienda::iniciarTienda() {
   DownloadHighscoresFromDatabase();
 }
 
+// From the checkpoints during a match: the skills page, where the checkpoint skill is sold.
+void Tienda::abrirEnPartida() {
+  EnPartida = true;
+  iniciarTienda();
+  if (tipoBola) tipoBola->setValue(catalogo::kPaginaHabilidades);
+}
+
 void Tienda::CerrarTienda() {
   if (!EnPartida) {
     mostrar(menuInicial);

@@ -17,12 +17,13 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/economy/catalogo.h"
+#include "game/play/colaboradores_partida.h"
 
 namespace tiltway {
 
 class RecompensaDiaria;
 
-class Tienda : public tw::ComponentOf<Tienda, tw::Behaviour> {
+class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
  public:
   static constexpr std::string_view kTypeName = "Tienda";
   static constexpr float kGradosPorSegundo = 30;  // the model's turn, game time
@@ -109,6 +110,7 @@ class Tienda : public tw::ComponentOf<Tienda, tw::Behaviour> {
 
   // Opening, closing and pages (tienda.cpp, tienda_paginas.cpp)
   void iniciarTienda();
+  void abrirEnPartida() override;  // the checkpoints' shop button: the skills page
   void CerrarTienda();
   void CambiarBolaMenu();
   void SigBola();

@@ -7,10 +7,11 @@
 
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
+#include "game/common/textos.h"
 
 namespace tiltway {
 
-class Lenguage : public tw::ComponentOf<Lenguage, tw::Behaviour> {
+class Lenguage : public tw::ComponentOf<Lenguage, TablaDeTextos> {
  public:
   static constexpr std::string_view kTypeName = "Lenguage";
   int idioma = 0;                    // the index last read
@@ -20,6 +21,7 @@ class Lenguage : public tw::ComponentOf<Lenguage, tw::Behaviour> {
   void describe(tw::Fields& f) override;
   void start() override { CargarIdioma(); }
   void CargarIdioma();
+  const std::vector<std::string>& filasDeTextos() const override { return Textos; }
 };
 
 void registrarLang(tw::Engine& engine);

@@ -2,9 +2,9 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
-#include "game/common/campos_ajenos.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
+#include "game/lang/lenguage.h"
 
 namespace tiltway {
 
@@ -41,7 +41,7 @@ void politicaEmergente::awake() {
       mostrar(MenuDificultad);
     }
     auto* input = engine().service<tw::Input>();
-    fijarGyro(input && input->state().gyroscopePresent ? 1 : 0, false);
+    if (TutoControl) TutoControl->fijarEsquema(input && input->state().gyroscopePresent ? 1 : 0);
     return;
   }
   ocultar(menuInicial);
@@ -63,7 +63,8 @@ void politicaEmergente::guardarIdioma(int nuevo, const char* aviso) {
   claves::escribir(store, claves::Idioma, idioma);
   store.save();
   engine().log().line(std::to_string(idioma));
-  if (!llamar(lenguaje, "CargarIdioma")) refrescarTextos(engine());
+  if (lenguaje) lenguaje->CargarIdioma();
+  else refrescarTextos(engine());
   engine().log().line(aviso);
 }
 
@@ -85,21 +86,15 @@ void politicaEmergente::confirmarIdioma() {
 
 void politicaEmergente::cerrarIdioma() { ocultar(selecionIdioma); }
 
-void politicaEmergente::fijarGyro(int gyro, bool primerTuto) {
-  if (int* g = campoDe<int>(TutoControl, "Gyro", tw::FieldKind::Int)) *g = gyro;
-  if (primerTuto)
-    if (bool* p = campoDe<bool>(TutoControl, "primerTuto", tw::FieldKind::Bool)) *p = true;
-}
-
 void politicaEmergente::AceptarPolitica() {
   auto& store = almacen(engine());
   claves::escribir(store, claves::Gyro, 0);
   store.save();
-  fijarGyro(0, true);
+  if (TutoControl) TutoControl->fijarEsquema(0);
   claves::escribir(store, claves::Privacidad, 1);
   store.save();
   politicaAceptada = 1;
-  llamar(TutoControl, "IniciarTutorialPolitica");
+  if (TutoControl) TutoControl->empezarPrimerTutorial();
   ocultar(menuPrivacidad);
 }
 

@@ -11,6 +11,16 @@
 
 namespace tiltway {
 
+// The tutorial (game/control), as the first start hands over to it.
+class TutorialDelPrimerInicio : public tw::Behaviour {
+ public:
+  virtual void fijarEsquema(int gyro) = 0;  // the control scheme it explains: 1 tilt, 0 touch
+  // After the privacy notice: the first tutorial, which ends in the rankings menu's name entry.
+  virtual void empezarPrimerTutorial() = 0;
+};
+
+class Lenguage;
+
 class politicaEmergente : public tw::ComponentOf<politicaEmergente, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "politicaEmergente";
@@ -20,8 +30,8 @@ class politicaEmergente : public tw::ComponentOf<politicaEmergente, tw::Behaviou
   Handle<GameObject> menuInicial, menuPrivacidad, selecionIdioma, MenuDificultad;
   Handle<tw::Button> Espanol, ingles, BCerrarIdioma, aceptar;
   Handle<tw::Label> TCerrarIdioma, idiomaSeleccionado;
-  Handle<GameObject> lenguaje;    // the localisation (Lenguage), reloaded after a change
-  Handle<GameObject> TutoControl;  // the tutorial (TutorialContr)
+  Handle<Lenguage> lenguaje;                  // the localisation, reloaded after a change
+  Handle<TutorialDelPrimerInicio> TutoControl;  // the tutorial
 
   void describe(tw::Fields& f) override;
   void awake() override;
@@ -34,7 +44,6 @@ class politicaEmergente : public tw::ComponentOf<politicaEmergente, tw::Behaviou
 
  private:
   void guardarIdioma(int nuevo, const char* aviso);
-  void fijarGyro(int gyro, bool primerTuto);
   void confirmarIdioma();
 };
 

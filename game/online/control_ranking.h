@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/ui.h"
+#include "game/common/menu_abrible.h"
 #include "game/common/common.h"
 
 namespace tiltway {
@@ -15,7 +16,7 @@ class Highscores;
 // A typed name as the boards keep it: every "*" removed, every blank turned into "_".
 std::string nombreLimpio(std::string_view escrito);
 
-class ControlRanking : public tw::ComponentOf<ControlRanking, tw::Behaviour> {
+class ControlRanking : public tw::ComponentOf<ControlRanking, MenuAbrible> {
  public:
   static constexpr std::string_view kTypeName = "ControlRanking";
   static constexpr float kCodigoMaximo = 1e9f;
@@ -30,7 +31,7 @@ class ControlRanking : public tw::ComponentOf<ControlRanking, tw::Behaviour> {
   void describe(tw::Fields& f) override;
   void start() override;
 
-  void abrirMenu();
+  void abrirMenu() override;
   void GuardarAbrir();
   void cerrarRanKing();
 };

@@ -137,4 +137,10 @@ void Highscores::Actualizar() {
   FechaEspana = claves::leer(store, claves::BaseDeHoras);
 }
 
+// The refresh then goes on to the victory's menus and the rankings menu.
+void Highscores::actualizarDesdePartida() {
+  DesdeMenuPartidas = true;
+  Actualizar();
+}
+
 }  // namespace tiltway

@@ -13,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/online/tableros.h"
+#include "game/play/colaboradores_partida.h"
 
 namespace tiltway {
 
@@ -39,7 +40,7 @@ int premioPosicion(int puesto);
 inline constexpr int kPremioEntrar = 1000;
 inline constexpr int kTiempoSinEntrada = 999999;  // the 50th time while the board has room
 
-class Highscores : public tw::ComponentOf<Highscores, tw::Behaviour> {
+class Highscores : public tw::ComponentOf<Highscores, TableroDeBloque> {
  public:
   static constexpr std::string_view kTypeName = "Highscores";
 
@@ -85,6 +86,7 @@ class Highscores : public tw::ComponentOf<Highscores, tw::Behaviour> {
   void start() override;
 
   void Actualizar();
+  void actualizarDesdePartida() override;  // a won match completed this board's block
   void tuTiempo();
   void AbrirMenu();
   void SalirMenu();

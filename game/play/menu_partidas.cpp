@@ -6,7 +6,6 @@
 #include "game/play/aviso_codigo.h"
 #include "game/common/claves.h"
 #include "game/play/way_points.h"
-#include "game/common/campos_ajenos.h"
 
 namespace tiltway {
 
@@ -145,8 +144,7 @@ void MenuPartidas::awake() {
   enlazar(pausaButton, &MenuPartidas::pausar);
   enlazar(playButton, &MenuPartidas::reanudar);
 
-  const bool* evento = campoDe<bool>(CodeRecompensaDiaria, "EnEvento", tw::FieldKind::Bool);
-  EnEvento = evento && *evento;
+  EnEvento = CodeRecompensaDiaria && CodeRecompensaDiaria->enEvento();
   const Handle<GameObject>& premio = EnEvento ? PremioCaja : PremioMoneda;
   if (premio) {
     if (Modulos.size() <= kModuloPremio) Modulos.resize(kModuloPremio + 1);
@@ -188,8 +186,12 @@ LecturaCodigo MenuPartidas::leerCodigo(std::string_view codigo) const {
   return r;
 }
 
-// The banner belongs to the ads; while the scene has none these calls show nothing.
-void MenuPartidas::banner(bool encender) { llamar(genericAdds, encender ? "activarBanner" : "desactivarBanner"); }
+// The banner belongs to the ads; while the scene has none a match shows nothing.
+void MenuPartidas::banner(bool encender) {
+  if (!genericAdds) return;
+  if (encender) genericAdds->activarBanner();
+  else genericAdds->desactivarBanner();
+}
 
 void MenuPartidas::pantallaDespierta(bool despierta) {
   NuncaDormir = despierta;

@@ -13,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/common/codigo_mapa.h"
+#include "game/play/colaboradores_partida.h"
 #include "game/play/controles_partida.h"
 
 namespace tiltway {
@@ -82,14 +83,14 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   Handle<tw::Button> BotonJugarPista;  // the track menu's play button: off on a locked track
 
   // --- Collaborators ---------------------------------------------------------------------------
-  Handle<GameObject> CodeRecompensaDiaria;  // daily reward: its EnEvento flag
+  Handle<EventoDeTemporada> CodeRecompensaDiaria;  // the daily reward: is the seasonal event on
   Handle<ControlDePartida> cYMov, ControlTactil;  // the camera and touch controller
   Handle<ControlDePartida> ColocionCamara;         // the camera follow
   Handle<AjustesDePartida> menuConfiguracion;      // the settings menu
-  Handle<GameObject> genericAdds;     // banner ads: activarBanner / desactivarBanner
+  Handle<BannerDePartida> genericAdds;  // the banner ad of a match
   Handle<WayPoints> waypoint;         // the checkpoints
-  std::vector<Handle<GameObject>> rankings;  // the ten block boards: DesdeMenuPartidas, Actualizar
-  Handle<GameObject> anuncioRespawn;  // the respawn video, for the tilt controller
+  std::vector<Handle<TableroDeBloque>> rankings;  // the ten block boards
+  Handle<SegundaVidaDePartida> anuncioRespawn;  // the second-life video, for the tilt controller
   Handle<ControlDePartida> CodeAcele;  // the tilt controller of the current track
 
   void describe(tw::Fields& f) override;

@@ -5,7 +5,6 @@
 #include "engine/platform/platform.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
-#include "game/common/campos_ajenos.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {
@@ -85,9 +84,7 @@ void MenuPartidas::victoriaCampania() {
   if (M + 1 == U && M % 10 == 0 && M >= 10 && M <= kPistasCampania) {
     const auto k = static_cast<std::size_t>(M / 10);
     if (k <= rankings.size()) {
-      const Handle<GameObject>& tablero = rankings[k - 1];
-      if (bool* desde = campoDe<bool>(tablero, "DesdeMenuPartidas", tw::FieldKind::Bool)) *desde = true;
-      llamar(tablero, "Actualizar");
+      if (const Handle<TableroDeBloque>& tablero = rankings[k - 1]) tablero->actualizarDesdePartida();
     }
   }
 }

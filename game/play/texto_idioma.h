@@ -9,10 +9,11 @@
 
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
+#include "game/common/textos.h"
 
 namespace tiltway {
 
-class TextoIdioma : public tw::ComponentOf<TextoIdioma, tw::Behaviour> {
+class TextoIdioma : public tw::ComponentOf<TextoIdioma, TextoTraducible> {
  public:
   static constexpr std::string_view kTypeName = "TextoIdioma";
   std::string clave;           // row of the text table
@@ -22,7 +23,7 @@ class TextoIdioma : public tw::ComponentOf<TextoIdioma, tw::Behaviour> {
   void describe(tw::Fields& f) override;
   void onEnable() override { aplicar(); }
   void update() override;
-  void aplicar();  // writes the text of the stored language into the label
+  void aplicar() override;  // writes the text of the stored language into the label
 
  private:
   int idiomaMostrado_ = -1;

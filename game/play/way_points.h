@@ -16,6 +16,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
+#include "game/play/colaboradores_partida.h"
 
 namespace tiltway {
 
@@ -31,7 +32,6 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   static constexpr int kPrecio75 = 75;
   static constexpr float kRellenoPorSegundo = 0.025f;  // of real play time: 40 s from empty to full
   static constexpr float kSegundosCartelCobro = 2;     // game time the charge sign stays up
-  static constexpr int kPaginaHabilidades = 3;         // shop page where the checkpoint skill is sold
 
   Handle<GameObject> UIWayPoint;    // checkpoint controls, switched on at each hand-over
   Handle<GameObject> WayPoint;      // marker template
@@ -59,7 +59,7 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   Handle<tw::Label> CartelPrecioTIzq;  // the left place button's price: both pairs cost the same
   int Dinero = 0;                   // coins as last read or written here
   Handle<GameObject> MasDinero;     // the more-coins panel
-  Handle<GameObject> tiendaCode;    // the shop: EnPartida, iniciarTienda, tipoBola
+  Handle<TiendaDePartida> tiendaCode;  // the shop, for the more-coins panel's shop button
 
   void describe(tw::Fields& f) override;
   void awake() override;

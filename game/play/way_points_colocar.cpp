@@ -4,7 +4,6 @@
 
 #include "engine/core/core.h"
 #include "game/common/sonido.h"
-#include "game/common/campos_ajenos.h"
 #include "game/common/cartera.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
@@ -90,13 +89,7 @@ void WayPoints::cerrarMasMonedas() {
 // The shop opens on its skills page, where the checkpoint skill is sold. The panel and the
 // pause stay as they are.
 void WayPoints::abrirtienda() {
-  if (!tiendaCode) return;
-  if (bool* enPartida = campoDe<bool>(tiendaCode, "EnPartida", tw::FieldKind::Bool)) *enPartida = true;
-  llamar(tiendaCode, "iniciarTienda");
-  // The page selector is a dropdown: choosing the page runs the shop's page change.
-  using Selector = Handle<tw::Dropdown>;
-  if (auto* selector = campoDe<Selector>(tiendaCode, "tipoBola", tw::FieldKind::Component); selector && *selector)
-    (*selector)->setValue(kPaginaHabilidades);
+  if (tiendaCode) tiendaCode->abrirEnPartida();
 }
 
 tw::Routine WayPoints::cartelCobro(int generacion) {

@@ -115,18 +115,18 @@ TEST_F(Inclinacion, FastDropIsNotRecordedSoRespawnLandsBeforeIt) {
   EXPECT_FLOAT_EQ(acele->historial.masAntigua().tiempo, 32);
 }
 
-// The respawn video's handler, as far as the tilt controller sees it.
-struct AnuncioFalso : tw::ComponentOf<AnuncioFalso, tw::Behaviour> {
+// The second-life video, as far as the tilt controller sees it.
+struct AnuncioFalso : tw::ComponentOf<AnuncioFalso, SegundaVidaDePartida> {
   static constexpr std::string_view kTypeName = "AnuncioFalso";
-  Handle<Acelerometro2> AcelerometroPartida;
-  void describe(tw::Fields& f) override { f.field("AcelerometroPartida", AcelerometroPartida); }
+  ControlDePartida* AcelerometroPartida = nullptr;
+  void controlDeLaPista(ControlDePartida& control) override { AcelerometroPartida = &control; }
 };
 
 TEST_F(Inclinacion, RegistersWithTheRespawnVideo) {
   auto& anuncio = engine.scene().create("anuncioRespawn").addComponent<AnuncioFalso>();
-  mp->anuncioRespawn = &anuncio.gameObject();
+  mp->anuncioRespawn = &anuncio;
   entregarBola();
-  EXPECT_EQ(anuncio.AcelerometroPartida.get(), acele);
+  EXPECT_EQ(anuncio.AcelerometroPartida, acele);
 }
 
 TEST_F(Inclinacion, OneBrakingRampEachTimeTheStrongTiltFlips) {

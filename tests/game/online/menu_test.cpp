@@ -78,7 +78,7 @@ TEST_F(Menu, TheTenBoardsCoverTheCampaignInBlocksOfTen) {
     EXPECT_EQ(tablero(k).fase, 10 * (k - 1) + 1);
     EXPECT_EQ(tablero(k).Tiempos.size(), 10u);
     EXPECT_EQ(control().rankings[k - 1].get(), &tablero(k));
-    EXPECT_EQ(mp.rankings[k - 1].get(), &tablero(k).gameObject());
+    EXPECT_EQ(mp.rankings[k - 1].get(), &tablero(k));
     EXPECT_EQ(tablero(k).Nombre.size(), 50u);
     EXPECT_EQ(tablero(k).tablero, "ranking-" + std::string(k < 10 ? "0" : "") + std::to_string(k));
   }

@@ -22,23 +22,24 @@
 
 namespace tiltway::prueba {
 
-// The daily reward object's event flag, as the match flow reads it.
-class RecompensaFalsa : public tw::ComponentOf<RecompensaFalsa, tw::Behaviour> {
+// The daily reward's seasonal event, as the match flow asks for it.
+class RecompensaFalsa : public tw::ComponentOf<RecompensaFalsa, EventoDeTemporada> {
  public:
   static constexpr std::string_view kTypeName = "RecompensaFalsa";
   bool EnEvento = false;
   void describe(tw::Fields& f) override { f.field("EnEvento", EnEvento); }
+  bool enEvento() const override { return EnEvento; }
 };
 
-// A ranking board that counts the refreshes the match flow asks for.
-class RankingFalso : public tw::ComponentOf<RankingFalso, tw::Behaviour> {
+// A block board that counts the refreshes a won match asks for.
+class RankingFalso : public tw::ComponentOf<RankingFalso, TableroDeBloque> {
  public:
   static constexpr std::string_view kTypeName = "RankingFalso";
   bool DesdeMenuPartidas = false;
   int actualizaciones = 0;
-  void describe(tw::Fields& f) override {
-    f.field("DesdeMenuPartidas", DesdeMenuPartidas);
-    f.operation("Actualizar", [this] { ++actualizaciones; });
+  void actualizarDesdePartida() override {
+    DesdeMenuPartidas = true;
+    ++actualizaciones;
   }
 };
 

@@ -85,7 +85,7 @@ TEST_F(Montaje, LaPiezaDePremioSeEligeAlActivarseYNoCambia) {
   segundo.Modulos = mp->Modulos;
   segundo.PremioMoneda = mp->PremioMoneda;
   segundo.PremioCaja = mp->PremioCaja;
-  segundo.CodeRecompensaDiaria = &objeto("RecompensaDiaria");
+  segundo.CodeRecompensaDiaria = objeto("RecompensaDiaria").getComponent<RecompensaFalsa>();
   otro.setActive(true);
   EXPECT_TRUE(segundo.EnEvento);
   EXPECT_EQ(segundo.Modulos[kModuloPremio]->name(), "PremioCaja");

@@ -324,35 +324,25 @@ TEST_F(PuntosDeControl, ReturningRightAfterPayingTakesTheChargeSignDown) {
 
 // --- Shop -------------------------------------------------------------------------------------
 
-class TiendaFalsa : public tw::ComponentOf<TiendaFalsa, tw::Behaviour> {
+// The shop, as the checkpoints open it; which page it opens on is the shop's own (its tests
+// press this button in the real scene).
+class TiendaFalsa : public tw::ComponentOf<TiendaFalsa, TiendaDePartida> {
  public:
   static constexpr std::string_view kTypeName = "TiendaFalsa";
-  bool EnPartida = false;
-  Handle<tw::Dropdown> tipoBola;  // the page selector
   int aperturas = 0;
-  void describe(tw::Fields& f) override {
-    f.field("EnPartida", EnPartida);
-    f.field("tipoBola", tipoBola);
-    f.operation("iniciarTienda", [this] { ++aperturas; });
-  }
+  void abrirEnPartida() override { ++aperturas; }
 };
 
-TEST_F(PuntosDeControl, ShopButtonOpensTheShopOnItsSkillsPageAndKeepsThePause) {
-  GameObject& tienda = engine.scene().create("Tienda");
-  auto& t = tienda.addComponent<TiendaFalsa>();
-  auto& paginas = tienda.addComponent<tw::Dropdown>();
-  paginas.options = {"0", "1", "2", "3", "4"};
-  t.tipoBola = &paginas;
-  wp->tiendaCode = &tienda;
+TEST_F(PuntosDeControl, ShopButtonOpensTheShopDuringTheMatchAndKeepsThePause) {
+  auto& t = engine.scene().create("Tienda").addComponent<TiendaFalsa>();
+  wp->tiendaCode = &t;
   wp->TiendaB->gameObject().setActive(true);
   monedas(0);
   empezar();
   ponerConBoton();
   segundos(0.5f);
   ASSERT_TRUE(wp->TiendaB->click());
-  EXPECT_TRUE(t.EnPartida);
   EXPECT_EQ(t.aperturas, 1);
-  EXPECT_EQ(paginas.value, WayPoints::kPaginaHabilidades);
   EXPECT_EQ(engine.time().timeScale, 0.f);
   EXPECT_THAT(escalaMasDinero(), CercaDe(parametrosTween::scale1));
 }
