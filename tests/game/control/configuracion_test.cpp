@@ -18,7 +18,7 @@ class Ajustes : public MotorControl {
     guion.setGyroscope(giroscopio);
     store->save();
     std::string error;
-    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR "/tests/game/control/escena",
+    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR "/tests/game/control/scenes",
                                          "configuracion_prueba.json", error))
         << error;
     c = &componente<Configuracion>("Configuracion");

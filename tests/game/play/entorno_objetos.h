@@ -45,7 +45,7 @@ class EntornoObjetos : public ::testing::Test {
     registrarPartidas(engine);
     registrarObjetosPista(engine);
     std::string error;
-    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR, "tests/game/play/escena/objetos_prueba.json", error))
+    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR, "tests/game/play/scenes/objetos_prueba.json", error))
         << error;
     mp = objeto("ContainerMenuPartidas").getComponent<MenuPartidas>();
     ASSERT_TRUE(mp);

@@ -21,7 +21,7 @@ class PuntosDeControl : public EntornoEscenario {
 
   void SetUp() override {
     cargar("templates/waypoint.json");
-    cargar("partida_prueba.json", TILTWAY_SOURCE_DIR "/tests/game/play/escena");
+    cargar("partida_prueba.json", TILTWAY_SOURCE_DIR "/tests/game/play/scenes");
     cargar("scenes/parts/60_waypoints.json");
     mp = &componente<MenuPartidas>("ContainerMenuPartidas");
     wp = &componente<WayPoints>("WayPoints");
