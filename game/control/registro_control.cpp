@@ -39,6 +39,7 @@ void registrarControl(tw::Engine& engine) {
   r.add<ModoDemo>();
   r.add<ValorDeslizador>();
   r.add<TutorialContr>();
+  r.add<AnimacionMovil>();
 }
 
 }  // namespace tiltway

@@ -1,7 +1,5 @@
 #include "game/control/tutorial_contr.h"
 
-#include <cmath>
-
 #include "game/common/claves.h"
 #include "game/control/configuracion.h"
 
@@ -11,7 +9,6 @@ namespace {
 constexpr Vec3 kCamaraTutorial{10, 4.7f, 1};
 constexpr Vec3 kGiroMovil{90, 180, 0};
 constexpr Vec3 kSitioMovil{0, 0.26f, 1.43f};
-constexpr float kVuelta = 3.14159265f * 2;  // a whole turn in radians
 }  // namespace
 
 void TutorialContr::describe(tw::Fields& f) {
@@ -47,8 +44,6 @@ void TutorialContr::describe(tw::Fields& f) {
   f.field("Ltienda", Ltienda);
   f.field("Lranking", Lranking);
   f.field("creador", creador);
-  f.field("amplitudAnimacion", amplitudAnimacion);
-  f.field("periodoAnimacion", periodoAnimacion);
   f.operation("IniciarTutorial", [this] { IniciarTutorial(); });
   f.operation("IniciarTutorialPolitica", [this] { IniciarTutorialPolitica(); });
   f.operation("SiguientePaso", [this] { SiguientePaso(); });
@@ -67,10 +62,6 @@ void TutorialContr::start() {
 
 // The lock counts game time, so a frozen game (scale 0) never unlocks Next.
 void TutorialContr::update() {
-  if (Animacion && movil) {
-    const double fase = engine().time().time / periodoAnimacion * kVuelta;
-    movil->transform().setLocalEulerAngles({0, 0, amplitudAnimacion * static_cast<float>(std::sin(fase))});
-  }
   if (tutorialTerminado || !flechaImg) return;
   if (flechaImg->fillAmount < 1) {
     const float paso = kLlenadoPorSegundo * engine().time().deltaTime;
@@ -105,7 +96,7 @@ void TutorialContr::empezar(bool leerEsquema) {
   if (Camara) Camara->transform().setPosition(kCamaraTutorial);
   // The scheme in use, once the player has one; the first run always explains touch.
   if (leerEsquema && claves::leer(store, claves::Privacidad) == 1) Gyro = claves::leer(store, claves::Gyro);
-  ocultar(manoSuperior);
+  activar(manoSuperior, false);
   siguienteHace(&TutorialContr::SiguientePaso);
   ocultar(menuInical);  // the panel's Next and the menu's buttons would overlap
   mostrar(menuTuto);
@@ -114,10 +105,10 @@ void TutorialContr::empezar(bool leerEsquema) {
   if (Gyro == 1) {
     activar(manoSuperior, false);
     activar(manosEjesXZ, false);
-    Animacion = true;
+    animar(true);
     texto(Lgyro);
   } else {
-    Animacion = false;
+    animar(false);
     posarMovil();
     texto(LTactil);
     activar(manosEjesXZ, true);
@@ -126,7 +117,7 @@ void TutorialContr::empezar(bool leerEsquema) {
 
 void TutorialContr::SiguientePaso() {
   BottonTutoTime(true);
-  Animacion = false;
+  animar(false);
   if (Gyro == 1) {
     activar(Mano, true);
     activar(manoSuperior, false);
@@ -197,6 +188,10 @@ void TutorialContr::posarMovil() {
   if (!movil) return;
   movil->transform().setLocalEulerAngles(kGiroMovil);
   movil->transform().setLocalPosition(kSitioMovil);
+}
+
+void TutorialContr::animar(bool activa) {
+  if (Animacion) Animacion->activa = activa;
 }
 
 void TutorialContr::texto(const std::vector<std::string>& L) {

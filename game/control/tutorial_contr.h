@@ -13,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/common/menu_abrible.h"
+#include "game/control/animacion_movil.h"
 #include "game/lang/politica_emergente.h"
 
 namespace tiltway {
@@ -29,7 +30,7 @@ class TutorialContr : public tw::ComponentOf<TutorialContr, TutorialDelPrimerIni
   Handle<GameObject> movil;  // the phone model
   bool primerTuto = false;   // the tutorial right after the privacy notice
   Handle<GameObject> Camara;
-  bool Animacion = false;    // the phone model's tilting animation runs
+  Handle<AnimacionMovil> Animacion;  // the phone model's tilting animation
   Handle<tw::Label> Informacion;
   Handle<GameObject> Mano, manosEjesXZ, manoSuperior;
   Handle<tw::Button> Siguiente;
@@ -46,8 +47,6 @@ class TutorialContr : public tw::ComponentOf<TutorialContr, TutorialDelPrimerIni
   Handle<MenuAbrible> ControlRankings;  // the rankings menu, where the first tutorial ends
   int idioma = 0;
   std::vector<std::string> Lgyro, LTactil, LGyroTactil, Ltienda, Lranking, creador;
-  float amplitudAnimacion = 25;      // degrees of the phone's tilt
-  float periodoAnimacion = 2;        // seconds of one tilt back and forth
 
   void describe(tw::Fields& f) override;
   void start() override;
@@ -71,6 +70,7 @@ class TutorialContr : public tw::ComponentOf<TutorialContr, TutorialDelPrimerIni
   void cerrar();
   void siguienteHace(void (TutorialContr::*paso)());
   void posarMovil();
+  void animar(bool activa);
   void texto(const std::vector<std::string>& L);
   void elegirDificultad(float velocidad);
   tw::Routine CambiarMaterial();
