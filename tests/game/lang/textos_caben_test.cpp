@@ -3,13 +3,15 @@
 // shows it (wrapped to its width, at its own size: the widget layer's shrinking is kept for
 // the names and codes players type), each dropdown option in its box and each text field's
 // text and placeholder in its frame. Texts written by code are measured on the screens that
-// write them (the tutorial's steps) or, for the classes' own text lists, in the label the class
-// writes them into, with the longest value the code adds.
+// write them (the tutorial's steps, every item of every shop page) or, for the classes' own
+// text lists, in the label the class writes them into, with the longest value the code adds.
 #include <sstream>
 
 #include "engine/render/render.h"
 #include "game/common/campos_ajenos.h"
 #include "game/control/tutorial_contr.h"
+#include "game/economy/tienda.h"
+#include "game/online/highscores.h"
 #include "tests/game/lang/juego_lang.h"
 
 namespace tiltway::prueba {
@@ -179,6 +181,47 @@ TEST_F(TextosCaben, EveryTextAClassWritesFromItsOwnLists) {
   }
   EXPECT_GE(medidos, 2 * static_cast<int>(kTextosDeCodigo.size()));
   EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+TEST_F(TextosCaben, EveryPageAndItemOfTheShop) {
+  auto& tienda = de<Tienda>("Tienda");
+  auto& paginas = *objeto("TipoBola").getComponent<tw::Dropdown>();
+  for (int i : {Espanol, Ingles}) {
+    idioma(i);
+    tienda.iniciarTienda();
+    frames(20);  // the menu grows to its size
+    for (int pagina = 0; pagina < static_cast<int>(paginas.options.size()); ++pagina) {
+      paginas.setValue(pagina);
+      // Every item of the page once round, and one more step back to the first.
+      for (int paso = 0; paso < 16; ++paso) {
+        frames(1);
+        revisar(objeto("MenuTienda"), std::string(i == Espanol ? "es" : "en") + " page " + std::to_string(pagina));
+        tienda.SigBola();
+      }
+    }
+    tienda.CerrarTienda();
+  }
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+// Names are the players' own: the longest one, in the widest letters, shrinks to fit every
+// ranking row rather than run out of it.
+TEST_F(TextosCaben, TheLongestNameFitsEveryRankingRowShrunkIfNeedBe) {
+  const std::string nombre(16, 'W');
+  int filas = 0;
+  std::vector<tw::Component*> tableros;
+  for (auto& raiz : juego->engine().scene().roots()) juntar(*raiz, "Highscores", tableros);
+  ASSERT_EQ(tableros.size(), 10u);
+  for (tw::Component* c : tableros)
+    for (auto& fila : static_cast<Highscores*>(c)->Nombre) {
+      if (!fila) continue;
+      tw::Label l = *fila;
+      l.text = nombre;
+      const auto [r, escala] = tw::widgetShownRect(fila->gameObject(), kPantalla);
+      EXPECT_TRUE(medida.label(l, r, escala).fits) << fila->gameObject().path();
+      ++filas;
+    }
+  EXPECT_GE(filas, 10);
 }
 
 }  // namespace
