@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/core/core.h"
+#include "engine/core/scene_file.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -29,6 +30,19 @@ const fs::path& folder() {
   return dir;
 }
 
+// Every component type of the game, registered once: a copy is much cheaper than registering.
+const tw::ComponentRegistry& gameComponents() {
+  static const tw::ComponentRegistry types = [] {
+    tw::Engine engine;
+    tw::registerWidgets(engine);
+    tw::registerPhysics(engine);
+    tw::registerRender(engine);
+    tiltway::registerGame(engine);
+    return engine.components();
+  }();
+  return types;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,11 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(folder() / "main.json", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  tw::Engine engine;
-  tw::registerWidgets(engine);
-  tw::registerPhysics(engine);
-  tw::registerRender(engine);
-  tiltway::registerGame(engine);
+  tw::Engine engine;  // a fresh one per input: materials and templates of the last input stay out
+  engine.components() = gameComponents();
   tw::SceneLoader loader(engine, folder(), "main.json");
   while (loader.step()) {
   }
