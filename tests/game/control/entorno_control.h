@@ -10,7 +10,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
-#include "tests/game/common/buscar.h"
+#include "tests/game/common/motor_de_prueba.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -31,21 +31,16 @@ namespace tiltway::prueba {
 inline constexpr float kFrame = 1 / 60.f;
 
 // Engine and services only: for tests that load a scene file.
-class MotorControl : public ::testing::Test {
+class MotorControl : public ::testing::Test, public MotorDePrueba {
  protected:
-  tw::Engine engine;
   tw::PhysicsWorld fisica{engine};
-  std::unique_ptr<tw::SettingsStore> store = tw::SettingsStore::inMemory();
-  tw::Tweens tweens;
   tw::ScriptedInput guion;
   tw::Input input{&guion};
 
   MotorControl() {
-    engine.provide(store.get());
     engine.addSystem(input);
     engine.provide(&input);
-    engine.addSystem(tweens);
-    engine.provide(&tweens);
+    unirServicios();
     tw::registerWidgets(engine);
     tw::registerPhysics(engine);
     tw::registerRender(engine);
@@ -53,16 +48,6 @@ class MotorControl : public ::testing::Test {
     registerGame(engine);
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(kFrame);
-  }
-  // Real seconds, in frames of 1/60 s.
-  void segundos(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
-  tw::GameObject& objeto(std::string_view nombre) { return objetoEn(engine.scene(), nombre); }
-  template <class T>
-  T& componente(std::string_view nombre) {
-    return componenteEn<T>(engine.scene(), nombre);
-  }
   bool enLog(std::string_view linea) {
     for (auto& l : engine.log().lines())
       if (l == linea) return true;

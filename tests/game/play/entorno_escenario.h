@@ -19,7 +19,7 @@
 #include "game/economy/registro_economia.h"
 #include "game/game.h"
 #include "game/play/registro.h"
-#include "tests/game/common/buscar.h"
+#include "tests/game/common/motor_de_prueba.h"
 
 namespace tiltway::prueba {
 
@@ -27,18 +27,10 @@ namespace tiltway::prueba {
 MATCHER_P(CercaDe, v, "") { return glm::length(arg - v) < 1e-3f; }
 MATCHER_P(MismoGiro, q, "") { return std::abs(glm::dot(arg, q)) > 1 - 1e-5f; }
 
-class EntornoEscenario : public ::testing::Test {
+class EntornoEscenario : public ::testing::Test, public MotorDePrueba {
  protected:
-  tw::Engine engine;
-  std::unique_ptr<tw::SettingsStore> store = tw::SettingsStore::inMemory();
-  tw::Tweens tweens;
-
-  static constexpr float kFrame = 1 / 60.f;
-
   EntornoEscenario() {
-    engine.provide(store.get());
-    engine.addSystem(tweens);
-    engine.provide(&tweens);
+    unirServicios();
     tw::registerWidgets(engine);
     tw::registerRender(engine);
     tw::registerAudio(engine);
@@ -53,16 +45,6 @@ class EntornoEscenario : public ::testing::Test {
     ASSERT_TRUE(tw::SceneLoader::loadAll(engine, raiz, archivo, error)) << error;
   }
 
-  tw::GameObject& objeto(std::string_view nombre) { return objetoEn(engine.scene(), nombre); }
-  template <class T>
-  T& componente(std::string_view nombre) {
-    return componenteEn<T>(engine.scene(), nombre);
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(kFrame);
-  }
-  void segundos(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
 };
 
 }  // namespace tiltway::prueba

@@ -21,23 +21,17 @@
 #include "game/play/derrota.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"
+#include "tests/game/common/motor_de_prueba.h"
 
 namespace tiltway::prueba {
 
-class EntornoObjetos : public ::testing::Test {
+class EntornoObjetos : public ::testing::Test, public MotorDePrueba {
  protected:
-  tw::Engine engine;
-  std::unique_ptr<tw::SettingsStore> store = tw::SettingsStore::inMemory();
-  tw::Tweens tweens;
   tw::PhysicsWorld fisica{engine};
   MenuPartidas* mp = nullptr;
 
-  static constexpr float kFrame = 1 / 60.f;
-
   void SetUp() override {
-    engine.provide(store.get());
-    engine.addSystem(tweens);
-    engine.provide(&tweens);
+    unirServicios();
     tw::registerWidgets(engine);
     tw::registerPhysics(engine);
     tw::registerRender(engine);
@@ -52,20 +46,11 @@ class EntornoObjetos : public ::testing::Test {
     frames(1);
   }
 
-  tw::GameObject& objeto(std::string_view nombre) {
-    tw::GameObject* o = engine.scene().find(nombre);
-    if (!o) throw std::runtime_error("no object " + std::string(nombre));
-    return *o;
-  }
   tw::GameObject& plantilla(std::string_view nombre) {
     tw::GameObject* o = engine.scene().findTemplate(nombre);
     if (!o) throw std::runtime_error("no template " + std::string(nombre));
     return *o;
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(kFrame);
-  }
-  void segundos(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
   // Runs frames until the game clock reaches `t` (game seconds since the engine started).
   void hastaTiempoDeJuego(double t) {
     for (int i = 0; i < 100000 && engine.time().time < t; ++i) engine.frame(kFrame);

@@ -19,6 +19,7 @@
 #include "game/play/generador_mapas.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"
+#include "tests/game/common/motor_de_prueba.h"
 
 namespace tiltway::prueba {
 
@@ -43,11 +44,8 @@ class RankingFalso : public tw::ComponentOf<RankingFalso, TableroDeBloque> {
   }
 };
 
-class EntornoPartidas : public ::testing::Test {
+class EntornoPartidas : public ::testing::Test, public MotorDePrueba {
  protected:
-  tw::Engine engine;
-  std::unique_ptr<tw::SettingsStore> store = tw::SettingsStore::inMemory();
-  tw::Tweens tweens;
   tw::ScriptedInput guion;
   tw::Input input{&guion};
   tw::HeadlessPlatform plataforma{engine};
@@ -55,17 +53,13 @@ class EntornoPartidas : public ::testing::Test {
   GeneradorMapas* generador = nullptr;
   AvisoCodigo* aviso = nullptr;
 
-  static constexpr float kFrame = 1 / 60.f;
-
   // Values written before the scene loads, as a saved game from an earlier run.
   virtual void antesDeCargar() {}
 
   void SetUp() override {
-    engine.provide(store.get());
     engine.addSystem(input);
     engine.provide(&input);
-    engine.addSystem(tweens);
-    engine.provide(&tweens);
+    unirServicios();
     engine.provide<tw::Platform>(&plataforma);
     tw::registerWidgets(engine);
     registrarPartidas(engine);
@@ -82,16 +76,6 @@ class EntornoPartidas : public ::testing::Test {
     mp->CodigosPartidas.assign(MenuPartidas::kPistasCampania, "2-5;13.0.1.14.");
     frames(1);
   }
-
-  tw::GameObject& objeto(std::string_view nombre) {
-    tw::GameObject* o = engine.scene().find(nombre);
-    if (!o) throw std::runtime_error("no object " + std::string(nombre));
-    return *o;
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(kFrame);
-  }
-  void segundos(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
 
   int leer(const claves::ClaveInt& c) { return claves::leer(*store, c); }
   int leer(const claves::ClaveIntDinamica& c) { return claves::leer(*store, c); }
