@@ -10,21 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board.h"
+#include "board/detail/json_file.h"
 
 namespace board {
 namespace {
 
 namespace fs = std::filesystem;
-
-nlohmann::json readJson(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) throw Error("cannot read " + file.string());
-    try {
-        return nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
-    } catch (const std::exception& e) {
-        throw Error(file.string() + ": " + e.what());
-    }
-}
 
 // An unreadable file counts as none: its boards get new pairs and keep their entries.
 std::map<std::string, Codes> readKeptCodes(const fs::path& file, const LogFn& log) {
@@ -84,19 +75,6 @@ std::unique_ptr<Storage> openOrSetAside(const fs::path& file, const LogFn& log) 
 }
 
 }  // namespace
-
-std::vector<std::string> loadBoardNames(const fs::path& file) {
-    auto doc = readJson(file);
-    std::vector<std::string> names;
-    if (!doc.is_object() || !doc.contains("boards") || !doc["boards"].is_array())
-        throw Error(file.string() + ": expected {\"boards\": [{\"name\": ...}, ...]}");
-    for (const auto& b : doc["boards"]) {
-        if (!b.is_object() || !b.contains("name") || !b["name"].is_string())
-            throw Error(file.string() + ": every board needs a \"name\"");
-        names.push_back(b["name"].get<std::string>());
-    }
-    return names;
-}
 
 struct EmbeddedService::Impl {
     std::unique_ptr<Service> service;

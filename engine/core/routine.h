@@ -3,7 +3,6 @@
 //   Routine blink() { co_await WaitSeconds{2}; ...; co_await NextFrame{}; }
 //   startRoutine(blink());
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/fwd.h"
 #include "engine/core/object.h"
 

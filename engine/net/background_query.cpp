@@ -2,6 +2,21 @@
 #include "engine/net/net.h"
 
 namespace tw {
+namespace {
+
+// A browser page has no threads: there a query runs when its answer is taken (a page's UDP
+// fails at once, so nothing waits).
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kLaunch = std::launch::deferred;
+#else
+constexpr std::launch kLaunch = std::launch::async;
+#endif
+
+bool answered(const std::future<UdpReply>& f) {
+  return f.valid() && f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+}
+
+}  // namespace
 
 UdpQueries::~UdpQueries() {
   for (auto& [name, f] : running_)
@@ -10,7 +25,7 @@ UdpQueries::~UdpQueries() {
 
 void UdpQueries::startInBackground(const std::string& name, UdpRequest request) {
   UdpTransport* t = transport_;
-  running_[name] = std::async(std::launch::async, [t, r = std::move(request)] { return t->query(r); });
+  running_[name] = std::async(kLaunch, [t, r = std::move(request)] { return t->query(r); });
 }
 
 bool UdpQueries::started(const std::string& name) const {
@@ -20,13 +35,12 @@ bool UdpQueries::started(const std::string& name) const {
 
 bool UdpQueries::finished(const std::string& name) const {
   auto it = running_.find(name);
-  return it != running_.end() && it->second.valid() &&
-         it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return it != running_.end() && answered(it->second);
 }
 
 bool UdpQueries::anyRunning() const {
   for (auto& [name, f] : running_)
-    if (f.valid() && f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+    if (f.valid() && !answered(f)) return true;
   return false;
 }
 

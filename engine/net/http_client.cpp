@@ -2,7 +2,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/net/net.h"
@@ -38,13 +37,6 @@ HttpClient::~HttpClient() {
   }
   curl_multi_cleanup(impl_->multi);
   curl_global_cleanup();
-}
-
-void HttpClient::settle(HttpRequest& r, std::string error, std::string text, long status) {
-  r.error_ = std::move(error);
-  r.text_ = std::move(text);
-  r.status_ = status;
-  r.done_ = true;
 }
 
 HttpRequestPtr HttpClient::get(std::string url) {
@@ -119,14 +111,6 @@ void HttpClient::onInput(Engine&) {
   }
   // Each open request ends by its reply or by its time limit, so this wait is bounded.
   while (!impl_->open.empty()) pollFor(std::chrono::milliseconds(50));
-}
-
-std::chrono::milliseconds httpTimeLimit(const BuildConfig& config) {
-  const std::string text = config.get("httpTimeLimitSeconds");
-  char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(seconds > 0) || seconds > 3600) return std::chrono::milliseconds(20000);
-  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
 }  // namespace tw

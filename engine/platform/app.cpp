@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "engine/platform/detail/desktop_platform.h"
+#include "engine/platform/detail/window_platform.h"
 #include "engine/platform/detail/sanitizer_support.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render.h"
@@ -17,10 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool hasEnv(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v;
-}
 constexpr float kLongestFrame = 0.25f;  // a stall (window drag, breakpoint) is not a giant step
 
 std::optional<UiKey> uiKey(SDL_Keycode k) {
@@ -56,7 +52,7 @@ struct App::Impl {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<UiRenderer> ui;
   std::unique_ptr<SdlInput> input;
-  std::unique_ptr<platform::DesktopPlatform> platform;
+  std::unique_ptr<platform::WindowPlatform> platform;
   std::unique_ptr<Input> ownInput;
   Input* inputSystem = nullptr;
   InputSource* previousSource = nullptr;
@@ -73,27 +69,9 @@ struct App::Impl {
   }
 
   bool open(std::string& error) {
-    const std::string noDisplay = "no display found: run with --headless (or under xvfb-run)";
-    // SDL would fall back to drawing offscreen; a player wants a window or a clear word.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    bool askedForDriver = asked && *asked;
-    if (!askedForDriver && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY")) {
-      error = noDisplay;
-      return false;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_SENSOR) != 0) {
-      error = noDisplay + " [" + SDL_GetError() + "]";
-      return false;
-    }
-    sdlStarted = true;
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!askedForDriver && (driver == "offscreen" || driver == "dummy")) {
-      error = noDisplay;
-      return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.glEs ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.glEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    sdlStarted = platform::WindowPlatform::startVideo(error);
+    if (!sdlStarted) return false;
+    platform::WindowPlatform::askForContext(options.glEs);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     int w = options.width, h = options.height;
@@ -135,7 +113,7 @@ struct App::Impl {
         },
         [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
     input = std::make_unique<SdlInput>(SdlInputOptions{options.virtualSensors});
-    platform = std::make_unique<platform::DesktopPlatform>(engine, window, ui.get());
+    platform = std::make_unique<platform::WindowPlatform>(engine, window, ui.get(), *input);
 
     // The frame loop draws, and only frames that differ from the one on screen.
     renderer->setDrawOnRender(false);
@@ -254,7 +232,7 @@ struct App::Impl {
       mustPresent = false;
       ++presented;
     }
-    platform->reapFinishedChildren();
+    platform->afterFrame();
     pace(start);
     return !engine.quitRequested();
   }
@@ -278,9 +256,7 @@ bool App::open(std::string& error) {
 }
 
 int App::run() {
-  while (frame()) {
-  }
-  return 0;
+  return platform::WindowPlatform::runFrames([this] { return frame(); });
 }
 
 bool App::frame() { return impl_->frame(); }

@@ -2,33 +2,79 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <SDL.h>
 
-#include "engine/platform/detail/desktop_platform.h"
+#include "engine/platform/detail/window_platform.h"
 #include "engine/render/render.h"
 
 extern char** environ;
 
 namespace tw::platform {
+namespace {
 
-DesktopPlatform::DesktopPlatform(Engine& engine, SDL_Window* window, UiRenderer* ui)
-    : engine_(engine), window_(window), ui_(ui) {}
-
-DesktopPlatform::~DesktopPlatform() {
-  setScreenAwake(false);
-  reapFinishedChildren();
+bool hasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
 }
 
-void DesktopPlatform::setScreenAwake(bool keepAwake) {
+}  // namespace
+
+struct WindowPlatform::Native {
+  std::vector<pid_t> children;  // browser launchers not yet reaped
+};
+
+WindowPlatform::WindowPlatform(Engine& engine, SDL_Window* window, UiRenderer* ui, SdlInput&)
+    : engine_(engine), window_(window), ui_(ui), native_(std::make_unique<Native>()) {}
+
+WindowPlatform::~WindowPlatform() {
+  setScreenAwake(false);
+  afterFrame();
+}
+
+bool WindowPlatform::startVideo(std::string& error) {
+  const std::string noDisplay = "no display found: run with --headless (or under xvfb-run)";
+  // SDL would fall back to drawing offscreen; a player wants a window or a clear word.
+  const bool askedForDriver = hasEnv("SDL_VIDEODRIVER");
+  if (!askedForDriver && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY")) {
+    error = noDisplay;
+    return false;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_SENSOR) != 0) {
+    error = noDisplay + " [" + SDL_GetError() + "]";
+    return false;
+  }
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!askedForDriver && (driver == "offscreen" || driver == "dummy")) {
+    error = noDisplay;
+    return false;
+  }
+  return true;
+}
+
+void WindowPlatform::askForContext(bool es) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+int WindowPlatform::runFrames(std::function<bool()> frame) {
+  while (frame()) {
+  }
+  return 0;
+}
+
+void WindowPlatform::setScreenAwake(bool keepAwake) {
   awake_ = keepAwake;
   if (keepAwake) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
 }
 
-std::string DesktopPlatform::systemLanguage() const {
+std::string WindowPlatform::systemLanguage() const {
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     std::string code;
     for (SDL_Locale* l = locales; l->language && code.empty(); ++l) code = languageFromLocale(l->language);
@@ -41,7 +87,7 @@ std::string DesktopPlatform::systemLanguage() const {
   return "en";
 }
 
-bool DesktopPlatform::openUrl(const std::string& url) {
+bool WindowPlatform::openUrl(const std::string& url) {
   if (!isOpenableUrl(url)) {
     engine_.log().line("address refused: " + url);
     return false;
@@ -54,11 +100,11 @@ bool DesktopPlatform::openUrl(const std::string& url) {
     engine_.log().line("cannot start xdg-open: " + std::string(std::strerror(err)));
     return false;
   }
-  children_.push_back(pid);
+  native_->children.push_back(pid);
   return true;
 }
 
-void DesktopPlatform::shareText(const std::string& text) {
+void WindowPlatform::shareText(const std::string& text) {
   if (SDL_SetClipboardText(text.c_str()) != 0) {
     engine_.log().line(std::string("clipboard: ") + SDL_GetError());
     return;
@@ -66,32 +112,13 @@ void DesktopPlatform::shareText(const std::string& text) {
   if (ui_) ui_->showNotice(ui_->noticeText("copied", systemLanguage()));
 }
 
-Vec2 DesktopPlatform::screenSize() const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  return {static_cast<float>(w), static_cast<float>(h)};
-}
-
-ScreenOrientation DesktopPlatform::orientation() const {
+ScreenOrientation WindowPlatform::orientation() const {
   Vec2 s = screenSize();
   return s.x > s.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 
-void DesktopPlatform::writePendingScreenshots() {
-  if (pendingShots_.empty()) return;
-  Vec2 size = screenSize();
-  for (auto& path : pendingShots_) {
-    std::string error;
-    if (!saveFramebufferPng(path, static_cast<int>(size.x), static_cast<int>(size.y), &error)) {
-      engine_.log().line(error);
-      shotErrors_.push_back(error);
-    }
-  }
-  pendingShots_.clear();
-}
-
-void DesktopPlatform::reapFinishedChildren() {
-  std::erase_if(children_, [](pid_t pid) {
+void WindowPlatform::afterFrame() {
+  std::erase_if(native_->children, [](pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) != 0;  // finished, or not ours any more
   });

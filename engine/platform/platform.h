@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -81,6 +82,13 @@ class HeadlessPlatform : public Platform {
   std::vector<std::filesystem::path> screenshots_;
 };
 
+// A browser's device-motion reading (accelerationIncludingGravity: m/s^2 in the device's own
+// axes, the push that holds the device up, so (0, 0, 9.8) lying flat) as the game reads the
+// accelerometer: units of g, x toward the right of the screen and y toward its top, for a
+// screen turned `screenAngle` degrees counter-clockwise from the device's natural orientation
+// (the page's screen.orientation.angle: 0, 90, 180 or 270).
+Vec3 accelerationFromDeviceMotion(Vec3 includingGravity, int screenAngle);
+
 // "es_ES.UTF-8" -> "es"; "" for nothing usable.
 std::string languageFromLocale(std::string_view locale);
 // Whether openUrl would hand this address to the browser.
@@ -131,6 +139,9 @@ class SdlInput : public InputSource {
   // The real time the coming frame covers (the virtual phone moves by it).
   void setFrameDelta(float seconds) { frameDelta_ = seconds; }
   void releaseAll();  // focus lost: nothing stays held
+  // A reading of an accelerometer that SDL does not know (a browser page's device motion),
+  // in the game's units and axes: from the first one on it is read instead of the virtual phone.
+  void setAccelerometerReading(Vec3 acceleration) { outsideReading_ = acceleration; }
   // Whether a text field has the keyboard (keys are then typing, not commands).
   void setTextFocus(bool on) { textFocus_ = on; }
   void poll(InputState& state, float realDelta) override;
@@ -160,6 +171,7 @@ class SdlInput : public InputSource {
   VirtualPhone phone_;
   void* accelerometer_ = nullptr;  // SDL_Sensor*
   void* gyroscope_ = nullptr;
+  std::optional<Vec3> outsideReading_;
   Quat gyroAttitude_{1, 0, 0, 0};
   std::vector<Finger> fingers_;
   std::unordered_set<std::string> held_, pressed_, released_;

@@ -133,6 +133,8 @@ void SdlInput::poll(InputState& s, float realDelta) {
     SDL_SensorGetData(static_cast<SDL_Sensor*>(accelerometer_), g, 3);
     // Sensors report the push that holds the phone up, in m/s^2; the game reads gravity in g.
     s.acceleration = -Vec3(g[0], g[1], g[2]) / SDL_STANDARD_GRAVITY;
+  } else if (outsideReading_) {
+    s.acceleration = *outsideReading_;
   } else {
     s.acceleration = options_.virtualSensors ? phone_.acceleration() : Vec3(0, 0, -1);
   }

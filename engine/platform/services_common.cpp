@@ -26,6 +26,17 @@ std::string languageFromLocale(std::string_view locale) {
   return code;
 }
 
+Vec3 accelerationFromDeviceMotion(Vec3 includingGravity, int screenAngle) {
+  // The push that holds the device up is minus gravity; 9.80665 m/s^2 make one g.
+  const Vec3 g = -includingGravity / 9.80665f;
+  switch (((screenAngle % 360) + 360) % 360) {
+    case 90: return {-g.y, g.x, g.z};
+    case 180: return {-g.x, -g.y, g.z};
+    case 270: return {g.y, -g.x, g.z};
+    default: return g;
+  }
+}
+
 bool isOpenableUrl(std::string_view url) {
   auto startsWith = [&](std::string_view p) { return url.substr(0, p.size()) == p; };
   if (!startsWith("https://") && !startsWith("http://") && !startsWith("mailto:")) return false;

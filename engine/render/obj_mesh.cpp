@@ -1,7 +1,11 @@
 // Reads the small Wavefront OBJ meshes that designers export (positions, texture coordinates,
 // normals, polygon faces, one sub-mesh per material).
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "engine/render/detail/mesh_data.h"
@@ -18,9 +22,15 @@ std::string_view nextToken(std::string_view& line) {
   return token;
 }
 
+// strtof, not from_chars: the web build's standard library reads no floats with from_chars.
+// The game never changes the C locale, so the decimal point is always '.'.
 bool toFloat(std::string_view s, float& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return false;
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtof(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size();
 }
 
 bool toInt(std::string_view s, int& out) {

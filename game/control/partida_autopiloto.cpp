@@ -25,20 +25,6 @@ bool pulsar(tw::Engine& e, const std::string& nombre) {
   return b && b->click();
 }
 
-// The settings the match plays with, as the autopilot must know them.
-MandosAutopiloto mandosDe(MenuPartidas& mp, EsquemaControl esquema, const tw::InputState& input) {
-  MandosAutopiloto m;
-  m.esquema = esquema;
-  if (auto* c = dynamic_cast<Configuracion*>(mp.menuConfiguracion.get())) {
-    if (c->VeRot) m.omega = 0.5f * c->VeRot->value;
-    if (c->SSensibilidad) m.sensibilidad = c->SSensibilidad->value;
-  }
-  if (auto* cam = dynamic_cast<CamaraMovimiento*>(mp.cYMov.get())) m.gradosPorPixel = cam->velbola * cam->vRot;
-  m.anchoPantalla = input.screenSize.x;
-  m.alturaPantalla = input.screenSize.y;
-  return m;
-}
-
 // The module number of the n-th piece of the track being played.
 std::string moduloDe(const MenuPartidas& mp, int n) {
   int i = 0;
@@ -68,6 +54,19 @@ ResultadoAutopiloto fallo(std::string motivo) {
 }
 
 }  // namespace
+
+MandosAutopiloto mandosDePartida(MenuPartidas& mp, EsquemaControl esquema, const tw::InputState& input) {
+  MandosAutopiloto m;
+  m.esquema = esquema;
+  if (auto* c = dynamic_cast<Configuracion*>(mp.menuConfiguracion.get())) {
+    if (c->VeRot) m.omega = 0.5f * c->VeRot->value;
+    if (c->SSensibilidad) m.sensibilidad = c->SSensibilidad->value;
+  }
+  if (auto* cam = dynamic_cast<CamaraMovimiento*>(mp.cYMov.get())) m.gradosPorPixel = cam->velbola * cam->vRot;
+  m.anchoPantalla = input.screenSize.x;
+  m.alturaPantalla = input.screenSize.y;
+  return m;
+}
 
 ResultadoAutopiloto jugarConAutopiloto(EscenarioAutopiloto& escenario, const PartidaAutopiloto& partida,
                                        const ProgresoAutopiloto& progreso) {
@@ -105,7 +104,7 @@ ResultadoAutopiloto jugarConAutopiloto(EscenarioAutopiloto& escenario, const Par
   double construidaEn = e.time().time;
 
   ResultadoAutopiloto r;
-  Autopiloto piloto(e, escenario.manos(), mandosDe(*mp, partida.esquema, rt.input().state()));
+  Autopiloto piloto(e, escenario.manos(), mandosDePartida(*mp, partida.esquema, rt.input().state()));
   tw::GameObject* seguida = nullptr;
   derrota* panel = mp->MenuDerrota ? mp->MenuDerrota->getComponent<derrota>() : nullptr;
   auto donde = [&](FinAutopiloto fin, std::string motivo) {
@@ -147,7 +146,7 @@ ResultadoAutopiloto jugarConAutopiloto(EscenarioAutopiloto& escenario, const Par
     }
     if (mp->Bola && mp->Mapa && mp->Bola.get() != seguida && mp->Mapa->childCount() > 0) {
       seguida = mp->Bola.get();
-      piloto.cambiarMandos(mandosDe(*mp, partida.esquema, rt.input().state()));
+      piloto.cambiarMandos(mandosDePartida(*mp, partida.esquema, rt.input().state()));
       // After a fall the next try goes more carefully, as a player would.
       EstiloAutopiloto estilo;
       estilo.prudencia = 1.f - 0.15f * static_cast<float>(r.caidas);

@@ -73,6 +73,9 @@ struct ResultadoAutopiloto {
 // How far along the track the ball got: 0 at the start, 1 at the finish.
 using ProgresoAutopiloto = std::function<void(float)>;
 
+// The settings a match plays with, as the autopilot must know them.
+MandosAutopiloto mandosDePartida(MenuPartidas& mp, EsquemaControl esquema, const tw::InputState& input);
+
 ResultadoAutopiloto jugarConAutopiloto(EscenarioAutopiloto& escenario, const PartidaAutopiloto& partida,
                                        const ProgresoAutopiloto& progreso = {});
 

@@ -20,12 +20,7 @@ std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::pat
   auto s = std::make_shared<ServicioTableros>();
   tw::Log& log = e.log();
   const tw::BuildConfig& config = e.config();
-  std::vector<std::string> nombres;
-  try {
-    nombres = board::loadBoardNames(assets / "config" / "boards.json");
-  } catch (const board::Error& error) {
-    log.line(std::string("leaderboard boards: ") + error.what());
-  }
+  const std::vector<std::string> nombres = nombresDeTableros(log, assets);
   if (!config.get("webURL").empty()) {
     leerAjustes(config, nombres, s->tableros);
   } else {

@@ -60,6 +60,10 @@ std::string peticionLeer(std::string_view webURL, std::string_view publico);
 // with its TILTWAY_<NAME> environment override.
 void leerAjustes(const tw::BuildConfig& config, const std::vector<std::string>& nombres, Tableros& t);
 
+// The board names of the board list (assets/config/boards.json); none, with a log line, when
+// it cannot be read.
+std::vector<std::string> nombresDeTableros(tw::Log& log, const std::filesystem::path& assets);
+
 // The composition root's part: provides the game's Tableros service (from the settings, or the
 // embedded service when `webURL` is empty, started at the first use with its database in
 // `dataDir`, in memory when that is empty). The returned object owns both; keep it while the

@@ -1,8 +1,11 @@
 #pragma once
-// Internal to engine/platform: the platform services of a desktop window.
+// Internal to engine/platform: the platform services of the app's window, and what the app
+// shell asks of the kind of device it runs on. One implementation file per kind of device:
+// desktop_platform.cpp (a Linux desktop), web_platform.cpp (a browser page);
+// window_platform.cpp holds what both share.
 
-#include <sys/types.h>
-
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,10 +16,10 @@ struct SDL_Window;
 
 namespace tw::platform {
 
-class DesktopPlatform : public Platform {
+class WindowPlatform : public Platform {
  public:
-  DesktopPlatform(Engine& engine, SDL_Window* window, UiRenderer* ui);
-  ~DesktopPlatform() override;
+  WindowPlatform(Engine& engine, SDL_Window* window, UiRenderer* ui, SdlInput& input);
+  ~WindowPlatform() override;
 
   void setScreenAwake(bool keepAwake) override;
   bool screenAwake() const override { return awake_; }
@@ -33,16 +36,25 @@ class DesktopPlatform : public Platform {
   void writePendingScreenshots();
   std::vector<std::string> takeScreenshotErrors() { return std::exchange(shotErrors_, {}); }
   bool screenshotsPending() const { return !pendingShots_.empty(); }
-  void reapFinishedChildren();
+  void afterFrame();
+
+  // Before the window opens: the SDL subsystems and the GL context this device has. False
+  // with the reason when there is nothing to show a window on.
+  static bool startVideo(std::string& error);
+  static void askForContext(bool es);  // SDL_GL attributes: GL 3.3 core, or OpenGL ES 3.0 (WebGL 2)
+  // Runs `frame` once per displayed frame until it returns false; the return value is the exit
+  // code. A browser page gets its frames from the browser, and the call does not come back.
+  static int runFrames(std::function<bool()> frame);
 
  private:
+  struct Native;  // what one kind of device keeps
   Engine& engine_;
   SDL_Window* window_;
   UiRenderer* ui_;
   bool awake_ = false;
   std::vector<std::filesystem::path> pendingShots_;
   std::vector<std::string> shotErrors_;
-  std::vector<pid_t> children_;
+  std::unique_ptr<Native> native_;
 };
 
 }  // namespace tw::platform

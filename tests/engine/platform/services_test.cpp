@@ -46,6 +46,36 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"--help", false}, UrlCase{"javascript:alert(1)", false}, UrlCase{"https://", false},
                       UrlCase{"https://x.org/\nrm", false}, UrlCase{"", false}));
 
+// A phone tipped toward its right edge, held in each way a screen can face: the game must read
+// a lean toward the right of what it shows (x > 0) whichever way the screen is turned.
+struct MotionCase {
+  int screenAngle;
+  Vec3 reading;  // accelerationIncludingGravity, m/s^2, device axes
+  Vec3 game;     // g, screen axes
+  friend std::ostream& operator<<(std::ostream& o, const MotionCase& c) { return o << "angle " << c.screenAngle; }
+};
+
+class DeviceMotion : public ::testing::TestWithParam<MotionCase> {};
+
+TEST_P(DeviceMotion, ReadsAsTheGamesAccelerometer) {
+  const Vec3 a = accelerationFromDeviceMotion(GetParam().reading, GetParam().screenAngle);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], GetParam().game[i], 1e-4f) << "axis " << i;
+}
+
+constexpr float kG = 9.80665f;
+INSTANTIATE_TEST_SUITE_P(
+    Platform, DeviceMotion,
+    ::testing::Values(MotionCase{0, {0, 0, kG}, {0, 0, -1}},             // flat, face up, at rest
+                      MotionCase{90, {0, 0, kG}, {0, 0, -1}},            // flat in any orientation
+                      MotionCase{0, {-kG / 2, 0, 0}, {0.5f, 0, 0}},      // portrait: the right edge down
+                      MotionCase{0, {0, -kG / 2, 0}, {0, 0.5f, 0}},      // portrait: the top edge down
+                      MotionCase{90, {0, kG / 2, 0}, {0.5f, 0, 0}},      // landscape, top of the device left
+                      MotionCase{90, {-kG / 2, 0, 0}, {0, 0.5f, 0}},     //   its right edge is the screen's top
+                      MotionCase{270, {0, -kG / 2, 0}, {0.5f, 0, 0}},    // landscape the other way round
+                      MotionCase{270, {kG / 2, 0, 0}, {0, 0.5f, 0}},
+                      MotionCase{-90, {0, -kG / 2, 0}, {0.5f, 0, 0}},    // the same angle said as -90
+                      MotionCase{180, {kG / 2, 0, 0}, {0.5f, 0, 0}}));  // portrait upside down
+
 TEST(HeadlessPlatform, RemembersWhatTheGameAsked) {
   Engine engine;
   HeadlessPlatform p(engine, "es", {720, 1280});

@@ -1,0 +1,52 @@
+// tiltway in a browser page: the same game as the desktop window's, with its frames from the
+// browser, touches and device motion from the page, and the saved game in the browser's
+// storage (the page script fills the data folder before main() runs).
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "apps/tiltway-web/test_hooks.h"
+#include "engine/automation/automation.h"
+#include "engine/platform/platform.h"
+#include "engine/store/store.h"
+#include "game/common/claves.h"
+#include "game/game.h"
+
+int main() {
+  tw::GameRuntime::Options options;
+  options.assets = "/assets";  // the preloaded package
+  options.registerGame = tiltway::registerGame;
+  options.gameServices = tiltway::startGameServices;
+  options.readSetting = [](const tw::SettingsStore& s, const std::string& k) { return tiltway::claves::textoLeido(s, k); };
+  options.dataDir = tw::defaultDataDir();
+  options.realNetwork = true;     // a page has no UDP: the time query fails at once, as offline
+  options.settleRequests = false;  // a player's frames never wait on the network
+  options.soundOutput = true;
+  // Both live as long as the page: main() hands its frames to the browser and never returns.
+  static tw::GameRuntime runtime(std::move(options));
+  runtime.engine().log().setEcho(true);
+
+  tw::AppOptions app;
+  app.assets = runtime.options().assets;
+  app.uncapped = true;  // the browser paces the frames (requestAnimationFrame)
+  app.glEs = true;      // WebGL 2
+  double cssWidth = 0, cssHeight = 0;  // the canvas fills the page
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS && cssWidth > 0) {
+    app.width = static_cast<int>(cssWidth);
+    app.height = static_cast<int>(cssHeight);
+  }
+  static tw::App window(runtime.engine(), app);
+  std::string error;
+  if (!window.open(error)) {
+    std::fprintf(stderr, "tiltway: %s\n", error.c_str());
+    return 1;
+  }
+  // The loading screen loads the game scene while it shows its progress.
+  if (!tw::SceneLoader::loadAll(runtime.engine(), runtime.options().assets, "scenes/loading.json", error)) {
+    std::fprintf(stderr, "tiltway: the game scene did not load: %s\n", error.c_str());
+    return 2;
+  }
+  tiltway::web::installTestHooks(runtime);
+  return window.run();
+}

@@ -1,0 +1,101 @@
+// The page tests' view of the running game (see test_hooks.h).
+#include <emscripten.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "apps/tiltway-web/test_hooks.h"
+#include "game/control/partida_autopiloto.h"
+#include "game/play/menu_partidas.h"
+
+namespace tiltway::web {
+namespace {
+
+// The autopilot watching the match on screen: each frame it works out the reading it would
+// give, into hands of its own that nothing reads but the tests.
+class PilotoObservador : public tw::System {
+ public:
+  explicit PilotoObservador(tw::GameRuntime& rt) : rt_(rt) {}
+
+  void onInput(tw::Engine& e) override {
+    tw::GameObject* contenedor = e.scene().find("ContainerMenuPartidas");
+    MenuPartidas* mp = contenedor ? contenedor->getComponent<MenuPartidas>() : nullptr;
+    const bool jugando = mp && mp->partidaCurso && mp->Bola && mp->Mapa && mp->Mapa->childCount() > 0 &&
+                         !(mp->MenuDerrota && mp->MenuDerrota->activeSelf());
+    if (!jugando) {
+      seguida_ = nullptr;
+      lectura_ = {0, 0};
+      return;
+    }
+    if (mp->Bola.get() != seguida_) {
+      seguida_ = mp->Bola.get();
+      piloto_ = std::make_unique<Autopiloto>(e, manos_, mandosDePartida(*mp, EsquemaControl::Inclinacion, rt_.input().state()));
+      piloto_->seguir(*mp->Mapa, mp->Mapa->child(0), *seguida_, e.time().time);
+    }
+    piloto_->paso();
+    lectura_ = piloto_->ultimaInclinacion();
+  }
+
+  tw::Vec2 lectura() const { return lectura_; }
+
+ private:
+  tw::GameRuntime& rt_;
+  tw::ScriptedInput manos_;
+  std::unique_ptr<Autopiloto> piloto_;
+  tw::GameObject* seguida_ = nullptr;
+  tw::Vec2 lectura_{0};
+};
+
+tw::GameRuntime* juego = nullptr;
+std::unique_ptr<PilotoObservador> piloto;
+
+}  // namespace
+
+void installTestHooks(tw::GameRuntime& runtime) { juego = &runtime; }
+
+}  // namespace tiltway::web
+
+using tiltway::web::juego;
+
+extern "C" {
+
+// The value the game reads for `key` ("" for a key it does not know).
+EMSCRIPTEN_KEEPALIVE const char* tiltway_setting(const char* key) {
+  static std::string text;
+  const auto& read = juego->options().readSetting;
+  text = read ? read(juego->store(), key).value_or("") : "";
+  return text.c_str();
+}
+
+// Writes a whole-number setting and saves it (the page writes the save through to the browser).
+EMSCRIPTEN_KEEPALIVE int tiltway_set_int(const char* key, int value) {
+  juego->store().setInt(key, value);
+  return juego->store().save() ? 1 : 0;
+}
+
+// 1 while the scene object of that name is shown.
+EMSCRIPTEN_KEEPALIVE int tiltway_shown(const char* name) {
+  tw::GameObject* o = juego->engine().scene().find(name);
+  return o && o->activeInHierarchy() ? 1 : 0;
+}
+
+// Starts the watching autopilot; from then on tiltway_autopilot_reading() follows the match.
+EMSCRIPTEN_KEEPALIVE void tiltway_autopilot_watch() {
+  if (tiltway::web::piloto) return;
+  tiltway::web::piloto = std::make_unique<tiltway::web::PilotoObservador>(*juego);
+  juego->engine().addSystem(*tiltway::web::piloto);
+}
+
+// The accelerometer reading the autopilot would give now, in the game's units and screen
+// axes (g; x right, y top, z out of the screen's back): three floats.
+EMSCRIPTEN_KEEPALIVE const float* tiltway_autopilot_reading() {
+  static float xyz[3];
+  const tw::Vec2 a = tiltway::web::piloto ? tiltway::web::piloto->lectura() : tw::Vec2{0};
+  xyz[0] = a.x;
+  xyz[1] = a.y;
+  xyz[2] = -std::sqrt(std::max(0.f, 1 - a.x * a.x - a.y * a.y));
+  return xyz;
+}
+
+}  // extern "C"

@@ -1,0 +1,14 @@
+#pragma once
+// What the page's tests can ask the running game from JavaScript (Module.ccall): a settings
+// value as the game reads it, writing a whole-number setting (a returning player, a control
+// scheme), whether an object of the scene is on screen, and the autopilot's accelerometer
+// reading for the match being played, which the tests feed back through the browser's
+// device-motion sensor. Nothing here moves the game by itself.
+
+#include "engine/automation/automation.h"
+
+namespace tiltway::web {
+
+void installTestHooks(tw::GameRuntime& runtime);
+
+}  // namespace tiltway::web

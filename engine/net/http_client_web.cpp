@@ -1,0 +1,85 @@
+// HTTP GET through the page's fetch (emscripten's fetch API): the browser moves requests on
+// between frames; each frame settles those that have finished. Redirects are the browser's.
+#include <emscripten/fetch.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/net/net.h"
+
+namespace tw {
+
+struct HttpClient::Impl {
+  struct Open {
+    emscripten_fetch_t* fetch = nullptr;
+    std::shared_ptr<HttpRequest> request;
+    bool finished = false;
+    bool succeeded = false;
+  };
+  std::vector<std::unique_ptr<Open>> open;
+
+  static void done(emscripten_fetch_t* f, bool ok) {
+    auto* o = static_cast<Open*>(f->userData);
+    o->finished = true;
+    o->succeeded = ok;
+  }
+};
+
+HttpClient::HttpClient(HttpOptions options) : options_(options), impl_(std::make_unique<Impl>()) {}
+
+HttpClient::~HttpClient() {
+  for (auto& o : impl_->open)
+    if (o->fetch) emscripten_fetch_close(o->fetch);  // also cancels one still running
+}
+
+HttpRequestPtr HttpClient::get(std::string url) {
+  auto request = std::make_shared<HttpRequest>();
+  request->url_ = std::move(url);
+  if (request->url_.rfind("http://", 0) != 0 && request->url_.rfind("https://", 0) != 0) {
+    settle(*request, "only http and https addresses are fetched", {}, 0);
+    return request;
+  }
+  auto o = std::make_unique<Impl::Open>();
+  o->request = request;
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "GET");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.timeoutMSecs = static_cast<unsigned long>(options_.timeLimit.count());
+  attr.userData = o.get();
+  attr.onsuccess = [](emscripten_fetch_t* f) { Impl::done(f, true); };
+  attr.onerror = [](emscripten_fetch_t* f) { Impl::done(f, false); };
+  o->fetch = emscripten_fetch(&attr, request->url_.c_str());
+  if (!o->fetch) {
+    settle(*request, "the HTTP request could not start", {}, 0);
+    return request;
+  }
+  impl_->open.push_back(std::move(o));
+  return request;
+}
+
+void HttpClient::poll() {
+  std::erase_if(impl_->open, [](const std::unique_ptr<Impl::Open>& o) {
+    if (!o->finished) return false;
+    emscripten_fetch_t* f = o->fetch;
+    const long status = f->status;
+    std::string text(f->data ? f->data : "", f->data ? static_cast<std::size_t>(f->numBytes) : 0);
+    std::string error;
+    if (status == 0) error = "Couldn't connect to server";  // the browser says no more than this
+    else if (status >= 400) error = "HTTP " + std::to_string(status);
+    else if (!o->succeeded) error = f->statusText[0] ? f->statusText : "the request failed";
+    settle(*o->request, std::move(error), std::move(text), status);
+    emscripten_fetch_close(f);
+    return true;
+  });
+}
+
+// The browser answers only between frames: nothing to wait for inside one.
+void HttpClient::pollFor(std::chrono::milliseconds) { poll(); }
+
+std::size_t HttpClient::openCount() const { return impl_->open.size(); }
+
+void HttpClient::onInput(Engine&) { poll(); }
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+// What both HTTP clients (libcurl's on the desktop, the page's fetch on the web) share.
+#include <cstdlib>
+
+#include "engine/net/net.h"
+
+namespace tw {
+
+void HttpClient::settle(HttpRequest& r, std::string error, std::string text, long status) {
+  r.error_ = std::move(error);
+  r.text_ = std::move(text);
+  r.status_ = status;
+  r.done_ = true;
+}
+
+std::chrono::milliseconds httpTimeLimit(const BuildConfig& config) {
+  const std::string text = config.get("httpTimeLimitSeconds");
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(seconds > 0) || seconds > 3600) return std::chrono::milliseconds(20000);
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+}  // namespace tw

@@ -1,0 +1,158 @@
+// Platform services in a browser page (emscripten): the browser runs the frame loop, the
+// accelerometer is the page's device motion, the saved game is written through to IndexedDB
+// after each save, and the page opens addresses, shares texts and tells the language.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "engine/platform/detail/window_platform.h"
+#include "engine/render/render.h"
+#include "engine/store/store.h"
+
+namespace tw::platform {
+namespace {
+
+// clang-format off
+EM_JS(int, pageScreenAngle, (), {
+  if (screen.orientation && typeof screen.orientation.angle === "number") return screen.orientation.angle;
+  return typeof window.orientation === "number" ? window.orientation : -1;
+});
+// The orientation type as 0..3 (portrait, its upside down, landscape primary, secondary);
+// -1 when the page does not say.
+EM_JS(int, pageOrientation, (), {
+  var types = ["portrait-primary", "portrait-secondary", "landscape-primary", "landscape-secondary"];
+  return screen.orientation ? types.indexOf(screen.orientation.type) : -1;
+});
+EM_JS(char*, pageLanguage, (), {
+  var s = navigator.language || "";
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+EM_JS(void, pageOpen, (const char* url), {
+  window.open(UTF8ToString(url), "_blank", "noopener");
+});
+// 1 when the text went to the share sheet, 0 when it went to the clipboard.
+EM_JS(int, pageShare, (const char* text), {
+  var t = UTF8ToString(text);
+  if (navigator.share) {
+    navigator.share({text: t}).catch(function () {});
+    return 1;
+  }
+  if (navigator.clipboard) navigator.clipboard.writeText(t).catch(function () {});
+  return 0;
+});
+EM_JS(void, pageKeepAwake, (int on), {
+  if (!navigator.wakeLock) return;
+  if (on && !Module.tiltwayWakeLock) {
+    navigator.wakeLock.request("screen").then(function (l) { Module.tiltwayWakeLock = l; }).catch(function () {});
+  } else if (!on && Module.tiltwayWakeLock) {
+    Module.tiltwayWakeLock.release();
+    Module.tiltwayWakeLock = null;
+  }
+});
+EM_JS(void, pageWriteSavedGame, (), {
+  FS.syncfs(false, function (err) {
+    if (err) console.warn("tiltway: the saved game could not be written to the browser: " + err);
+  });
+});
+// clang-format on
+
+EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
+  if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
+  const Vec3 reading(static_cast<float>(e->accelerationIncludingGravityX), static_cast<float>(e->accelerationIncludingGravityY),
+                     static_cast<float>(e->accelerationIncludingGravityZ));
+  static_cast<SdlInput*>(user)->setAccelerometerReading(accelerationFromDeviceMotion(reading, std::max(0, pageScreenAngle())));
+  return EM_FALSE;
+}
+
+}  // namespace
+
+struct WindowPlatform::Native {
+  std::size_t savesWritten = 0;  // the store's saves already written through to the browser
+};
+
+WindowPlatform::WindowPlatform(Engine& engine, SDL_Window* window, UiRenderer* ui, SdlInput& input)
+    : engine_(engine), window_(window), ui_(ui), native_(std::make_unique<Native>()) {
+  emscripten_set_devicemotion_callback(&input, EM_FALSE, &onMotion);
+}
+
+WindowPlatform::~WindowPlatform() {
+  emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
+  setScreenAwake(false);
+  afterFrame();
+}
+
+bool WindowPlatform::startVideo(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+  error = "the page has no canvas to draw on [" + std::string(SDL_GetError()) + "]";
+  return false;
+}
+
+void WindowPlatform::askForContext(bool) {  // a page has only WebGL 2: OpenGL ES 3.0
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+}
+
+int WindowPlatform::runFrames(std::function<bool()> frame) {
+  static std::function<bool()> each;  // the one frame loop of the page, kept while it runs
+  each = std::move(frame);
+  // Frames come with the display's (requestAnimationFrame); main() does not return from here,
+  // so what it holds stays alive.
+  emscripten_set_main_loop([] {
+    if (!each()) emscripten_cancel_main_loop();
+  }, 0, 1);
+  return 0;
+}
+
+void WindowPlatform::setScreenAwake(bool keepAwake) {
+  awake_ = keepAwake;
+  pageKeepAwake(keepAwake ? 1 : 0);
+}
+
+std::string WindowPlatform::systemLanguage() const {
+  char* raw = pageLanguage();
+  std::string code = languageFromLocale(raw);
+  std::free(raw);
+  return code.empty() ? "en" : code;
+}
+
+bool WindowPlatform::openUrl(const std::string& url) {
+  if (!isOpenableUrl(url)) {
+    engine_.log().line("address refused: " + url);
+    return false;
+  }
+  pageOpen(url.c_str());
+  return true;
+}
+
+void WindowPlatform::shareText(const std::string& text) {
+  if (!pageShare(text.c_str()) && ui_) ui_->showNotice(ui_->noticeText("copied", systemLanguage()));
+}
+
+ScreenOrientation WindowPlatform::orientation() const {
+  switch (pageOrientation()) {
+    case 0: return ScreenOrientation::Portrait;
+    case 1: return ScreenOrientation::PortraitUpsideDown;
+    case 2: return ScreenOrientation::LandscapeLeft;
+    case 3: return ScreenOrientation::LandscapeRight;
+    default: break;
+  }
+  Vec2 s = screenSize();
+  return s.x > s.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+}
+
+void WindowPlatform::afterFrame() {
+  const SettingsStore* store = engine_.service<SettingsStore>();
+  if (!store || store->commits() == native_->savesWritten) return;
+  native_->savesWritten = store->commits();
+  pageWriteSavedGame();
+}
+
+}  // namespace tw::platform
