@@ -10,15 +10,10 @@
 #include "engine/automation/automation.h"
 #include "engine/platform/platform.h"
 #include "engine/store/store.h"
-#include "game/common/claves.h"
 #include "game/game.h"
 
 int main() {
-  tw::GameRuntime::Options options;
-  options.assets = "/assets";  // the preloaded package
-  options.registerGame = tiltway::registerGame;
-  options.gameServices = tiltway::startGameServices;
-  options.readSetting = [](const tw::SettingsStore& s, const std::string& k) { return tiltway::claves::textoLeido(s, k); };
+  tw::GameRuntime::Options options = tiltway::opcionesDelJuego("/assets");  // the preloaded package
   options.dataDir = tw::defaultDataDir();
   options.realNetwork = true;     // a page has no UDP: the time query fails at once, as offline
   options.settleRequests = false;  // a player's frames never wait on the network

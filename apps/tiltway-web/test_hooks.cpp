@@ -6,6 +6,8 @@
 #include <string>
 
 #include "apps/tiltway-web/test_hooks.h"
+#include "engine/render/render.h"
+#include "game/game.h"
 #include "game/control/partida_autopiloto.h"
 #include "game/play/menu_partidas.h"
 
@@ -63,8 +65,8 @@ extern "C" {
 // The value the game reads for `key` ("" for a key it does not know).
 EMSCRIPTEN_KEEPALIVE const char* tiltway_setting(const char* key) {
   static std::string text;
-  const auto& read = juego->options().readSetting;
-  text = read ? read(juego->store(), key).value_or("") : "";
+  const auto& game = juego->options().game;
+  text = game ? game->readSetting(juego->store(), key).value_or("") : "";
   return text.c_str();
 }
 
@@ -74,10 +76,25 @@ EMSCRIPTEN_KEEPALIVE int tiltway_set_int(const char* key, int value) {
   return juego->store().save() ? 1 : 0;
 }
 
-// 1 while the scene object of that name is shown.
-EMSCRIPTEN_KEEPALIVE int tiltway_shown(const char* name) {
-  tw::GameObject* o = juego->engine().scene().find(name);
-  return o && o->activeInHierarchy() ? 1 : 0;
+// Saves the game as a player's back after the first start (the next load opens the main menu).
+EMSCRIPTEN_KEEPALIVE int tiltway_returning_player() {
+  tiltway::primerInicioHecho(juego->store());
+  return juego->store().save() ? 1 : 0;
+}
+
+// Where the widget of that name sits on a page of cssWidth x cssHeight: four floats (left, top,
+// right, bottom in CSS pixels), all 0 while it is not shown (inactive, or a menu shrunk away).
+EMSCRIPTEN_KEEPALIVE const float* tiltway_widget_rect(const char* name, float cssWidth, float cssHeight) {
+  static float r[4];
+  r[0] = r[1] = r[2] = r[3] = 0;
+  if (tw::GameObject* o = juego->engine().scene().find(name))
+    if (auto rect = tw::widgetScreenRect(*o, {cssWidth, cssHeight})) {
+      r[0] = rect->min.x;
+      r[1] = rect->min.y;
+      r[2] = rect->max.x;
+      r[3] = rect->max.y;
+    }
+  return r;
 }
 
 // Starts the watching autopilot; from then on tiltway_autopilot_reading() follows the match.

@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <SDL.h>
@@ -56,17 +57,15 @@ EM_JS(void, pageKeepAwake, (int on), {
     Module.tiltwayWakeLock = null;
   }
 });
-EM_JS(void, pageWriteSavedGame, (), {
-  FS.syncfs(false, function (err) {
-    if (err) console.warn("tiltway: the saved game could not be written to the browser: " + err);
-  });
-});
+EM_JS(void, pageWriteSavedGame, (), { Module.tiltwayWriteSavedGame(); });
 // clang-format on
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
-  if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
+  // A browser without the sensor sends no values, which arrive as NaN (emscripten 3.1.6 leaves
+  // supportedFields unset, so the values themselves tell).
   const Vec3 reading(static_cast<float>(e->accelerationIncludingGravityX), static_cast<float>(e->accelerationIncludingGravityY),
                      static_cast<float>(e->accelerationIncludingGravityZ));
+  if (!std::isfinite(reading.x) || !std::isfinite(reading.y) || !std::isfinite(reading.z)) return EM_FALSE;
   static_cast<SdlInput*>(user)->setAccelerometerReading(accelerationFromDeviceMotion(reading, std::max(0, pageScreenAngle())));
   return EM_FALSE;
 }

@@ -15,3 +15,14 @@ Module['preRun'].push(function () {
     removeRunDependency('tiltway-saved-game');
   });
 });
+
+// After each save: the data folder back to IndexedDB. Module.tiltwayWrites counts the writes
+// under way (a page can wait for 0 before it closes or reloads).
+Module['tiltwayWrites'] = 0;
+Module['tiltwayWriteSavedGame'] = function () {
+  Module['tiltwayWrites']++;
+  FS.syncfs(false, function (err) {
+    Module['tiltwayWrites']--;
+    if (err) console.warn('tiltway: the saved game could not be written to the browser: ' + err);
+  });
+};

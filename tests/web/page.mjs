@@ -1,0 +1,170 @@
+// What the page tests share: the built page served on loopback, a headless chromium driven by
+// puppeteer-core, a phone's device motion through the browser's sensor override, and the small
+// JavaScript calls of the game (apps/tiltway-web/test_hooks.h).
+//   TILTWAY_WEB_SITE    the built page (scripts/web's build-web/site)
+//   TILTWAY_WEB_MODULES the node_modules folder that holds puppeteer-core
+import {spawn} from 'node:child_process';
+import {createRequire} from 'node:module';
+import {resolve} from 'node:path';
+import {inflateSync} from 'node:zlib';
+
+const require = createRequire(resolve(process.env.TILTWAY_WEB_MODULES || '.') + '/');
+const puppeteer = require('puppeteer-core');
+
+export const site = process.env.TILTWAY_WEB_SITE;
+export const chromiumPath = process.env.TILTWAY_CHROMIUM || '/usr/bin/chromium';
+export const G = 9.80665;
+// A phone in landscape: the size of the page and of its canvas.
+export const screen = {width: 1280, height: 720};
+
+// python3's http.server on a free loopback port, until stop().
+export async function serve(folder) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'],
+                       {stdio: ['ignore', 'pipe', 'pipe']});
+  const port = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('the page server did not start: ' + text)), 10000);
+    server.stdout.on('data', (d) => {
+      text += d;
+      const m = /port (\d+)/.exec(text);
+      if (m) { clearTimeout(timer); resolve(Number(m[1])); }
+    });
+    server.on('exit', (code) => reject(new Error('the page server ended with ' + code + ': ' + text)));
+  });
+  server.stderr.resume();
+  return {url: `http://127.0.0.1:${port}/`, stop: () => server.kill()};
+}
+
+// Chromium as Debian ships it, headless, drawing WebGL 2 in software. Throws when it cannot start.
+export async function startBrowser() {
+  return puppeteer.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--no-sandbox', '--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=no-user-gesture-required', `--window-size=${screen.width},${screen.height}`],
+  });
+}
+
+const motionSensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
+
+// A tab of a landscape phone with a touch screen whose motion sensors the test holds; the
+// override is on before the page loads, so the page sees a device with sensors from the start.
+export async function phoneTab(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({...screen, hasTouch: true, isMobile: true});
+  const cdp = await page.createCDPSession();
+  for (const type of motionSensors)
+    await cdp.send('Emulation.setSensorOverrideEnabled', {enabled: true, type, metadata: {available: true}});
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  const tab = {
+    page, cdp, log,
+    // The phone held so that the game reads `game` (g, screen axes: x right, y top), whichever
+    // way the screen is turned: the reading a real phone would give in device axes, m/s^2.
+    async tilt(game, angle) {
+      const [x, y, z] = game;
+      const device = {0: [x, y], 90: [y, -x], 180: [-x, -y], 270: [-y, x]}[angle];
+      const reading = {x: -G * device[0], y: -G * device[1], z: -G * z};
+      await cdp.send('Emulation.setSensorOverrideReadings', {type: 'accelerometer', reading: {xyz: reading}});
+    },
+    async rest() {
+      for (const type of ['linear-acceleration', 'gyroscope'])
+        await cdp.send('Emulation.setSensorOverrideReadings', {type, reading: {xyz: {x: 0, y: 0, z: 0}}});
+    },
+    call: (name, returns, types, args) =>
+      page.evaluate((n, r, t, a) => Module.ccall(n, r, t, a), name, returns, types, args),
+    setting: (key) => tab.call('tiltway_setting', 'string', ['string'], [key]),
+    // A widget is on screen when it has an area (menus hide by shrinking to nothing).
+    shown: async (name) => {
+      const [l, t, r, b] = await tab.widgetRect(name);
+      return r - l > 1 && b - t > 1;
+    },
+    async widgetRect(name) {
+      return page.evaluate((n, w, h) => {
+        const p = Module.ccall('tiltway_widget_rect', 'number', ['string', 'number', 'number'], [n, w, h]);
+        return Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 4));
+      }, name, screen.width, screen.height);
+    },
+    // A finger on the middle of a widget, as a player touches it.
+    async touch(name) {
+      const [l, t, r, b] = await tab.widgetRect(name);
+      if (r <= l) throw new Error(name + ' is not on screen');
+      await page.touchscreen.tap((l + r) / 2, (t + b) / 2);
+    },
+    // Waits for `check` (polled every 50 ms of real time) up to `seconds`.
+    async until(what, check, seconds = 20) {
+      const end = Date.now() + seconds * 1000;
+      for (;;) {
+        if (await check()) return;
+        if (Date.now() > end) throw new Error(`${what}: not after ${seconds} s. Page log:\n${log.slice(-20).join('\n')}`);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    },
+  };
+  await tab.rest();
+  await tab.tilt([0, 0, -1], 0);
+  return tab;
+}
+
+// Loads the page and waits until the game runs (its main() has been called).
+export async function openGame(tab, url) {
+  await tab.page.goto(url, {waitUntil: 'load'});
+  await tab.until('the game started', () => tab.page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true), 30);
+}
+
+// The pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced): {width, height, at(x, y)}.
+export function decodePng(buffer) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (pos < buffer.length) {
+    const length = buffer.readUInt32BE(pos);
+    const type = buffer.toString('ascii', pos + 4, pos + 8);
+    const body = buffer.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('only 8-bit, non-interlaced PNGs');
+      channels = {2: 3, 6: 4}[body[9]];
+      if (!channels) throw new Error('only RGB and RGBA PNGs');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? out[y * stride + i - channels] : 0;
+      const up = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const upLeft = y > 0 && i >= channels ? out[(y - 1) * stride + i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += left;
+      else if (filter === 2) v += up;
+      else if (filter === 3) v += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        v += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      out[y * stride + i] = v & 255;
+    }
+  }
+  return {width, height, at: (x, y) => Array.from(out.subarray((y * width + x) * channels, (y * width + x) * channels + 3))};
+}
+
+// The share of the pixels in a rectangle [left, top, right, bottom] within `tolerance` of a colour "#rrggbb".
+export function shareOfColour(picture, rect, hex, tolerance = 40) {
+  const want = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+  let near = 0, all = 0;
+  for (let y = Math.max(0, Math.floor(rect[1])); y < Math.min(picture.height, rect[3]); y += 2)
+    for (let x = Math.max(0, Math.floor(rect[0])); x < Math.min(picture.width, rect[2]); x += 2) {
+      const p = picture.at(x, y);
+      ++all;
+      if (Math.max(...p.map((c, i) => Math.abs(c - want[i]))) <= tolerance) ++near;
+    }
+  return all ? near / all : 0;
+}
