@@ -267,16 +267,17 @@ def mano_abierta():
 def mano_senala():
     m = Malla()
     caja_redondeada(m, "Piel", (0, PALMA[1] / 2, 0), PALMA, 0.04)
-    # The index finger stretched out; the other three folded over the front of the palm.
-    x, largo = DEDOS[1]
+    # The index finger stretched out at the thumb's edge of the hand, the other three folded
+    # over the front of the palm: with the thumb beside it, it reads as pointing from any side.
+    x, largo = DEDOS[0]
     y0 = PALMA[1] - RADIO_DEDO
-    capsula(m, "Piel", (x, y0, 0), (x, y0 + largo * 1.1, 0), RADIO_DEDO)
-    for x, _ in (DEDOS[0], DEDOS[2], DEDOS[3]):
+    capsula(m, "Piel", (x, y0, 0), (x * 1.1, y0 + largo * 1.25, 0), RADIO_DEDO)
+    for x, _ in DEDOS[1:]:
         arriba = (x, PALMA[1] - RADIO_DEDO * 0.4, PALMA[2] * 0.25)
         doblado = (x, PALMA[1] * 0.62, PALMA[2] * 0.9)
         capsula(m, "Piel", arriba, doblado, RADIO_DEDO * 1.05)
-    # The thumb across the folded fingers.
-    capsula(m, "Piel", (-0.065, PALMA[1] * 0.35, 0.0), (0.0, PALMA[1] * 0.55, PALMA[2] * 0.75), RADIO_DEDO * 1.1)
+    # The thumb out to the side, a little forward, below the index finger.
+    capsula(m, "Piel", (-0.06, PALMA[1] * 0.3, 0.0), (-0.125, PALMA[1] * 0.62, -0.01), RADIO_DEDO * 1.1)
     return m
 
 
