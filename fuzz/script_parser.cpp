@@ -59,10 +59,16 @@ class Probe : public tw::ComponentOf<Probe, tw::Behaviour> {
   }
 };
 
+// A game of one component type besides the engine's.
+class ProbeGame : public tw::Game {
+ public:
+  void registerTypes(tw::Engine& e) const override { e.components().add<Probe>(); }
+};
+
 tw::GameRuntime::Options options() {
   tw::GameRuntime::Options o;
   o.assets = PARSER_ASSETS;
-  o.registerGame = [](tw::Engine& e) { e.components().add<Probe>(); };
+  o.game = std::make_shared<ProbeGame>();
   return o;
 }
 
