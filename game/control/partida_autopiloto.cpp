@@ -11,6 +11,7 @@
 #include "game/common/claves.h"
 #include "game/play/derrota.h"
 #include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
 
 namespace tiltway {
 
@@ -78,8 +79,7 @@ ResultadoAutopiloto jugarConAutopiloto(EscenarioAutopiloto& escenario, const Par
   std::string error;
   if (!escenario.empezar(error)) return fallo("the game did not start: " + error);
   tw::Engine& e = rt.engine();
-  tw::GameObject* contenedor = e.scene().find("ContainerMenuPartidas");
-  MenuPartidas* mp = contenedor ? contenedor->getComponent<MenuPartidas>() : nullptr;
+  Handle<MenuPartidas> mp = buscarMenuPartidas(e);
   if (!mp) return fallo("no match flow in the scene");
   auto cancelada = [&] { return partida.cancelar && partida.cancelar->load(); };
   auto fotogramas = [&](int n) {

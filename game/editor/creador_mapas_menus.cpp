@@ -6,6 +6,7 @@
 #include "game/play/aviso_codigo.h"
 #include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
 
 namespace tiltway {
 
@@ -41,8 +42,7 @@ bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& codigo) {
 
 void CodigoAlEmpezar::onAnimate(tw::Engine& engine) {
   if (hecho_) return;
-  tw::GameObject* c = engine.scene().find("ContainerMenuPartidas");
-  MenuPartidas* mp = c ? c->getComponent<MenuPartidas>() : nullptr;
+  Handle<MenuPartidas> mp = buscarMenuPartidas(engine);
   if (!mp) return;
   if (!visto_) {
     visto_ = true;
