@@ -37,3 +37,8 @@ tiltway_web_library(Threads::Threads)
 # emscripten's clang reads coroutines through std::experimental (engine/core/coroutine.h) and
 # warns that it will stop doing so; the desktop compilers never take that path.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# The game reports bad files and failed starts with exceptions: the web build catches them as
+# the desktop does (emscripten leaves catching off unless asked).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

@@ -256,7 +256,7 @@ bool App::open(std::string& error) {
 }
 
 int App::run() {
-  return platform::WindowPlatform::runFrames([this] { return frame(); });
+  return impl_->platform->runFrames([this] { return frame(); });
 }
 
 bool App::frame() { return impl_->frame(); }

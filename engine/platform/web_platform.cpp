@@ -58,6 +58,9 @@ EM_JS(void, pageKeepAwake, (int on), {
   }
 });
 EM_JS(void, pageWriteSavedGame, (), { Module.tiltwayWriteSavedGame(); });
+EM_JS(void, pageClosed, (), {
+  if (Module.tiltwayClosed) Module.tiltwayClosed();
+});
 // clang-format on
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
@@ -100,13 +103,18 @@ void WindowPlatform::askForContext(bool) {  // a page has only WebGL 2: OpenGL E
 }
 
 int WindowPlatform::runFrames(std::function<bool()> frame) {
-  static std::function<bool()> each;  // the one frame loop of the page, kept while it runs
-  each = std::move(frame);
+  static std::function<void()> each;  // the one frame loop of the page, kept while it runs
+  each = [this, frame = std::move(frame)] {
+    if (frame()) return;
+    // Quitting a page: the saved game goes to the browser and the page shows its cover again.
+    emscripten_cancel_main_loop();
+    if (auto* store = engine_.service<SettingsStore>()) store->save();
+    afterFrame();
+    pageClosed();
+  };
   // Frames come with the display's (requestAnimationFrame); main() does not return from here,
   // so what it holds stays alive.
-  emscripten_set_main_loop([] {
-    if (!each()) emscripten_cancel_main_loop();
-  }, 0, 1);
+  emscripten_set_main_loop([] { each(); }, 0, 1);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "game/editor/prueba_terminable.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace tiltway {
 
@@ -24,9 +25,9 @@ ResultadoAutopiloto PruebaTerminable::jugar(tw::GameRuntime::Options juego, cons
 
 PruebaTerminable::PruebaTerminable(tw::GameRuntime::Options juego, std::string codigo, float velocidad)
     : codigo_(std::move(codigo)) {
-  hilo_ = std::thread([this, juego = std::move(juego), velocidad]() mutable {
+  auto prueba = [this, velocidad](tw::GameRuntime::Options opciones) {
     ResultadoAutopiloto r = jugar(
-        std::move(juego), codigo_, velocidad,
+        std::move(opciones), codigo_, velocidad,
         [this](float f) {
           // The ball rolls back now and then; the bar only ever grows.
           progreso_ = std::max(progreso_.load(), std::clamp(f, 0.f, 1.f));
@@ -37,7 +38,14 @@ PruebaTerminable::PruebaTerminable(tw::GameRuntime::Options juego, std::string c
       resultado_ = std::move(r);
     }
     acabada_ = true;
-  });
+  };
+  try {
+    hilo_ = std::thread([prueba, juego]() mutable { prueba(std::move(juego)); });
+  } catch (const std::system_error&) {
+    // Where no thread can start (a browser page has none), the check plays here and now: the
+    // game stands still for the few seconds it takes.
+    prueba(std::move(juego));
+  }
 }
 
 PruebaTerminable::~PruebaTerminable() {

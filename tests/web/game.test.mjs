@@ -7,6 +7,7 @@ import {mkdirSync} from 'node:fs';
 import {decodePng, openGame, phoneTab, serve, shareOfColour, site, startBrowser} from './page.mjs';
 
 let server, browser, tab, cannotStart = '';
+let record1 = '';  // track 1's record once won
 const shots = process.env.TILTWAY_WEB_SCREENSHOTS;  // a folder: the pictures of the docs go there
 
 before(async () => {
@@ -104,4 +105,16 @@ test('the record survives a reload of the page', async (t) => {
   await tab.until('the main menu', () => tab.shown('BotonJugar'));
   assert.equal(await tab.setting('RecordInt1'), record);
   assert.equal(await tab.setting('MdesBlo'), '2');
+  record1 = record;
+});
+
+test('Quit closes the game as a phone closes an app: the page shows its cover, a tap starts again', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  await tapToStart();
+  await tab.touch('cerrarJuegoButton');
+  await tab.until('the cover back', () => tab.page.evaluate(() => document.getElementById('cover').style.display === 'flex'));
+  await Promise.all([tab.page.waitForNavigation(), tab.page.touchscreen.tap(640, 360)]);
+  await tab.until('the game started again', () => tab.page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true), 30);
+  await tab.until('the main menu', () => tab.shown('BotonJugar'));
+  assert.equal(await tab.setting('RecordInt1'), record1);
 });

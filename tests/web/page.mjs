@@ -86,11 +86,18 @@ export async function phoneTab(browser) {
         return Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 4));
       }, name, screen.width, screen.height);
     },
-    // A finger on the middle of a widget, as a player touches it.
+    // A finger on the middle of a widget, as a player touches it, once the widget holds still
+    // (menus grow into place).
     async touch(name) {
-      const [l, t, r, b] = await tab.widgetRect(name);
-      if (r <= l) throw new Error(name + ' is not on screen');
-      await page.touchscreen.tap((l + r) / 2, (t + b) / 2);
+      let rect = await tab.widgetRect(name);
+      await tab.until(name + ' in place', async () => {
+        await new Promise((r) => setTimeout(r, 100));
+        const now = await tab.widgetRect(name);
+        const still = now[2] > now[0] && now.every((v, i) => Math.abs(v - rect[i]) < 0.5);
+        rect = now;
+        return still;
+      });
+      await page.touchscreen.tap((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
     },
     // Waits for `check` (polled every 50 ms of real time) up to `seconds`.
     async until(what, check, seconds = 20) {

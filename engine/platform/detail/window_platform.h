@@ -43,8 +43,9 @@ class WindowPlatform : public Platform {
   static bool startVideo(std::string& error);
   static void askForContext(bool es);  // SDL_GL attributes: GL 3.3 core, or OpenGL ES 3.0 (WebGL 2)
   // Runs `frame` once per displayed frame until it returns false; the return value is the exit
-  // code. A browser page gets its frames from the browser, and the call does not come back.
-  static int runFrames(std::function<bool()> frame);
+  // code. A browser page gets its frames from the browser, and the call does not come back:
+  // when the game quits there, its saved game is written and the page takes over.
+  int runFrames(std::function<bool()> frame);
 
  private:
   struct Native;  // what one kind of device keeps

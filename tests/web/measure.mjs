@@ -1,0 +1,68 @@
+// The web build's figures for docs/web.md, in headless chromium on loopback (scripts/web
+// --measure): the page's files and their gzipped sizes, the time from asking for the page to
+// the main menu on screen, and the frame rate on the main menu and in a match of track 1
+// played with device motion. Figures only: nothing is asserted.
+import {readdirSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {gzipSync} from 'node:zlib';
+
+import {openGame, phoneTab, serve, site, startBrowser} from './page.mjs';
+
+const kb = (n) => (n / 1024).toFixed(0) + ' KB';
+let raw = 0, packed = 0;
+for (const f of readdirSync(site).sort()) {
+  const data = readFileSync(join(site, f));
+  const gz = gzipSync(data, {level: 9}).length;
+  raw += data.length;
+  packed += gz;
+  console.log(`${f}: ${kb(data.length)}, gzipped ${kb(gz)}`);
+}
+console.log(`all: ${kb(raw)}, gzipped ${kb(packed)}`);
+
+const server = await serve(site);
+const browser = await startBrowser();
+const tab = await phoneTab(browser);
+const framesPerSecond = (seconds) => tab.page.evaluate((s) => new Promise((resolve) => {
+  let n = 0;
+  const start = performance.now();
+  const step = (t) => (t - start < s * 1000 ? (++n, requestAnimationFrame(step)) : resolve((1000 * n) / (t - start)));
+  requestAnimationFrame(step);
+}), seconds);
+
+await openGame(tab, server.url);
+await tab.call('tiltway_returning_player', 'number', [], []);
+await tab.call('tiltway_set_int', 'number', ['string', 'number'], ['Gyro', 1]);
+await tab.until('saved', () => tab.page.evaluate(() => Module.tiltwayWrites === 0));
+const menuTimes = [];
+for (let i = 0; i < 5; ++i) {
+  await openGame(tab, server.url);
+  await tab.until('the main menu', () => tab.shown('BotonJugar'));
+  menuTimes.push(await tab.page.evaluate(() => performance.now()));
+}
+menuTimes.sort((a, b) => a - b);
+console.log(`main menu on screen after asking for the page: median ${menuTimes[2].toFixed(0)} ms (of ${menuTimes.map((t) => t.toFixed(0)).join(', ')})`);
+await tab.page.touchscreen.tap(640, 360);
+console.log(`frames per second on the main menu: ${(await framesPerSecond(5)).toFixed(1)}`);
+
+await tab.touch('BotonJugar');
+await tab.until('the track menu', () => tab.shown('jugarB'));
+await tab.call('tiltway_autopilot_watch', null, [], []);
+const angle = await tab.page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
+await tab.touch('jugarB');
+let playing = true;
+const feeding = (async () => {
+  while (playing) {
+    const reading = await tab.page.evaluate(() => {
+      const p = Module.ccall('tiltway_autopilot_reading', 'number', [], []);
+      return Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 3));
+    });
+    await tab.tilt(reading, angle);
+    await new Promise((r) => setTimeout(r, 16));  // about as often as a phone reports
+  }
+})();
+await new Promise((r) => setTimeout(r, 1000));
+console.log(`frames per second in a match of track 1 (device motion fed 60 times a second): ${(await framesPerSecond(5)).toFixed(1)}`);
+playing = false;
+await feeding;
+await browser.close();
+server.stop();
