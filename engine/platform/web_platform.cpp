@@ -4,7 +4,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,9 +17,11 @@ namespace tw::platform {
 namespace {
 
 // clang-format off
+// How far the screen is turned from the device's natural orientation, counter-clockwise in
+// degrees (older Safari says it as window.orientation, -90 for 270); 0 when the page does not say.
 EM_JS(int, pageScreenAngle, (), {
   if (screen.orientation && typeof screen.orientation.angle === "number") return screen.orientation.angle;
-  return typeof window.orientation === "number" ? window.orientation : -1;
+  return typeof window.orientation === "number" ? window.orientation : 0;
 });
 // The orientation type as 0..3 (portrait, its upside down, landscape primary, secondary);
 // -1 when the page does not say.
@@ -64,12 +65,14 @@ EM_JS(void, pageClosed, (), {
 // clang-format on
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
-  // A browser without the sensor sends no values, which arrive as NaN (emscripten 3.1.6 leaves
-  // supportedFields unset, so the values themselves tell).
+  // A browser without the sensor sends no values: they arrive as NaN, or as nulls read as 0
+  // (emscripten 3.1.6 leaves supportedFields unset, so the values themselves tell). A phone
+  // always feels gravity, so a reading of nothing at all is no reading.
   const Vec3 reading(static_cast<float>(e->accelerationIncludingGravityX), static_cast<float>(e->accelerationIncludingGravityY),
                      static_cast<float>(e->accelerationIncludingGravityZ));
-  if (!std::isfinite(reading.x) || !std::isfinite(reading.y) || !std::isfinite(reading.z)) return EM_FALSE;
-  static_cast<SdlInput*>(user)->setAccelerometerReading(accelerationFromDeviceMotion(reading, std::max(0, pageScreenAngle())));
+  if (!std::isfinite(reading.x) || !std::isfinite(reading.y) || !std::isfinite(reading.z) || reading == Vec3(0))
+    return EM_FALSE;
+  static_cast<SdlInput*>(user)->setAccelerometerReading(accelerationFromDeviceMotion(reading, pageScreenAngle()));
   return EM_FALSE;
 }
 
