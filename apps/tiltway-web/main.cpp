@@ -1,10 +1,14 @@
 // tiltway in a browser page: the same game as the desktop window's, with its frames from the
 // browser, touches and device motion from the page, and the saved game in the browser's
 // storage (the page script fills the data folder before main() runs).
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "apps/tiltway-web/test_hooks.h"
 #include "engine/automation/automation.h"
@@ -12,12 +16,42 @@
 #include "engine/store/store.h"
 #include "game/game.h"
 
+namespace {
+
+// The page's settings over the build's (index.html's tiltwaySettings: a deployment's webURL and
+// board codes), one "key\nvalue\n" pair after another. A relative webURL ("lb/") is taken from
+// the page's own address: the service behind the same server as the page.
+EM_JS(char*, pageSettings, (), {
+  var all = Module.tiltwaySettings || {};
+  var text = "";
+  for (var key in all) {
+    var value = String(all[key]);
+    if (key === "webURL" && value) value = new URL(value, location.href).href;
+    if (key.indexOf("\n") < 0 && value.indexOf("\n") < 0) text += key + "\n" + value + "\n";
+  }
+  var n = lengthBytesUTF8(text) + 1;
+  var p = _malloc(n);
+  stringToUTF8(text, p, n);
+  return p;
+});
+
+void readPageSettings(std::map<std::string, std::string>& settings) {
+  char* raw = pageSettings();
+  std::istringstream in(raw);
+  std::free(raw);
+  std::string key, value;
+  while (std::getline(in, key) && std::getline(in, value)) settings[key] = value;
+}
+
+}  // namespace
+
 int main() {
   tw::GameRuntime::Options options = tiltway::opcionesDelJuego("/assets");  // the preloaded package
   options.dataDir = tw::defaultDataDir();
   options.realNetwork = true;     // a page has no UDP: the time query fails at once, as offline
   options.settleRequests = false;  // a player's frames never wait on the network
   options.soundOutput = true;
+  readPageSettings(options.settings);
   // Both live as long as the page: main() hands its frames to the browser and never returns.
   static tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);

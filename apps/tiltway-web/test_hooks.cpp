@@ -76,6 +76,12 @@ EMSCRIPTEN_KEEPALIVE int tiltway_set_int(const char* key, int value) {
   return juego->store().save() ? 1 : 0;
 }
 
+// Writes a text setting and saves it.
+EMSCRIPTEN_KEEPALIVE int tiltway_set_text(const char* key, const char* value) {
+  juego->store().setText(key, value);
+  return juego->store().save() ? 1 : 0;
+}
+
 // Saves the game as a player's back after the first start (the next load opens the main menu).
 EMSCRIPTEN_KEEPALIVE int tiltway_returning_player() {
   tiltway::primerInicioHecho(juego->store());

@@ -1,6 +1,6 @@
 #pragma once
 // What the page's tests can ask the running game from JavaScript (Module.ccall): a settings
-// value as the game reads it, writing a whole-number setting (the control scheme) or a
+// value as the game reads it, writing a setting (the control scheme, a player name) or a
 // returning player's save, where a widget sits on screen (so a test can touch it as a player
 // would), and the autopilot's accelerometer
 // reading for the match being played, which the tests feed back through the browser's

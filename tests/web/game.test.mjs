@@ -1,10 +1,13 @@
 // The web build in a real browser: headless chromium plays the built page as a phone would,
 // with touches and device motion only. Run by scripts/web --test (and so by scripts/test).
 import assert from 'node:assert/strict';
+import {execFileSync, spawn} from 'node:child_process';
+import {existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, test} from 'node:test';
-import {mkdirSync} from 'node:fs';
 
-import {decodePng, openGame, phoneTab, serve, shareOfColour, site, startBrowser} from './page.mjs';
+import {decodePng, freePort, openGame, phoneTab, serve, serveWithBoard, shareOfColour, site, startBrowser} from './page.mjs';
 
 let server, browser, tab, cannotStart = '';
 let record1 = '';  // track 1's record once won
@@ -73,7 +76,10 @@ test('track 1 is won with device-motion readings alone', async (t) => {
   if (cannotStart) return t.skip(cannotStart);
   assert.equal(await tab.setting('RecordInt1'), '0', 'no record yet');
   await tab.call('tiltway_autopilot_watch', null, [], []);
+  // The tab is a phone turned into landscape (90 degrees): the game must read the device's axes
+  // turned with the screen.
   const angle = await orientationAngle();
+  assert.equal(angle, 90);
   await tab.touch('jugarB');
   // The autopilot watches the match and says how it would hold the phone; the test holds the
   // browser's phone that way, about 60 times a second, until the record is written.
@@ -81,12 +87,13 @@ test('track 1 is won with device-motion readings alone', async (t) => {
   let frames = 0, shot = false;  // readings sent
   for (;;) {
     if (frames % 20 === 0 && (await tab.setting('RecordInt1')) !== '0') break;
-    assert.ok(Date.now() - started < 240000, 'track 1 is not won after 4 minutes');
+    assert.ok(Date.now() - started < 90000, 'track 1 is not won after 90 s');
     const reading = await tab.page.evaluate(() => {
       const p = Module.ccall('tiltway_autopilot_reading', 'number', [], []);
       return Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 3));
     });
     await tab.tilt(reading, angle);
+    await new Promise((r) => setTimeout(r, 8));  // the page reports about 60 a second anyway
     ++frames;
     if (shots && !shot && Date.now() - started > 6000) {
       await tab.page.screenshot({path: shots + '/web_partida.png'});
@@ -118,3 +125,54 @@ test('Quit closes the game as a phone closes an app: the page shows its cover, a
   await tab.until('the main menu', () => tab.shown('BotonJugar'));
   assert.equal(await tab.setting('RecordInt1'), record1);
 });
+
+// The rankings over the page's fetch: the leaderboard service behind the page's own server, as
+// docs/web.md says to deploy it. Needs the desktop build's tiltway-board (scripts/test builds it).
+test('a ranking refresh reaches the leaderboard service behind the page\'s server', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  const program = process.env.TILTWAY_BOARD_PROGRAM;
+  if (!program || !existsSync(program)) return t.skip('no tiltway-board program (TILTWAY_BOARD_PROGRAM): build the desktop game first');
+  const folder = mkdtempSync(join(tmpdir(), 'tiltway-web-board-'));
+  const db = join(folder, 'boards.db');
+  const made = execFileSync(program, ['new-board', '--db', db, 'ranking-01'], {encoding: 'utf8'});
+  const privateCode = /private (\S+)/.exec(made)[1], publicCode = /public (\S+)/.exec(made)[1];
+  const port = await freePort();
+  const service = spawn(program, ['serve', '--db', db, '--listen', `127.0.0.1:${port}`, '--quiet'], {stdio: 'ignore'});
+  const site2 = await serveWithBoard(site, port);
+  const board = () => fetch(`${site2.url}lb/${publicCode}/pipe-seconds-asc`).then((r) => (r.ok ? r.text() : ''), () => '');
+  try {
+    const status = () => fetch(`${site2.url}lb/${publicCode}/pipe-seconds-asc`).then((r) => r.status, () => 0);
+    await waitFor('the service', async () => (await status()) === 200);
+    const rankings = await phoneTab(browser, {webURL: 'lb/', 'ranking-01.privateCode': privateCode, 'ranking-01.publicCode': publicCode});
+    await openGame(rankings, site2.url);
+    // A player with a name and the first block of ten tracks done (21 to 30 s: 4min 15s).
+    await rankings.call('tiltway_returning_player', 'number', [], []);
+    await rankings.call('tiltway_set_text', 'number', ['string', 'string'], ['name', 'Web_Ana']);
+    await rankings.call('tiltway_set_int', 'number', ['string', 'number'], ['CodigoJugador', 4242]);
+    await rankings.call('tiltway_set_int', 'number', ['string', 'number'], ['MdesBlo', 11]);
+    for (let n = 1; n <= 10; ++n) await rankings.call('tiltway_set_int', 'number', ['string', 'number'], ['RecordInt' + n, 20 + n]);
+    await rankings.until('saved', () => rankings.page.evaluate(() => Module.tiltwayWrites === 0));
+    await openGame(rankings, site2.url);
+    await rankings.until('the main menu', () => rankings.shown('BotonRankings'));
+    await rankings.page.touchscreen.tap(640, 360);  // the cover
+    await rankings.touch('BotonRankings');
+    await rankings.touch('AbrirRanking1');
+    await rankings.touch('Highscores1/MenuRanking/TarjetaRanking/ActualizarRanking');
+    await waitFor('the player on the board', async () => (await board()).includes('Web_Ana'));
+    // The player's code, the block's 4min 15s and the name, as the game sent them.
+    assert.match(await board(), /^4242\|4242\|255\|Web_Ana\|/m);
+    await rankings.page.close();
+  } finally {
+    site2.stop();
+    service.kill();
+    rmSync(folder, {recursive: true, force: true});
+  }
+});
+
+async function waitFor(what, check, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(`${what}: not after ${seconds} s`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}

@@ -4,8 +4,10 @@
 //   TILTWAY_WEB_SITE    the built page (scripts/web's build-web/site)
 //   TILTWAY_WEB_MODULES the node_modules folder that holds puppeteer-core
 import {spawn} from 'node:child_process';
+import {readFile} from 'node:fs/promises';
+import {createServer, request} from 'node:http';
 import {createRequire} from 'node:module';
-import {resolve} from 'node:path';
+import {extname, join, resolve} from 'node:path';
 import {inflateSync} from 'node:zlib';
 
 const require = createRequire(resolve(process.env.TILTWAY_WEB_MODULES || '.') + '/');
@@ -35,6 +37,45 @@ export async function serve(folder) {
   return {url: `http://127.0.0.1:${port}/`, stop: () => server.kill()};
 }
 
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+
+// The page and, under /lb/, a leaderboard service on `boardPort`, from one loopback origin, as a
+// deployment puts them behind one server.
+export async function serveWithBoard(folder, boardPort) {
+  const server = createServer((req, res) => {
+    if (req.url.startsWith('/lb/')) {
+      const ahead = request({host: '127.0.0.1', port: boardPort, path: req.url, method: req.method, headers: req.headers}, (answer) => {
+        res.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(res);
+      });
+      ahead.on('error', () => { res.writeHead(502); res.end(); });
+      req.pipe(ahead);
+      return;
+    }
+    const name = req.url === '/' ? 'index.html' : req.url.slice(1).split('?')[0];
+    if (!(name in {'index.html': 1, 'tiltway.js': 1, 'tiltway.wasm': 1, 'tiltway.data': 1})) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    readFile(join(folder, name)).then((body) => {
+      res.writeHead(200, {'content-type': types[extname(name)]});
+      res.end(body);
+    }, () => { res.writeHead(404); res.end(); });
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return {url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close()};
+}
+
+// A free loopback port, for a program that must be told one.
+export async function freePort() {
+  const s = createServer();
+  await new Promise((r) => s.listen(0, '127.0.0.1', r));
+  const port = s.address().port;
+  await new Promise((r) => s.close(r));
+  return port;
+}
+
 // Chromium as Debian ships it, headless, drawing WebGL 2 in software. Throws when it cannot start.
 export async function startBrowser() {
   return puppeteer.launch({
@@ -47,11 +88,14 @@ export async function startBrowser() {
 
 const motionSensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
 
-// A tab of a landscape phone with a touch screen whose motion sensors the test holds; the
+// A tab (with `settings` for the page, if given) of a phone turned into landscape (screen.orientation.angle 90) with a touch screen
+// whose motion sensors the test holds; the
 // override is on before the page loads, so the page sees a device with sensors from the start.
-export async function phoneTab(browser) {
+export async function phoneTab(browser, settings) {
   const page = await browser.newPage();
-  await page.setViewport({...screen, hasTouch: true, isMobile: true});
+  // A deployment's settings, as a script of its own page would set them before the game's.
+  if (settings) await page.evaluateOnNewDocument((s) => { window.tiltwaySettings = s; }, settings);
+  await page.setViewport({...screen, hasTouch: true, isMobile: true, isLandscape: true});
   const cdp = await page.createCDPSession();
   for (const type of motionSensors)
     await cdp.send('Emulation.setSensorOverrideEnabled', {enabled: true, type, metadata: {available: true}});
