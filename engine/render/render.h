@@ -163,6 +163,10 @@ struct TextFit {
   bool fits = true;     // no word split or wider than the rectangle, no taller than it
 };
 
+// Where the lines of `fit` are drawn in `box` aligned "left", "center" or "right": the widest
+// line's extent across, the first line's top to the last one's bottom, centred on the box.
+ScreenRect textRect(const TextFit& fit, ScreenRect box, std::string_view align);
+
 // The widget layer's fonts on the CPU alone, with no window or GL: texts measured here are
 // measured as they are drawn.
 class TextMeasure {

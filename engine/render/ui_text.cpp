@@ -122,13 +122,27 @@ TextFit fitText(ImFont* font, std::string_view text, float pixels, Vec2 box, flo
   return fitLines(font, text, pixels, box, smallest).fit;
 }
 
+}  // namespace tw::render
+
+namespace tw {
+
+ScreenRect textRect(const TextFit& fit, ScreenRect box, std::string_view align) {
+  float left = align == "left" ? box.min.x : align == "right" ? box.max.x - fit.size.x : box.center().x - fit.size.x * 0.5f;
+  float top = box.center().y - fit.size.y * 0.5f;
+  return {{left, top}, {left + fit.size.x, top + fit.size.y}};
+}
+
+}  // namespace tw
+
+namespace tw::render {
+
 void drawText(const Painter& p, ImFont* font, std::string_view text, float pixels, Color color, ScreenRect r,
               std::string_view align, float scale) {
   if (text.empty() || pixels < 1 || color.a <= 0) return;
   Fitted fitted = fitLines(font, text, pixels, r.size(), p.look.smallestFontScale);
   pixels = fitted.fit.pixels;
   float lineHeight = pixels * kLineSpacing;
-  float y = r.center().y - fitted.fit.size.y * 0.5f;
+  float y = textRect(fitted.fit, r, align).min.y;
   Vec2 shadow(0, p.look.textShadowOffset * scale);
   // A shadow lifts light text off the sky; under dark text on a light card it only smudges.
   float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;

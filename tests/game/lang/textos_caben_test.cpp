@@ -9,10 +9,8 @@
 
 #include "engine/render/render.h"
 #include "game/common/campos_ajenos.h"
-#include "game/control/tutorial_contr.h"
-#include "game/economy/tienda.h"
 #include "game/online/highscores.h"
-#include "tests/game/lang/juego_lang.h"
+#include "tests/game/common/recorrido_pantallas.h"
 
 namespace tiltway::prueba {
 namespace {
@@ -55,22 +53,16 @@ const tw::FieldInfo* campo(tw::Component& c, std::string_view nombre, tw::FieldK
   return i && i->kind == tipo ? i : nullptr;
 }
 
-class TextosCaben : public JuegoLang {
+class TextosCaben : public ::testing::Test, public RecorridoPantallas {
  protected:
   void SetUp() override {
-    crear();
-    primerInicioHecho(store());
-    cargar();
+    abrirJuego();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(medida.fontsFound()) << "the look file's fonts are not installed (scripts/setup)";
   }
 
   tw::TextMeasure medida{tw::RenderOptions{tw::findAssets(nullptr)}};
   std::vector<std::string> fallos;
-
-  void idioma(int i) {
-    claves::escribir(store(), claves::Idioma, i);
-    ASSERT_TRUE(llamar(tw::Handle<tw::GameObject>(&objeto("Lenguage")), "CargarIdioma"));
-  }
 
   void anotar(const tw::GameObject& o, std::string_view texto, const tw::TextFit& f, tw::ScreenRect r,
               std::string_view donde) {
@@ -127,10 +119,8 @@ class TextosCaben : public JuegoLang {
     return texto;
   }
 
-  TutorialContr& tuto() { return *objeto("TutorialContr").getComponent<TutorialContr>(); }
-  void siguiente() {
-    frames(5 * 60 + 12);  // the lock of the control steps
-    ASSERT_TRUE(objeto("SiguienteTuto").getComponent<tw::Button>()->click());
+  Visita revisarPanel() {
+    return [this](const std::string& donde, tw::GameObject* panel) { revisar(*panel, donde); };
   }
 };
 
@@ -144,17 +134,7 @@ TEST_F(TextosCaben, EveryFixedTextOfEveryScreen) {
 
 TEST_F(TextosCaben, EveryStepOfTheTutorialInBothSchemes) {
   for (int i : {Espanol, Ingles})
-    for (int gyro : {0, 1}) {
-      idioma(i);
-      claves::escribir(store(), claves::Gyro, gyro);
-      const std::string donde = std::string(i == Espanol ? "es" : "en") + (gyro ? " tilt" : " touch") + " step ";
-      tuto().IniciarTutorial();
-      for (int paso = 1; paso <= 5; ++paso) {
-        revisar(objeto("menuTuto"), donde + std::to_string(paso));
-        if (paso < 5) siguiente();
-      }
-      ASSERT_TRUE(objeto("SiguienteTuto").getComponent<tw::Button>()->click());  // closes it
-    }
+    for (int gyro : {0, 1}) cadaPasoDelTutorial(i, gyro, revisarPanel());
   EXPECT_TRUE(fallos.empty()) << informe();
 }
 
@@ -184,23 +164,7 @@ TEST_F(TextosCaben, EveryTextAClassWritesFromItsOwnLists) {
 }
 
 TEST_F(TextosCaben, EveryPageAndItemOfTheShop) {
-  auto& tienda = de<Tienda>("Tienda");
-  auto& paginas = *objeto("TipoBola").getComponent<tw::Dropdown>();
-  for (int i : {Espanol, Ingles}) {
-    idioma(i);
-    tienda.iniciarTienda();
-    frames(20);  // the menu grows to its size
-    for (int pagina = 0; pagina < static_cast<int>(paginas.options.size()); ++pagina) {
-      paginas.setValue(pagina);
-      // Every item of the page once round, and one more step back to the first.
-      for (int paso = 0; paso < 16; ++paso) {
-        frames(1);
-        revisar(objeto("MenuTienda"), std::string(i == Espanol ? "es" : "en") + " page " + std::to_string(pagina));
-        tienda.SigBola();
-      }
-    }
-    tienda.CerrarTienda();
-  }
+  for (int i : {Espanol, Ingles}) cadaPaginaDeLaTienda(i, revisarPanel());
   EXPECT_TRUE(fallos.empty()) << informe();
 }
 

@@ -1,0 +1,205 @@
+// The widgets of every screen of the real game, as a player sees them, do not cover each other
+// and stay on the screen: on each screen the walk opens, in Spanish and in English, on a 1280x720
+// screen and on the other shapes of phone screens (the layout follows the screen's edges):
+// - no two controls on screen (buttons, toggles, sliders, dropdowns, text fields) overlap, and no
+//   picture drawn above a control covers part of it (a press there would not reach it);
+// - no label's text runs over another label's text, nor over the edge of a control it is not on;
+// - every control and every text lies inside the screen.
+// What is wholly covered by a picture drawn above it (the screens behind an open panel) is
+// hidden, and out of the comparison; an object is never compared with its own parents or children.
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/render/render.h"
+#include "tests/game/common/recorrido_pantallas.h"
+
+namespace tiltway::prueba {
+namespace {
+
+// The shapes a phone held in landscape has: 16:9 the reference, 20:9 and 19.5:9 the common ones
+// now, 16:10 and 4:3 the tablets.
+const std::vector<tw::Vec2> kPantallas = {{1280, 720}, {2400, 1080}, {2340, 1080}, {1920, 1200}, {1024, 768}};
+
+constexpr float kHolgura = 1;  // screen pixels: rounding, and edges that just touch
+
+struct Colocado {
+  tw::GameObject* objeto;
+  tw::ScreenRect rect;
+  float escala;
+};
+
+bool esControl(const tw::GameObject& o) {
+  return o.getComponent<tw::Button>() || o.getComponent<tw::Toggle>() || o.getComponent<tw::Slider>() ||
+         o.getComponent<tw::Dropdown>() || o.getComponent<tw::TextInput>();
+}
+
+// What stops a press from reaching what is below it, as the widget layer decides.
+bool tapa(const tw::GameObject& o) {
+  auto* i = o.getComponent<tw::Image>();
+  return esControl(o) || (i && i->enabled);
+}
+
+bool tieneWidget(const tw::GameObject& o) {
+  return o.getComponent<tw::RectLayout>() || o.getComponent<tw::Image>() || o.getComponent<tw::Label>() || esControl(o);
+}
+
+bool desciende(const tw::GameObject& hijo, const tw::GameObject& padre) {
+  for (const tw::GameObject* o = &hijo; o; o = o->parent())
+    if (o == &padre) return true;
+  return false;
+}
+bool emparentados(const tw::GameObject& a, const tw::GameObject& b) { return desciende(a, b) || desciende(b, a); }
+
+bool secan(const tw::ScreenRect& a, const tw::ScreenRect& b) {
+  return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > kHolgura &&
+         std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > kHolgura;
+}
+bool dentro(const tw::ScreenRect& a, const tw::ScreenRect& b) {
+  return a.min.x >= b.min.x - kHolgura && a.min.y >= b.min.y - kHolgura && a.max.x <= b.max.x + kHolgura &&
+         a.max.y <= b.max.y + kHolgura;
+}
+
+// The widgets on screen in the order they are drawn (later ones on top).
+void colocar(tw::GameObject& o, tw::Vec2 pantalla, std::vector<Colocado>& fuera) {
+  if (!o.activeSelf()) return;
+  auto r = tw::widgetScreenRect(o, pantalla);
+  if (!r) return;
+  if (tieneWidget(o)) fuera.push_back({&o, *r, tw::widgetShownRect(o, pantalla).scale});
+  for (std::size_t i = 0; i < o.childCount(); ++i) colocar(o.child(i), pantalla, fuera);
+}
+
+std::string tamano(tw::Vec2 p) {
+  return std::to_string(static_cast<int>(p.x)) + "x" + std::to_string(static_cast<int>(p.y));
+}
+
+class Disposicion : public ::testing::Test, public RecorridoPantallas {
+ protected:
+  tw::TextMeasure medida{tw::RenderOptions{tw::findAssets(nullptr)}};
+  // Each fault once, with the screen shapes it shows on, the first screen that showed it and how
+  // many did.
+  struct Visto {
+    std::set<std::string> tamanos;
+    std::string primera;
+    std::set<std::string> pantallas;
+  };
+  std::map<std::string, Visto> fallos;
+  int revisadas = 0;
+  std::string tamanoActual;
+
+  void SetUp() override { ASSERT_TRUE(medida.fontsFound()) << "the look file's fonts are not installed (scripts/setup)"; }
+
+  void anotar(const std::string& fallo, const std::string& donde) {
+    Visto& v = fallos[fallo];
+    if (v.pantallas.empty()) v.primera = donde;
+    v.pantallas.insert(donde);
+    v.tamanos.insert(tamanoActual);
+  }
+
+  std::string informe() const {
+    std::string s;
+    for (auto& [fallo, v] : fallos) {
+      s += fallo + "\n    at";
+      for (const std::string& t : v.tamanos) s += " " + t;
+      s += "; on " + v.primera;
+      if (v.pantallas.size() > 1) s += " and " + std::to_string(v.pantallas.size() - 1) + " more screens";
+      s += "\n";
+    }
+    return s;
+  }
+
+  void revisar(const std::string& donde) {
+    ++revisadas;
+    for (tw::Vec2 pantalla : kPantallas) revisarEn(pantalla, donde);
+  }
+
+  void revisarEn(tw::Vec2 pantalla, const std::string& donde) {
+    std::vector<Colocado> todo;
+    for (auto& raiz : escena().roots()) colocar(*raiz, pantalla, todo);
+    const tw::ScreenRect marco{{0, 0}, pantalla};
+    tamanoActual = tamano(pantalla);
+    // Hidden: wholly under something drawn later that a press stops at.
+    std::vector<bool> oculto(todo.size(), false);
+    for (std::size_t i = 0; i < todo.size(); ++i)
+      for (std::size_t j = i + 1; j < todo.size() && !oculto[i]; ++j)
+        oculto[i] = tapa(*todo[j].objeto) && !emparentados(*todo[i].objeto, *todo[j].objeto) && dentro(todo[i].rect, todo[j].rect);
+    struct Texto {
+      const Colocado* de;
+      tw::ScreenRect rect;
+    };
+    std::vector<Texto> textos;
+    std::vector<const Colocado*> controles;
+    std::vector<std::size_t> ordenControl;
+    // A picture that covers the whole reference screen is a backdrop or a veil over what is
+    // behind: on every shape of screen it covers the whole of it.
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+      auto* imagen = todo[i].objeto->getComponent<tw::Image>();
+      if (oculto[i] || !imagen || !imagen->enabled || imagen->color.a <= 0) continue;
+      if (auto r = tw::widgetScreenRect(*todo[i].objeto, kPantallas.front());
+          r && dentro({{0, 0}, kPantallas.front()}, *r) && !dentro(marco, todo[i].rect))
+        anotar("a full-screen picture leaves part of the screen uncovered: " + todo[i].objeto->path(), donde);
+    }
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+      if (oculto[i]) continue;
+      const Colocado& c = todo[i];
+      if (auto* l = c.objeto->getComponent<tw::Label>(); l && l->enabled && !l->text.empty() && l->color.a > 0) {
+        const tw::ScreenRect t = tw::textRect(medida.label(*l, c.rect, c.escala), c.rect, l->align);
+        textos.push_back({&c, t});
+        if (!dentro(t, marco)) anotar("text off the screen: " + c.objeto->path() + " \"" + l->text + "\"", donde);
+      }
+      if (!esControl(*c.objeto)) continue;
+      if (!dentro(c.rect, marco)) anotar("control off the screen: " + c.objeto->path(), donde);
+      for (std::size_t k = 0; k < controles.size(); ++k)
+        if (!emparentados(*controles[k]->objeto, *c.objeto) && secan(controles[k]->rect, c.rect))
+          anotar("controls overlap: " + controles[k]->objeto->path() + " and " + c.objeto->path(), donde);
+      // A picture drawn above part of it (hidden pictures cover nothing either).
+      for (std::size_t j = i + 1; j < todo.size(); ++j) {
+        const Colocado& p = todo[j];
+        if (oculto[j] || esControl(*p.objeto) || !tapa(*p.objeto) || emparentados(*p.objeto, *c.objeto)) continue;
+        if (secan(p.rect, c.rect)) anotar("picture over a control: " + p.objeto->path() + " over " + c.objeto->path(), donde);
+      }
+      controles.push_back(&c);
+    }
+    for (std::size_t a = 0; a < textos.size(); ++a) {
+      const tw::GameObject& la = *textos[a].de->objeto;
+      for (std::size_t b = a + 1; b < textos.size(); ++b)
+        if (!emparentados(la, *textos[b].de->objeto) && secan(textos[a].rect, textos[b].rect))
+          anotar("texts overlap: " + la.path() + " and " + textos[b].de->objeto->path(), donde);
+      // Over a control it is not on: across the control's edge.
+      for (const Colocado* c : controles)
+        if (!emparentados(la, *c->objeto) && secan(textos[a].rect, c->rect) && !dentro(textos[a].rect, c->rect))
+          anotar("text across a control: " + la.path() + " over " + c->objeto->path(), donde);
+    }
+  }
+
+  Visita visita() {
+    return [this](const std::string& donde, tw::GameObject*) { revisar(donde); };
+  }
+};
+
+TEST_F(Disposicion, EveryScreenOfTheScriptsInBothLanguages) {
+  const auto guiones = guionesDePantallas();
+  ASSERT_GE(guiones.size(), 10u);
+  for (const auto& guion : guiones)
+    for (int i : {Espanol, Ingles}) cadaCaptura(guion, i, visita());
+  EXPECT_GE(revisadas, 2 * 40);
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+TEST_F(Disposicion, EveryStepOfTheTutorialInBothSchemes) {
+  abrirJuego();
+  for (int i : {Espanol, Ingles})
+    for (int gyro : {0, 1}) cadaPasoDelTutorial(i, gyro, visita());
+  EXPECT_EQ(revisadas, 2 * 2 * 5);
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+TEST_F(Disposicion, EveryPageAndItemOfTheShop) {
+  abrirJuego();
+  for (int i : {Espanol, Ingles}) cadaPaginaDeLaTienda(i, visita());
+  EXPECT_GE(revisadas, 2 * 5 * 16);
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+}  // namespace
+}  // namespace tiltway::prueba
