@@ -1,34 +1,20 @@
 // Fuzzes opening the settings store on a file of arbitrary bytes: it either loads it or sets it
 // aside, and in both cases the store then saves, and a second opening reads back what was saved.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/store/store.h"
-
-namespace {
+#include "fuzz/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
-const fs::path& folder() {
-  static const fs::path dir = [] {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path d = base / ("tw-fuzz-store-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path& folder = fuzz::scratchFolder("store");
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder(), ec)) fs::remove_all(e.path(), ec);
-  const fs::path file = tw::settingsFile(folder());
+  for (const auto& e : fs::directory_iterator(folder, ec)) fs::remove_all(e.path(), ec);
+  const fs::path file = tw::settingsFile(folder);
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
