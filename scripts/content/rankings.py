@@ -47,7 +47,8 @@ def boton(nombre, layout, es, en, color, size=30):
 
 
 def fondo(nombre, hijos, escala0=False, activo=True):
-    o = {"name": nombre, "components": [centro((0, 0), (1280, 720)), {"type": "Image", "color": "#0d1b2acc", "rounding": 0}],
+    # The veil is larger than the reference screen so that it covers screens of any shape.
+    o = {"name": nombre, "components": [centro((0, 0), (2560, 1440)), {"type": "Image", "color": "#0d1b2acc", "rounding": 0}],
          "children": hijos}
     if escala0:
         o["scale"] = [0, 0, 0]

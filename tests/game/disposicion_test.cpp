@@ -113,16 +113,49 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
     for (tw::Vec2 pantalla : kPantallas) revisarEn(pantalla, donde);
   }
 
-  void revisarEn(tw::Vec2 pantalla, const std::string& donde) {
+  // What is on a screen of size `pantalla`, in drawing order, and which of it is hidden: wholly
+  // under something drawn later that a press stops at.
+  struct Vista {
     std::vector<Colocado> todo;
-    for (auto& raiz : escena().roots()) colocar(*raiz, pantalla, todo);
+    std::vector<bool> oculto;
+    std::vector<const tw::GameObject*> bajo;  // what hides it
+  };
+  Vista ver(tw::Vec2 pantalla) {
+    Vista v;
+    for (auto& raiz : escena().roots()) colocar(*raiz, pantalla, v.todo);
+    v.oculto.assign(v.todo.size(), false);
+    v.bajo.assign(v.todo.size(), nullptr);
+    for (std::size_t i = 0; i < v.todo.size(); ++i)
+      for (std::size_t j = i + 1; j < v.todo.size() && !v.oculto[i]; ++j)
+        if (tapa(*v.todo[j].objeto) && !emparentados(*v.todo[i].objeto, *v.todo[j].objeto) &&
+            dentro(v.todo[i].rect, v.todo[j].rect)) {
+          v.oculto[i] = true;
+          v.bajo[i] = v.todo[j].objeto;
+        }
+    return v;
+  }
+
+  // A script presses only what a player could press: a control on screen, not behind a panel.
+  void alPulsar(const std::string& linea, const std::string& donde) {
+    if (!linea.starts_with("click ") || linea.find('@') != std::string::npos) return;
+    tw::GameObject* o = escena().find(linea.substr(6));
+    if (!o || !o->activeInHierarchy()) return;  // the driver itself refuses it
+    tamanoActual = tamano(kPantallas.front());
+    const Vista v = ver(kPantallas.front());
+    for (std::size_t i = 0; i < v.todo.size(); ++i)
+      if (v.todo[i].objeto == o) {
+        if (v.oculto[i]) anotar("pressed behind a panel a player could not get past: " + o->path() + " under " + v.bajo[i]->path(), donde);
+        return;
+      }
+    anotar("pressed while not on screen: " + o->path(), donde);
+  }
+
+  void revisarEn(tw::Vec2 pantalla, const std::string& donde) {
+    const Vista v = ver(pantalla);
+    const std::vector<Colocado>& todo = v.todo;
+    const std::vector<bool>& oculto = v.oculto;
     const tw::ScreenRect marco{{0, 0}, pantalla};
     tamanoActual = tamano(pantalla);
-    // Hidden: wholly under something drawn later that a press stops at.
-    std::vector<bool> oculto(todo.size(), false);
-    for (std::size_t i = 0; i < todo.size(); ++i)
-      for (std::size_t j = i + 1; j < todo.size() && !oculto[i]; ++j)
-        oculto[i] = tapa(*todo[j].objeto) && !emparentados(*todo[i].objeto, *todo[j].objeto) && dentro(todo[i].rect, todo[j].rect);
     struct Texto {
       const Colocado* de;
       tw::ScreenRect rect;
@@ -181,7 +214,8 @@ TEST_F(Disposicion, EveryScreenOfTheScriptsInBothLanguages) {
   const auto guiones = guionesDePantallas();
   ASSERT_GE(guiones.size(), 10u);
   for (const auto& guion : guiones)
-    for (int i : {Espanol, Ingles}) cadaCaptura(guion, i, visita());
+    for (int i : {Espanol, Ingles})
+      cadaCaptura(guion, i, visita(), [this](const std::string& linea, const std::string& donde) { alPulsar(linea, donde); });
   EXPECT_GE(revisadas, 2 * 40);
   EXPECT_TRUE(fallos.empty()) << informe();
 }

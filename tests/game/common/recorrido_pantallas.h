@@ -26,6 +26,8 @@ namespace tiltway::prueba {
 
 // A screen reached: where (language, screen) and the panel it is about (nullptr: all of it).
 using Visita = std::function<void(const std::string& donde, tw::GameObject* panel)>;
+// A line of a script about to run on the loaded game, and where (language, script, line).
+using AntesDeLinea = std::function<void(const std::string& linea, const std::string& donde)>;
 
 inline std::string nombreIdioma(int idioma) { return idioma == Espanol ? "es" : "en"; }
 
@@ -91,10 +93,11 @@ class RecorridoPantallas : public JuegoEnPrueba {
   }
 
   // Runs `guion` headless on a new game in language `i` (the device's language and the saved
-  // one); each `screenshot FILE` visits the screen as it is then, named after the picture. Its
-  // "# args --scene NAME" and "# env TILTWAY_NAME=VALUE" lines apply as scripts/screenshots
-  // applies them; a "# env LANG" gives way to `i`.
-  void cadaCaptura(const std::filesystem::path& guion, int i, const Visita& visita) {
+  // one); each `screenshot FILE` visits the screen as it is then, named after the picture, and
+  // `antes` sees each line before it runs once the scene is loaded. Its "# args --scene NAME"
+  // and "# env TILTWAY_NAME=VALUE" lines apply as scripts/screenshots applies them; a
+  // "# env LANG" gives way to `i`.
+  void cadaCaptura(const std::filesystem::path& guion, int i, const Visita& visita, const AntesDeLinea& antes = {}) {
     std::ifstream in(guion);
     ASSERT_TRUE(in) << guion;
     std::stringstream texto;
@@ -114,7 +117,13 @@ class RecorridoPantallas : public JuegoEnPrueba {
     tw::ScriptRunner guionista(destino, salida, errores);
     texto.clear();
     texto.seekg(0);
-    const int fin = guionista.run(texto, guion.string());
+    int fin = 0, numero = 0;
+    const std::string nombre = nombreIdioma(i) + " " + guion.filename().string() + ":";
+    for (std::string linea; fin == 0 && std::getline(texto, linea);) {
+      ++numero;
+      if (antes && juego->sceneLoaded()) antes(linea, nombre + std::to_string(numero - 2));
+      fin = guionista.runLine(linea, numero - 2);  // the two lines put first do not count
+    }
     for (const std::string& e : entorno) unsetenv(e.substr(0, e.find('=')).c_str());
     opciones = opcionesDelJuego();
     EXPECT_EQ(fin, 0) << guion << ":\n" << errores.str();
