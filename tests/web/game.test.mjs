@@ -126,6 +126,24 @@ test('Quit closes the game as a phone closes an app: the page shows its cover, a
   assert.equal(await tab.setting('RecordInt1'), record1);
 });
 
+test('the privacy notice\'s "More information" opens the privacy page through the page', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  // A browser profile of its own: a first start, with the privacy page at an address of this test.
+  const context = await browser.createBrowserContext();
+  try {
+    const privacy = server.url + 'privacy-page';
+    const first = await phoneTab(context, {privacyPage: privacy});
+    await openGame(first, server.url);
+    await first.until('the privacy notice', () => first.shown('menuPrivacidad/TarjetamenuPrivacidad/trelioPoEm'));
+    await first.page.touchscreen.tap(640, 360);  // the cover
+    const opened = new Promise((resolve) => context.once('targetcreated', (target) => resolve(target.url())));
+    await first.touch('menuPrivacidad/TarjetamenuPrivacidad/trelioPoEm');
+    assert.equal(await Promise.race([opened, new Promise((r) => setTimeout(() => r('nothing opened'), 10000))]), privacy);
+  } finally {
+    await context.close();
+  }
+});
+
 // The rankings over the page's fetch: the leaderboard service behind the page's own server, as
 // docs/web.md says to deploy it. Needs the desktop build's tiltway-board (scripts/test builds it).
 test('a ranking refresh reaches the leaderboard service behind the page\'s server', async (t) => {

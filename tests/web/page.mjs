@@ -92,7 +92,7 @@ const motionSensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
 // whose motion sensors the test holds; the
 // override is on before the page loads, so the page sees a device with sensors from the start.
 export async function phoneTab(browser, settings) {
-  const page = await browser.newPage();
+  const page = await browser.newPage();  // a browser, or one of its contexts (storage of its own)
   // A deployment's settings, as a script of its own page would set them before the game's.
   if (settings) await page.evaluateOnNewDocument((s) => { window.tiltwaySettings = s; }, settings);
   await page.setViewport({...screen, hasTouch: true, isMobile: true, isLandscape: true});
