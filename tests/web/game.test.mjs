@@ -156,6 +156,7 @@ test('a ranking refresh reaches the leaderboard service behind the page\'s serve
   const privateCode = /private (\S+)/.exec(made)[1], publicCode = /public (\S+)/.exec(made)[1];
   const port = await freePort();
   const service = spawn(program, ['serve', '--db', db, '--listen', `127.0.0.1:${port}`, '--quiet'], {stdio: 'ignore'});
+  process.on('exit', () => service.kill());
   const site2 = await serveWithBoard(site, port);
   const board = () => fetch(`${site2.url}lb/${publicCode}/pipe-seconds-asc`).then((r) => (r.ok ? r.text() : ''), () => '');
   try {

@@ -34,6 +34,7 @@ export async function serve(folder) {
     server.on('exit', (code) => reject(new Error('the page server ended with ' + code + ': ' + text)));
   });
   server.stderr.resume();
+  process.on('exit', () => server.kill());  // never outlives the tests, however they end
   return {url: `http://127.0.0.1:${port}/`, stop: () => server.kill()};
 }
 
