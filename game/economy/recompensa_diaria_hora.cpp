@@ -51,7 +51,11 @@ void RecompensaDiaria::Hora() {
   dia = ControlTiempo::fechaEspana(FechaEspana, 0);
   ano = ControlTiempo::fechaEspana(FechaEspana, 2);
   mes = ControlTiempo::fechaEspana(FechaEspana, 1);
-  if (FechaMapaDiario) FechaMapaDiario->text = std::to_string(dia);
+  if (FechaMapaDiario) {
+    FechaMapaDiario->text = std::to_string(dia);
+    // The badge behind the day is set off in the scene: without a date it would stand empty.
+    if (auto* fondo = FechaMapaDiario->gameObject().getComponent<tw::Image>()) fondo->enabled = true;
+  }
   diaTotal = diaDelAno(dia, mes, ano);
   log.line("dia total" + std::to_string(diaTotal) + "ULdia total" + std::to_string(UldiaTotal));
 
