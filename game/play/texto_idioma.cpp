@@ -19,11 +19,13 @@ void TextoIdioma::update() {
 
 void TextoIdioma::aplicar() {
   auto* label = gameObject().getComponent<tw::Label>();
+  auto* campo = gameObject().getComponent<tw::TextInput>();
   auto* store = engine().service<tw::SettingsStore>();
-  if (!label || !store) return;
+  if ((!label && !campo) || !store) return;
   idiomaMostrado_ = claves::leer(*store, claves::Idioma);
-  label->text = clave.empty() ? textoEn(L, idiomaMostrado_) : textoDe(engine(), clave, idiomaMostrado_);
-  if (numero > 0) label->text += " " + std::to_string(numero);
+  std::string texto = clave.empty() ? textoEn(L, idiomaMostrado_) : textoDe(engine(), clave, idiomaMostrado_);
+  if (numero > 0) texto += " " + std::to_string(numero);
+  (label ? label->text : campo->placeholder) = std::move(texto);
 }
 
 }  // namespace tiltway

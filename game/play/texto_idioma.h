@@ -1,6 +1,7 @@
 #pragma once
-// A fixed interface text in both languages: the label on the same object shows the text of the
-// stored language, and follows a change of language at once (menus, panels and buttons). The
+// A fixed interface text in both languages: the label on the same object (or, on a text field,
+// its placeholder) shows the text of the stored language, and follows a change of language at
+// once (menus, panels and buttons). The
 // text is the row `clave` of the game's text table; a numbered label (the calendar's days)
 // adds a blank and its `numero`.
 

@@ -7,6 +7,7 @@
 // - every control and every text lies inside the screen.
 // What is wholly covered by a picture drawn above it (the screens behind an open panel) is
 // hidden, and out of the comparison; an object is never compared with its own parents or children.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -49,6 +50,13 @@ bool desciende(const tw::GameObject& hijo, const tw::GameObject& padre) {
     if (o == &padre) return true;
   return false;
 }
+// The banner ad, which the ad service keeps over every screen.
+bool enElBanner(const tw::GameObject& o) {
+  for (const tw::GameObject* p = &o; p; p = p->parent())
+    if (p->name() == "BannerCasa") return true;
+  return false;
+}
+
 bool emparentados(const tw::GameObject& a, const tw::GameObject& b) { return desciende(a, b) || desciende(b, a); }
 
 bool secan(const tw::ScreenRect& a, const tw::ScreenRect& b) {
@@ -164,13 +172,29 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
     std::vector<const Colocado*> controles;
     std::vector<std::size_t> ordenControl;
     // A picture that covers the whole reference screen is a backdrop or a veil over what is
-    // behind: on every shape of screen it covers the whole of it.
+    // behind: on every shape of screen it covers the whole of it, and nothing but its panel is
+    // drawn above it (what it holds, what lies on one of its cards, or beside it when it is the
+    // bare backdrop of its parent), and the banner ad, which stays over every screen.
     for (std::size_t i = 0; i < todo.size(); ++i) {
       auto* imagen = todo[i].objeto->getComponent<tw::Image>();
       if (oculto[i] || !imagen || !imagen->enabled || imagen->color.a <= 0) continue;
-      if (auto r = tw::widgetScreenRect(*todo[i].objeto, kPantallas.front());
-          r && dentro({{0, 0}, kPantallas.front()}, *r) && !dentro(marco, todo[i].rect))
+      auto r = tw::widgetScreenRect(*todo[i].objeto, kPantallas.front());
+      if (!r || !dentro({{0, 0}, kPantallas.front()}, *r)) continue;
+      if (!dentro(marco, todo[i].rect))
         anotar("a full-screen picture leaves part of the screen uncovered: " + todo[i].objeto->path(), donde);
+      const tw::GameObject& velo = *todo[i].objeto;
+      const tw::GameObject& panel = velo.childCount() == 0 && velo.parent() ? *velo.parent() : velo;
+      std::vector<tw::ScreenRect> tarjetas;
+      for (std::size_t k = 0; k < velo.childCount(); ++k)
+        if (auto t = tw::widgetScreenRect(velo.child(k), pantalla)) tarjetas.push_back(*t);
+      for (std::size_t j = i + 1; j < todo.size(); ++j) {
+        const tw::GameObject& encima = *todo[j].objeto;
+        auto* l = encima.getComponent<tw::Label>();
+        const bool seVe = tapa(encima) || (l && l->enabled && !l->text.empty());
+        const bool enTarjeta = std::any_of(tarjetas.begin(), tarjetas.end(), [&](auto& t) { return dentro(todo[j].rect, t); });
+        if (seVe && !desciende(encima, panel) && !enTarjeta && !enElBanner(encima))
+          anotar("drawn above the open panel " + velo.path() + ": " + encima.path(), donde);
+      }
     }
     for (std::size_t i = 0; i < todo.size(); ++i) {
       if (oculto[i]) continue;

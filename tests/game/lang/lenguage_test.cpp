@@ -64,9 +64,12 @@ TEST_F(Textos, ALanguageChangeRewritesEveryScreenAtOnce) {
   EXPECT_EQ(texto("BotonJugar"), "Play");
   EXPECT_EQ(texto("TituloConfiguracion"), "Settings");
   EXPECT_EQ(texto("TituloRecompensa"), "Daily reward");
+  // A text field's hint too: the shop's code field.
+  EXPECT_EQ(objeto("Codigo").getComponent<tw::TextInput>()->placeholder, "Code");
   cambiarA(Espanol);
   EXPECT_EQ(texto("BotonJugar"), "Jugar");
   EXPECT_EQ(texto("TituloConfiguracion"), "Ajustes");
+  EXPECT_EQ(objeto("Codigo").getComponent<tw::TextInput>()->placeholder, "Código");
 }
 
 TEST_F(Textos, TheFourthDayLabelIsTheDayWordABlankAndFour) {
