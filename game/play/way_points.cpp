@@ -85,6 +85,7 @@ void WayPoints::cambioDePista() {
   habilitarPoner(true);
   activar(WayPointMapa, false);
   WayPointEstablecido = false;
+  habilitarVolver(false);
   UltimoMapa = MParidas->MapaMostrado;
 }
 
@@ -99,6 +100,11 @@ void WayPoints::ponerRelleno(float fill) {
 void WayPoints::habilitarPoner(bool on) {
   if (ponerWayPoint) ponerWayPoint->interactable = on;
   if (ponerWayPointC) ponerWayPointC->interactable = on;
+}
+
+void WayPoints::habilitarVolver(bool on) {
+  if (IrWayPoint) IrWayPoint->interactable = on;
+  if (IrWayPointC) IrWayPointC->interactable = on;
 }
 
 void WayPoints::mostrarDinero() {

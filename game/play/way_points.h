@@ -78,6 +78,7 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   void capturar();
   void ponerRelleno(float fill);
   void habilitarPoner(bool on);
+  void habilitarVolver(bool on);  // the return buttons: only with a checkpoint to go back to
   void mostrarDinero();
   void detenerRutinas();
   tw::Routine cartelCobro(int generacion);

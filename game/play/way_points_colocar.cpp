@@ -46,6 +46,7 @@ void WayPoints::capturar() {
     if (RotReference) marca.setRotation(RotReference->transform().rotation());
   }
   WayPointEstablecido = true;
+  habilitarVolver(true);
   PosWayPoint = raiz.inverseTransformPoint(PosBola);
 }
 

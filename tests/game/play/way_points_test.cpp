@@ -236,6 +236,24 @@ TEST_F(PuntosDeControl, ReturningWithoutACheckpointDoesNothing) {
   EXPECT_TRUE(wp->ponerWayPointC->interactable);
 }
 
+// Both return buttons look pressable only with a checkpoint to go back to: placed on this
+// track, kept by a restart, gone with another track.
+TEST_F(PuntosDeControl, TheReturnButtonsWaitForACheckpoint) {
+  monedas(5000);
+  empezar(7);
+  EXPECT_FALSE(wp->IrWayPoint->interactable);
+  EXPECT_FALSE(wp->IrWayPointC->interactable);
+  ASSERT_TRUE(ponerConBoton());
+  EXPECT_TRUE(wp->IrWayPoint->interactable);
+  EXPECT_TRUE(wp->IrWayPointC->interactable);
+  frames(1);
+  reiniciar(7);
+  EXPECT_TRUE(wp->IrWayPointC->interactable);
+  reiniciar(8);
+  EXPECT_FALSE(wp->IrWayPoint->interactable);
+  EXPECT_FALSE(wp->IrWayPointC->interactable);
+}
+
 // --- Refill -----------------------------------------------------------------------------------
 
 TEST_F(PuntosDeControl, RefillTakesFortySecondsOfRealPlayAtAnyBallSpeedAndWaitsWhilePaused) {
