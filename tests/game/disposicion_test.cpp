@@ -179,9 +179,16 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
       auto* imagen = todo[i].objeto->getComponent<tw::Image>();
       if (oculto[i] || !imagen || !imagen->enabled || imagen->color.a <= 0) continue;
       auto r = tw::widgetScreenRect(*todo[i].objeto, kPantallas.front());
-      if (!r || !dentro({{0, 0}, kPantallas.front()}, *r)) continue;
-      if (!dentro(marco, todo[i].rect))
-        anotar("a full-screen picture leaves part of the screen uncovered: " + todo[i].objeto->path(), donde);
+      if (!r) continue;
+      // A bar across the whole reference screen spans the whole of every screen the same way.
+      const tw::Vec2 ref = kPantallas.front();
+      const bool ancho = r->min.x <= kHolgura && r->max.x >= ref.x - kHolgura;
+      const bool alto = r->min.y <= kHolgura && r->max.y >= ref.y - kHolgura;
+      const tw::ScreenRect& aqui = todo[i].rect;
+      if ((ancho && (aqui.min.x > kHolgura || aqui.max.x < pantalla.x - kHolgura)) ||
+          (alto && (aqui.min.y > kHolgura || aqui.max.y < pantalla.y - kHolgura)))
+        anotar("a picture across the screen leaves part of its edge uncovered: " + todo[i].objeto->path(), donde);
+      if (!ancho || !alto) continue;
       const tw::GameObject& velo = *todo[i].objeto;
       const tw::GameObject& panel = velo.childCount() == 0 && velo.parent() ? *velo.parent() : velo;
       std::vector<tw::ScreenRect> tarjetas;
