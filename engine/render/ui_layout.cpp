@@ -37,14 +37,16 @@ Vec3 shownScale(Vec3 s) { return std::abs(s.x) < kInvisible || std::abs(s.y) < k
 Frame place(const GameObject& o, const Frame& parent, const LayoutNudge& nudge, bool asShown = false) {
   Frame f;
   Vec2 pivotPoint;
-  if (auto* r = o.getComponent<RectLayout>()) {
+  auto* r = o.getComponent<RectLayout>();
+  if (r && !r->fill) {
     Vec2 anchor = parent.min + Vec2(r->anchor) * parent.size;
     pivotPoint = anchor + Vec2(r->offset);
     f.size = Vec2(r->size);
     f.min = pivotPoint - Vec2(r->pivot) * f.size;
   } else {
-    // Without a layout an object fills its parent (grouping objects, panels' holders).
-    f.min = parent.min;
+    // Without a layout, or with `fill`, an object fills its parent (grouping objects, holders of
+    // panels and screens), moved by a fill's offset.
+    f.min = parent.min + (r ? Vec2(r->offset) : Vec2(0));
     f.size = parent.size;
     pivotPoint = f.min + f.size * 0.5f;
   }

@@ -22,6 +22,9 @@ class RectLayout : public ComponentOf<RectLayout, Component> {
   Vec3 pivot{0.5f, 0.5f, 0};
   Vec3 offset{0, 0, 0};
   Vec3 size{200, 80, 0};
+  // The parent's whole rectangle, moved by `offset` (anchor, pivot and size unused): a screen's
+  // holder that follows the real screen's edges, so its corner controls sit in the corners.
+  bool fill = false;
   void describe(Fields& f) override;
 };
 

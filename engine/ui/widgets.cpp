@@ -10,6 +10,7 @@ void RectLayout::describe(Fields& f) {
   f.field("pivot", pivot);
   f.field("offset", offset);
   f.field("size", size);
+  f.field("fill", fill);
 }
 
 void Image::describe(Fields& f) {

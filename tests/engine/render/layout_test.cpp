@@ -81,5 +81,26 @@ TEST(Placement, ChildrenSitInTheirParentAndScaleAboutItsPivot) {
   EXPECT_FALSE(widgetScreenRect(button, screen)) << "inactive parents hide it";
 }
 
+// A filling holder takes the real screen's shape, so a corner child sits in the real corner of a
+// 20:9 phone, where a 1280x720 holder would keep it 160 reference pixels in; its offset moves it.
+TEST(Placement, AFillingHolderFollowsTheRealScreenEdges) {
+  Engine e;
+  GameObject& holder = widget(e, "holder", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1280, 720}});
+  GameObject& corner = widget(e, "corner", {{1, 0}, {1, 0}, {0, 0}, {100, 50}}, &holder.transform());
+  const Vec2 phone(2400, 1080);  // 1.5 screen pixels per reference pixel, 1600 wide
+  auto r = widgetScreenRect(corner, phone);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->max.x, 2400 - 160 * 1.5f, 0.01f) << "a sized holder keeps the reference width";
+  holder.getComponent<RectLayout>()->fill = true;
+  r = widgetScreenRect(corner, phone);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->max.x, 2400, 0.01f);
+  EXPECT_NEAR(r->max.y, 1080, 0.01f);
+  holder.getComponent<RectLayout>()->offset = {0, 40, 0};  // up 40 reference pixels
+  r = widgetScreenRect(corner, phone);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->max.y, 1080 - 60, 0.01f);
+}
+
 }  // namespace
 }  // namespace tw
