@@ -4,7 +4,8 @@
 // the names and codes players type), each dropdown option in its box and each text field's
 // text and placeholder in its frame. Texts written by code are measured on the screens that
 // write them (the tutorial's steps, every item of every shop page) or, for the classes' own
-// text lists, in the label the class writes them into, with the longest value the code adds.
+// text lists, in the label the class writes them into, with the longest value the code adds;
+// and every text as the screens of the driver scripts leave them (the layout test's walk).
 #include <sstream>
 
 #include "engine/render/render.h"
@@ -129,6 +130,20 @@ TEST_F(TextosCaben, EveryFixedTextOfEveryScreen) {
     idioma(i);
     revisarTodo(i == Espanol ? "es" : "en");
   }
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+// The texts as the screens of the driver scripts leave them (rewards, codes, times, notices
+// the game writes while it runs), in the language of each run.
+TEST_F(TextosCaben, EveryTextOfEveryScreenTheScriptsOpen) {
+  int pantallas = 0;
+  for (const auto& guion : guionesDePantallas())
+    for (int i : {Espanol, Ingles})
+      cadaCaptura(guion, i, [&](const std::string& donde, tw::GameObject*) {
+        ++pantallas;
+        revisarTodo(donde);
+      });
+  EXPECT_GE(pantallas, 2 * 40);
   EXPECT_TRUE(fallos.empty()) << informe();
 }
 
