@@ -389,7 +389,7 @@ def menu_compartir():
                                 textos("GuardadoText")], activo=False),
         boton("Salir", (0, -225), (320, 76), AZUL, "Menú principal", tam=32),
     ]
-    return panel("MenuCompartir", [tarjeta("TarjetaCompartir", (0, 20), (920, 560), hijos)])
+    return panel("MenuCompartir", [tarjeta("TarjetaCompartir", (0, 20), (920, 560), hijos, color="#ffffff")])
 
 
 def editor():

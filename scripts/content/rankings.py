@@ -5,7 +5,10 @@ own panel of 50 rows (place, name, total time), its refresh and close buttons an
 panel. Board k covers campaign tracks 10k+1 to 10k+10 and is the match flow's board k.
 
 Fifty rows a board times ten boards is too much to keep by hand, so the part is generated; the
-texts and colours are here. Run it after changing the layout:  python3 scripts/content/rankings.py
+texts and colours are here. Run it after changing the layout, then move its texts into the text
+table (the part then reads back exactly as committed):
+
+    python3 scripts/content/rankings.py && scripts/textos_a_tabla
 """
 
 import json
