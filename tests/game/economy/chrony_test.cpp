@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +91,18 @@ class Chrony {
   const std::string& problema() const { return problema_; }
   std::uint16_t puerto() const { return puerto_; }
   bool vivo() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // Until chronyd's UDP port shows in the kernel's socket table; false if chronyd ends first.
+  bool esperarPuerto() const {
+    char puertoHex[8];
+    std::snprintf(puertoHex, sizeof puertoHex, ":%04X ", puerto_);
+    while (vivo()) {
+      std::ifstream tabla("/proc/net/udp");
+      for (std::string linea; std::getline(tabla, linea);)
+        if (linea.find(puertoHex) != std::string::npos) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
   std::string log() const {
     std::ifstream in(dir_ / "chronyd.log");
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -120,13 +132,11 @@ TEST(ServidorChrony, TheGamesQueryReadsTheDateOfARealServer) {
   e.provide<tw::UdpQueries>(&consultas);
   e.config().set("ntpServer", "127.0.0.1");
   e.config().set("ntpPort", std::to_string(chrony.puerto()));
-  // chronyd takes a moment to open its port: until then the query is refused at once.
-  std::optional<FechaHora> f;
-  for (int intento = 0; intento < 50 && !f && chrony.vivo(); ++intento) {
-    f = NTP::GetNetworkTime(e);
-    if (!f) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  if (!f) GTEST_SKIP() << "chronyd did not answer: " << chrony.log();
+  // chronyd takes a moment to open its port (a query before is refused at once): ask once it
+  // listens, however long a loaded machine makes that take.
+  if (!chrony.esperarPuerto()) GTEST_SKIP() << "chronyd ended before it listened: " << chrony.log();
+  const std::optional<FechaHora> f = NTP::GetNetworkTime(e);
+  ASSERT_TRUE(f) << "chronyd listens but did not answer: " << chrony.log();
   // chrony serves the machine's clock: the same date, give or take a few minutes.
   const std::int64_t ahora = static_cast<std::int64_t>(std::time(nullptr));
   EXPECT_LT(std::llabs(segundosDe(*f) - ahora), 600) << NTP::textoFecha(*f);
