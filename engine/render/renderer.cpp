@@ -239,28 +239,26 @@ struct Renderer::Impl {
 
   void setFrameUniforms(const CameraView& view, const Sun& sun) {
     const SceneLook& s = look.scene;
-    meshShader.use();
-    meshShader.set("uInstances", 1);
-    meshShader.set("uTexture", 0);
-    meshShader.set("uViewProjection", view.viewProjection);
-    meshShader.set("uCameraPosition", view.position);
+    // What meshes and sprites both read: their instance table, texture, camera and fog.
+    auto shared = [&](ShaderProgram& shader) {
+      shader.use();
+      shader.set("uInstances", 1);
+      shader.set("uTexture", 0);
+      shader.set("uViewProjection", view.viewProjection);
+      shader.set("uCameraPosition", view.position);
+      shader.set("uFogColor", view.fogColor);
+      shader.set("uFogDensity", s.fogDensity);
+    };
+    shared(meshShader);
     meshShader.set("uSunDirection", sun.direction);
     meshShader.set("uSunColor", sun.color);
     meshShader.set("uAmbientSky", rgb(s.ambientSky));
     meshShader.set("uAmbientGround", rgb(s.ambientGround));
-    meshShader.set("uFogColor", view.fogColor);
-    meshShader.set("uFogDensity", s.fogDensity);
     meshShader.set("uRimStrength", s.rimStrength);
     meshShader.set("uSpecularStrength", s.specularStrength);
     meshShader.set("uRevealGlow", rgb(s.revealGlow));
     meshShader.set("uRevealLength", s.revealLength);
-    spriteShader.use();
-    spriteShader.set("uInstances", 1);
-    spriteShader.set("uTexture", 0);
-    spriteShader.set("uViewProjection", view.viewProjection);
-    spriteShader.set("uCameraPosition", view.position);
-    spriteShader.set("uFogColor", view.fogColor);
-    spriteShader.set("uFogDensity", s.fogDensity);
+    shared(spriteShader);
     instances.bind(GL_TEXTURE1);
   }
 
