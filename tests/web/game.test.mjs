@@ -7,7 +7,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {decodePng, freePort, openGame, phoneTab, serve, serveWithBoard, shareOfColour, site, startBrowser} from './page.mjs';
+import {decodePng, freePort, openGame, phoneTab, serve, serveWithBoard, shareOfColour, site, startBrowser, until} from './page.mjs';
 
 let server, browser, tab, cannotStart = '';
 let record1 = '';  // track 1's record once won
@@ -54,7 +54,7 @@ test('the page loads and draws the main menu in its colours', async (t) => {
   await tab.until('the main menu', () => tab.shown('BotonJugar'));
   t.diagnostic(`main menu up ${Date.now() - start} ms after the page was asked for`);
   await tapToStart();
-  await new Promise((r) => setTimeout(r, 500));  // the next frames drawn
+  await tab.framesDrawn();  // the menu drawn again without the cover
   const png = await tab.page.screenshot(shots ? {path: shots + '/web_menu_principal.png'} : {});
   const picture = decodePng(Buffer.from(png));
   const play = await tab.widgetRect('BotonJugar');
@@ -121,7 +121,7 @@ test('Quit closes the game as a phone closes an app: the page shows its cover, a
   await tab.touch('cerrarJuegoButton');
   await tab.until('the cover back', () => tab.page.evaluate(() => document.getElementById('cover').style.display === 'flex'));
   await Promise.all([tab.page.waitForNavigation(), tab.page.touchscreen.tap(640, 360)]);
-  await tab.until('the game started again', () => tab.page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true), 30);
+  await tab.until('the game started again', () => tab.page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true));
   await tab.until('the main menu', () => tab.shown('BotonJugar'));
   assert.equal(await tab.setting('RecordInt1'), record1);
 });
@@ -138,7 +138,7 @@ test('the privacy notice\'s "More information" opens the privacy page through th
     await first.page.touchscreen.tap(640, 360);  // the cover
     const opened = new Promise((resolve) => context.once('targetcreated', (target) => resolve(target.url())));
     await first.touch('menuPrivacidad/TarjetamenuPrivacidad/trelioPoEm');
-    assert.equal(await Promise.race([opened, new Promise((r) => setTimeout(() => r('nothing opened'), 10000))]), privacy);
+    assert.equal(await Promise.race([opened, new Promise((r) => setTimeout(() => r('nothing opened'), 180000))]), privacy);
   } finally {
     await context.close();
   }
@@ -161,7 +161,7 @@ test('a ranking refresh reaches the leaderboard service behind the page\'s serve
   const board = () => fetch(`${site2.url}lb/${publicCode}/pipe-seconds-asc`).then((r) => (r.ok ? r.text() : ''), () => '');
   try {
     const status = () => fetch(`${site2.url}lb/${publicCode}/pipe-seconds-asc`).then((r) => r.status, () => 0);
-    await waitFor('the service', async () => (await status()) === 200);
+    await until('the service', async () => (await status()) === 200);
     const rankings = await phoneTab(browser, {webURL: 'lb/', 'ranking-01.privateCode': privateCode, 'ranking-01.publicCode': publicCode});
     await openGame(rankings, site2.url);
     // A player with a name and the first block of ten tracks done (21 to 30 s: 4min 15s).
@@ -177,7 +177,7 @@ test('a ranking refresh reaches the leaderboard service behind the page\'s serve
     await rankings.touch('BotonRankings');
     await rankings.touch('AbrirRanking1');
     await rankings.touch('Highscores1/MenuRanking/TarjetaRanking/ActualizarRanking');
-    await waitFor('the player on the board', async () => (await board()).includes('Web_Ana'));
+    await until('the player on the board', async () => (await board()).includes('Web_Ana'));
     // The player's code, the block's 4min 15s and the name, as the game sent them.
     assert.match(await board(), /^4242\|4242\|255\|Web_Ana\|/m);
     await rankings.page.close();
@@ -188,10 +188,3 @@ test('a ranking refresh reaches the leaderboard service behind the page\'s serve
   }
 });
 
-async function waitFor(what, check, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error(`${what}: not after ${seconds} s`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}

@@ -144,25 +144,34 @@ export async function phoneTab(browser, settings) {
       });
       await page.touchscreen.tap((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
     },
-    // Waits for `check` (polled every 50 ms of real time) up to `seconds`.
-    async until(what, check, seconds = 20) {
-      const end = Date.now() + seconds * 1000;
-      for (;;) {
-        if (await check()) return;
-        if (Date.now() > end) throw new Error(`${what}: not after ${seconds} s. Page log:\n${log.slice(-20).join('\n')}`);
-        await new Promise((r) => setTimeout(r, 50));
-      }
-    },
+    // Waits for `check`; the page's last log lines go with a failure.
+    until: (what, check) => until(what, check, () => `Page log:\n${log.slice(-20).join('\n')}`),
+    // Until the page has shown `frames` more display frames (the game runs one per frame).
+    framesDrawn: (frames = 3) => page.evaluate((n) => new Promise((done) => {
+      const next = () => (n-- > 0 ? requestAnimationFrame(next) : done());
+      next();
+    }), frames),
   };
   await tab.rest();
   await tab.tilt([0, 0, -1], 0);
   return tab;
 }
 
+// Waits until `check()` holds, polling it. The limit only ends a run that would otherwise hang
+// (a page that never gets there); it is far beyond what a loaded machine takes.
+export async function until(what, check, details = () => '') {
+  const seconds = 180;
+  const end = Date.now() + seconds * 1000;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(`${what}: not after ${seconds} s. ${details()}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 // Loads the page and waits until the game runs (its main() has been called).
 export async function openGame(tab, url) {
   await tab.page.goto(url, {waitUntil: 'load'});
-  await tab.until('the game started', () => tab.page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true), 30);
+  await tab.until('the game started', () => tab.page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true));
 }
 
 // The pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced): {width, height, at(x, y)}.
