@@ -138,7 +138,7 @@ test('the privacy notice\'s "More information" opens the privacy page through th
     await first.page.touchscreen.tap(640, 360);  // the cover
     const opened = new Promise((resolve) => context.once('targetcreated', (target) => resolve(target.url())));
     await first.touch('menuPrivacidad/TarjetamenuPrivacidad/trelioPoEm');
-    assert.equal(await Promise.race([opened, new Promise((r) => setTimeout(() => r('nothing opened'), 180000))]), privacy);
+    assert.equal(await Promise.race([opened, new Promise((r) => setTimeout(() => r('nothing opened'), 180000).unref())]), privacy);
   } finally {
     await context.close();
   }
