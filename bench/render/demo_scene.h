@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/scene.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
@@ -104,6 +105,17 @@ inline void buildDemoScene(Engine& e, int modules = 14, int clouds = 40) {
   GameObject& play = addWidget(e, "BotonJugar", {0.5f, 0}, {0, 80}, {420, 130});
   play.addComponent<Button>().color = {0.24f, 0.77f, 0.35f, 1};
   addLabel(e, "Jugar", 60, &play.transform());
+}
+
+// Turns the track a little, as a player's tilt does, so that every frame has a new picture to
+// draw: a frame identical to the last one is not drawn again, and would time nothing.
+inline void tiltDemoScene(Engine& e, long frame) {
+  float t = static_cast<float>(frame) * 0.05f;
+  if (GameObject* root = e.scene().find("rootXZ")) {
+    root->transform().setLocalEulerAngles({4.f * std::sin(t), 0, 4.f * std::cos(t)});
+  } else if (GameObject* cam = e.scene().find("Camara")) {
+    cam->transform().setEulerAngles({15, -90 + 2.f * std::sin(t), 0});
+  }
 }
 
 }  // namespace tw::bench

@@ -1,7 +1,8 @@
 // Cold start to the first presented frame, memory at that point, and the idle frame rate.
 //   first_frame [--launched-ns N] [--fps SECONDS] [--screenshot FILE] [--window WxH]
 //               [--scene match|sky]   (sky: only the camera, for the floor of a frame's cost)
-// --fps measures frames per second at the shell's pacing: add --uncapped for the renderer's
+// --fps measures drawn frames per second at the shell's pacing (the scene turns a little each
+// frame, so that each one is drawn): add --uncapped for the renderer's
 // own speed. --launched-ns is the wall clock (CLOCK_REALTIME, ns) at which the caller started the program,
 // so the figure includes loading the program itself; run_first_frame.sh passes it.
 #include <sys/resource.h>
@@ -67,15 +68,22 @@ int main(int argc, char** argv) {
 
   if (fpsSeconds > 0) {
     auto start = std::chrono::steady_clock::now();
-    int frames = 0;
+    long frames = 0;
+    long drawnBefore = app.presentedFrames();
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < fpsSeconds) {
+      tw::bench::tiltDemoScene(engine, ++frames);  // a new picture each frame, or nothing is drawn
       app.frame();
-      ++frames;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long drawn = app.presentedFrames() - drawnBefore;
     tw::Vec2 fb = app.framebufferSize();
+    if (drawn < frames) {
+      // Counting frames that were not drawn would report the loop's speed as the renderer's.
+      std::printf("not measured: only %ld of %ld frames were drawn\n", drawn, frames);
+      return 1;
+    }
     std::printf("%s frames per second at %dx%d: %.1f\n", options.uncapped ? "uncapped" : "paced", static_cast<int>(fb.x),
-                static_cast<int>(fb.y), frames / seconds);
+                static_cast<int>(fb.y), static_cast<double>(drawn) / seconds);
   }
   return 0;
 }

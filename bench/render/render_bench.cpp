@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "bench/render/demo_scene.h"
 #include "engine/platform/platform.h"
@@ -37,9 +38,21 @@ void BM_MatchFrame(benchmark::State& state) {
     state.SkipWithError(("no window: " + w.error).c_str());
     return;
   }
+  long frame = 0;
   w.app->frame();
-  for (auto _ : state) w.app->frame();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  long drawnBefore = w.app->presentedFrames();
+  for (auto _ : state) {
+    tw::bench::tiltDemoScene(w.engine, ++frame);
+    w.app->frame();
+  }
+  // A frame the shell did not draw cost nothing: such a run measured the loop, not the picture.
+  long drawn = w.app->presentedFrames() - drawnBefore;
+  if (drawn < static_cast<long>(state.iterations())) {
+    state.SkipWithError(("only " + std::to_string(drawn) + " of " + std::to_string(state.iterations()) +
+                         " frames were drawn").c_str());
+    return;
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MatchFrame)->Args({1280, 720, 14})->Args({720, 1280, 14})->Args({1280, 720, 60})->Unit(benchmark::kMillisecond)->UseRealTime();
 
