@@ -28,7 +28,8 @@ class PruebaTerminable;
 bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& codigo);
 
 // A code the game was started with (`tiltway --code MAPCODE`): played as soon as the game
-// scene is up, as if the player had typed it in the editor. Add it to the engine's systems.
+// scene is up and the first start (on a fresh install) is over, as if the player had typed it
+// in the editor. Add it to the engine's systems.
 class CodigoAlEmpezar : public tw::System {
  public:
   // `alRechazar` hears the message a refused code got (the command line prints it).
