@@ -98,6 +98,22 @@ LecturaCodigo leerCodigoMapa(std::string_view texto, int numColores, int numModu
   return r;
 }
 
+std::string_view codigoEnTexto(std::string_view texto) {
+  const std::string_view entero = sinBlancosAlrededor(texto);
+  std::string_view codigo;
+  std::size_t i = 0;
+  while (i < entero.size()) {
+    while (i < entero.size() && esBlanco(entero[i])) ++i;
+    std::size_t fin = i;
+    while (fin < entero.size() && !esBlanco(entero[fin])) ++fin;
+    const std::string_view palabra = entero.substr(i, fin - i);
+    if (!palabra.empty() && palabra.front() >= '0' && palabra.front() <= '9' && palabra.find(';') != std::string_view::npos)
+      codigo = palabra;
+    i = fin;
+  }
+  return codigo.empty() ? entero : codigo;
+}
+
 std::string escribirCodigoMapa(int colorPista, int colorBorde, const std::vector<int>& numeros) {
   std::string s = std::to_string(colorPista) + "-" + std::to_string(colorBorde) + ";";
   for (int n : numeros) s += std::to_string(n) + ".";

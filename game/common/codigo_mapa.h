@@ -61,6 +61,12 @@ std::vector<std::string> partirTexto(std::string_view texto, char sep);
 // inside it are not numbers. The final "." may be left out.
 LecturaCodigo leerCodigoMapa(std::string_view texto, int numColores, int numModulos);
 
+// The code inside a text a player pasted: the share text ("Play my track in Tiltway! Code:
+// 4-11;13.2.14.", in either language) or a code alone, blanks and line breaks around it. The
+// code is the last word that begins with a digit and holds a ";"; a text with no such word is
+// given back whole (trimmed), so it is refused with what is wrong with it.
+std::string_view codigoEnTexto(std::string_view texto);
+
 // The code's text form, as the daily generator and the editor write it.
 std::string escribirCodigoMapa(int colorPista, int colorBorde, const std::vector<int>& numeros);
 

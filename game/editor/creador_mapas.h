@@ -22,10 +22,10 @@ class CompartirTexto;
 class PruebaTerminable;
 
 // Plays a player's map code (typed in the editor, loaded from a slot, or given to the game from
-// outside) as a player-made track worth CreadorMapas::kMonedasCreador coins. A code that cannot
-// be built is refused with the match flow's message and nothing else changes. True when the
-// match started.
-bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& codigo);
+// outside) as a player-made track worth CreadorMapas::kMonedasCreador coins; a pasted share text
+// plays the code it holds. A code that cannot be built is refused with the match flow's message
+// and nothing else changes. True when the match started.
+bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& texto);
 
 // A code the game was started with (`tiltway --code MAPCODE`): played as soon as the game
 // scene is up and the first start (on a fresh install) is over, as if the player had typed it

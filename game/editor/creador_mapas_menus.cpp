@@ -26,7 +26,9 @@ void CreadorMapas::SalirMenuCre() {
 
 void CreadorMapas::AbrirCodeMapa() { mostrar(MenuAbrirCode); }
 
-bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& codigo) {
+bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& texto) {
+  // What a player pastes is often the whole share text the game itself wrote.
+  const std::string codigo(codigoEnTexto(texto));
   const LecturaCodigo lectura = mp.leerCodigo(codigo);
   if (!lectura.valido()) {
     mp.engine().log().line("codigo no valido: " + codigo);

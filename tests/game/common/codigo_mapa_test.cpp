@@ -77,6 +77,29 @@ TEST(CodigoMapa, CodigosRotos) {
   }
 }
 
+// What players paste: the game's own share text (either language), with blanks and line breaks
+// around it, or a code alone. A text with no code in it is handed on whole, to be refused.
+TEST(CodigoMapa, ElCodigoDeUnTextoPegado) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"6-1;13.0.1.0.2.0.0.14.", "6-1;13.0.1.0.2.0.0.14."},
+      {"¡Juega mi pista en Tiltway! Código: 6-1;13.0.1.0.2.0.0.14.", "6-1;13.0.1.0.2.0.0.14."},
+      {"Play my track in Tiltway! Code: 11-4;13.0.14.", "11-4;13.0.14."},
+      {"\n  ¡Juega mi pista en Tiltway!\r\nCódigo:\t6-1;13.14.  \n", "6-1;13.14."},
+      {"  4-11;13.2.14.\n", "4-11;13.2.14."},
+      {"Code: 11-4;13.0.99.14.", "11-4;13.0.99.14."},   // refused for its module, not for the words
+      {"hola mundo", "hola mundo"},
+      {"11-4 13.0.14.", "11-4 13.0.14."},                 // no ";": still the missing ";"
+      {"Code: ;13.14.", "Code: ;13.14."},
+      {"", ""},
+  };
+  for (const auto& [texto, codigo] : casos) {
+    SCOPED_TRACE(texto);
+    EXPECT_EQ(codigoEnTexto(texto), codigo);
+  }
+  EXPECT_TRUE(leerCodigoMapa(codigoEnTexto("Play my track in Tiltway! Code: 11-4;13.0.14."), kColores, kModulos).valido());
+  EXPECT_EQ(leerCodigoMapa(codigoEnTexto("hola mundo"), kColores, kModulos).error, ErrorCodigo::SinPuntoYComa);
+}
+
 TEST(CodigoMapa, LasTablasFijanLosRangos) {
   EXPECT_EQ(leerCodigoMapa("5-0;13.14.", 5, kModulos).error, ErrorCodigo::ColorFueraDeRango);
   EXPECT_EQ(leerCodigoMapa("0-0;13.14.", 0, kModulos).error, ErrorCodigo::ColorFueraDeRango);

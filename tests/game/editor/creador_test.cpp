@@ -182,6 +182,31 @@ TEST_F(Creador, UnCodigoMalEscritoSeRechazaConSuMensaje) {
   }
 }
 
+// The share text the editor hands to the share sheet, pasted back whole into Play a code (with
+// the line breaks a chat adds), plays the track it names, in either language.
+TEST_F(Creador, ElTextoCompartidoSeJuegaAlPegarlo) {
+  for (int idioma : {0, 1}) {
+    SCOPED_TRACE(idioma);
+    claves::escribir(juego->store(), claves::Idioma, idioma);
+    empezarPista();
+    poner(0);
+    poner(2);
+    pulsar("Siguiente");
+    pulsar("CompartirCode");
+    const std::string compartido = juego->headlessPlatform().sharedTexts().back();
+    const std::string codigo = cm->Codigo;
+    pulsar("Salir");
+    pulsar("AbrirMenuCreador");
+    pulsar("AbrirMapaCreador");
+    componenteEn<tw::TextInput>(escena(), "CodeCreador").text = "\n " + compartido + "\r\n";
+    pulsar("jugarMapa");
+    ASSERT_TRUE(mp->partidaCurso) << componenteEn<AvisoCodigo>(escena(), "AvisoCodigo").ultimoAviso;
+    EXPECT_EQ(mp->CodigoPartida, codigo);
+    mp->IrMenuPartidasDerrota();
+    frames(15);
+  }
+}
+
 TEST_F(Creador, LasPaletasTienenLosColoresDeLaPartida) {
   ASSERT_GE(mp->Colores.size(), 13u);
   for (int i = 0; i < 13; ++i) {
