@@ -148,6 +148,10 @@ struct ScreenRect {
 // when the object is not active in the hierarchy or scaled to nothing.
 std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screenPx);
 
+// The drawing layer of a widget object: the highest RectLayout::layer of it and its parents.
+// Widgets are drawn layer by layer, each layer in scene order.
+int widgetLayer(const GameObject& object);
+
 // ---------------------------------------------------------------------------------------------
 // Measuring text
 

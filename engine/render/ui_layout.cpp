@@ -74,13 +74,19 @@ Frame rootFrame(Vec2 screen) {
   return root;
 }
 
-void visit(const GameObject& o, const Frame& parent, int depth, Vec2 screen, const LayoutNudge& nudge,
+int ownLayer(const GameObject& o, int parentLayer) {
+  auto* r = o.getComponent<RectLayout>();
+  return r ? std::max(parentLayer, r->layer) : parentLayer;
+}
+
+void visit(const GameObject& o, const Frame& parent, int depth, int parentLayer, Vec2 screen, const LayoutNudge& nudge,
            std::vector<PlacedWidget>& out) {
   if (!o.activeSelf()) return;
   Frame f = place(o, parent, nudge);
   if (f.map.scale.x < kInvisible || f.map.scale.y < kInvisible) return;
-  if (hasWidget(o)) out.push_back({const_cast<GameObject*>(&o), toWindow(f, screen), f.map.scale.y, depth});
-  for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), f, depth + 1, screen, nudge, out);
+  const int layer = ownLayer(o, parentLayer);
+  if (hasWidget(o)) out.push_back({const_cast<GameObject*>(&o), toWindow(f, screen), f.map.scale.y, depth, layer});
+  for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), f, depth + 1, layer, screen, nudge, out);
 }
 
 }  // namespace
@@ -95,7 +101,9 @@ LayoutMap rootMap(Vec2 screen, Vec2& rootSize) {
 void placeWidgets(const Scene& scene, Vec2 screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out) {
   out.clear();
   Frame root = rootFrame(screen);
-  for (auto& r : scene.roots()) visit(*r, root, 0, screen, nudge, out);
+  for (auto& r : scene.roots()) visit(*r, root, 0, 0, screen, nudge, out);
+  // A layer keeps its own scene order: parents still come before their children.
+  std::stable_sort(out.begin(), out.end(), [](const PlacedWidget& a, const PlacedWidget& b) { return a.layer < b.layer; });
 }
 
 }  // namespace tw::render
@@ -119,6 +127,12 @@ std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screen
     if (f.map.scale.x < render::kInvisible || f.map.scale.y < render::kInvisible) return std::nullopt;
   }
   return render::toWindow(f, screen);
+}
+
+int widgetLayer(const GameObject& object) {
+  int layer = 0;
+  for (const GameObject* o : rootFirst(object)) layer = render::ownLayer(*o, layer);
+  return layer;
 }
 
 ShownWidget widgetShownRect(const GameObject& object, Vec2 screen) {

@@ -25,6 +25,11 @@ class RectLayout : public ComponentOf<RectLayout, Component> {
   // The parent's whole rectangle, moved by `offset` (anchor, pivot and size unused): a screen's
   // holder that follows the real screen's edges, so its corner controls sit in the corners.
   bool fill = false;
+  // Drawing layer: an object of a higher layer, with everything under it, is drawn above every
+  // object of a lower one (and the pointer reaches it first), wherever it sits in the scene.
+  // Notices that may open over any screen take a layer above 0; children keep their parent's
+  // layer unless they name a higher one.
+  int layer = 0;
   void describe(Fields& f) override;
 };
 

@@ -11,6 +11,7 @@ void RectLayout::describe(Fields& f) {
   f.field("offset", offset);
   f.field("size", size);
   f.field("fill", fill);
+  f.field("layer", layer);
 }
 
 void Image::describe(Fields& f) {

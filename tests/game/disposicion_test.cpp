@@ -131,6 +131,9 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
   Vista ver(tw::Vec2 pantalla) {
     Vista v;
     for (auto& raiz : escena().roots()) colocar(*raiz, pantalla, v.todo);
+    // Layer by layer, each in scene order, as the widget layer draws them.
+    std::stable_sort(v.todo.begin(), v.todo.end(),
+                     [](const Colocado& a, const Colocado& b) { return tw::widgetLayer(*a.objeto) < tw::widgetLayer(*b.objeto); });
     v.oculto.assign(v.todo.size(), false);
     v.bajo.assign(v.todo.size(), nullptr);
     for (std::size_t i = 0; i < v.todo.size(); ++i)
@@ -239,6 +242,48 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
   Visita visita() {
     return [this](const std::string& donde, tw::GameObject*) { revisar(donde); };
   }
+
+  // The notices that may open over any screen: the refused code (or missing daily track) and
+  // the progress that cannot be saved. Each is opened over the screen as it is, looked at, and
+  // put back as it was.
+  void abrirCadaAviso(const std::string& donde) {
+    for (const char* nombre : {"AvisoCodigo", "AvisoGuardado"}) {
+      tw::GameObject* aviso = escena().find(nombre);
+      if (!aviso) continue;  // a scene of its own (the gyroscope views)
+      const bool activo = aviso->activeSelf();
+      const tw::Vec3 escala = aviso->transform().localScale();
+      aviso->setActive(true);
+      aviso->transform().setLocalScale(tw::Vec3(1));
+      for (tw::Vec2 pantalla : kPantallas) revisarAviso(*aviso, pantalla, donde);
+      aviso->transform().setLocalScale(escala);
+      aviso->setActive(activo);
+    }
+  }
+
+  // An open notice is drawn above everything it overlaps (the banner ad aside), and one that
+  // veils the screen takes every press: nothing of the screen behind it is left uncovered.
+  void revisarAviso(const tw::GameObject& aviso, tw::Vec2 pantalla, const std::string& donde) {
+    ++revisadas;
+    tamanoActual = tamano(pantalla);
+    const Vista v = ver(pantalla);
+    auto propio = [&](const tw::GameObject& o) { return desciende(o, aviso); };
+    std::size_t desde = v.todo.size();
+    for (std::size_t i = 0; i < v.todo.size() && desde == v.todo.size(); ++i)
+      if (v.todo[i].objeto == &aviso) desde = i;
+    ASSERT_LT(desde, v.todo.size()) << aviso.path() << " is not on screen";
+    const tw::ScreenRect& marco = v.todo[desde].rect;
+    for (std::size_t j = desde + 1; j < v.todo.size(); ++j) {
+      const tw::GameObject& encima = *v.todo[j].objeto;
+      if (!propio(encima) && !enElBanner(encima) && secan(v.todo[j].rect, marco))
+        anotar("drawn above the open notice " + aviso.path() + ": " + encima.path(), donde);
+    }
+    auto* velo = aviso.getComponent<tw::Image>();
+    const bool tapaLaPantalla = velo && velo->enabled && dentro(tw::ScreenRect{{0, 0}, pantalla}, marco);
+    if (!tapaLaPantalla) return;
+    for (std::size_t i = 0; i < desde; ++i)
+      if (esControl(*v.todo[i].objeto) && !v.oculto[i] && !propio(*v.todo[i].objeto))
+        anotar("a press reaches past the open notice " + aviso.path() + ": " + v.todo[i].objeto->path(), donde);
+  }
 };
 
 TEST_F(Disposicion, EveryScreenOfTheScriptsInBothLanguages) {
@@ -248,6 +293,16 @@ TEST_F(Disposicion, EveryScreenOfTheScriptsInBothLanguages) {
     for (int i : {Espanol, Ingles})
       cadaCaptura(guion, i, visita(), [this](const std::string& linea, const std::string& donde) { alPulsar(linea, donde); });
   EXPECT_GE(revisadas, 2 * 40);
+  EXPECT_TRUE(fallos.empty()) << informe();
+}
+
+// However a screen was reached (the editor's panels, a match, the shop...), a notice that opens
+// over it is drawn above all of it and takes the presses.
+TEST_F(Disposicion, EveryNoticeAboveEveryScreen) {
+  const auto guiones = guionesDePantallas();
+  for (const auto& guion : guiones)
+    cadaCaptura(guion, Espanol, [this](const std::string& donde, tw::GameObject*) { abrirCadaAviso(donde); });
+  EXPECT_GE(revisadas, 2 * 5 * 40);
   EXPECT_TRUE(fallos.empty()) << informe();
 }
 

@@ -21,6 +21,7 @@ struct PlacedWidget {
   ScreenRect rect;    // window units, y down
   float scale = 1;    // screen units per reference pixel, vertical (text sizes follow it)
   int depth = 0;      // nesting level, for finding the nearest interactive ancestor
+  int layer = 0;      // drawing layer (RectLayout::layer, the highest of it and its parents)
 };
 
 // An extra displacement of an object's layout (animations), in its own reference pixels.
@@ -29,8 +30,8 @@ using LayoutNudge = std::function<Vec2(const GameObject&)>;
 // The 1280x720 reference screen fitted inside the real one (edges follow the real screen).
 LayoutMap rootMap(Vec2 screen, Vec2& rootSize);
 
-// Walks the live scene in drawing order (parents before children) and lists every active,
-// visible object that carries a RectLayout or a widget.
+// Walks the live scene in drawing order (by layer, then parents before children) and lists
+// every active, visible object that carries a RectLayout or a widget.
 void placeWidgets(const Scene& scene, Vec2 screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out);
 
 }  // namespace tw::render

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "engine/render/detail/ui_layout.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
@@ -100,6 +101,25 @@ TEST(Placement, AFillingHolderFollowsTheRealScreenEdges) {
   r = widgetScreenRect(corner, phone);
   ASSERT_TRUE(r);
   EXPECT_NEAR(r->max.y, 1080 - 60, 0.01f);
+}
+
+// A notice made early in the scene, on a higher layer, is drawn after (above) what comes later
+// in the scene, with its children; a child keeps its parent's layer.
+TEST(Placement, AHigherLayerIsDrawnAboveWhateverComesLater) {
+  Engine e;
+  GameObject& aviso = widget(e, "aviso", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2560, 1440}});
+  aviso.getComponent<RectLayout>()->layer = 1;
+  GameObject& boton = widget(e, "boton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, &aviso.transform());
+  GameObject& panel = widget(e, "panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 400}});
+  GameObject& dentro = widget(e, "dentro", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, &panel.transform());
+  EXPECT_EQ(widgetLayer(aviso), 1);
+  EXPECT_EQ(widgetLayer(boton), 1);
+  EXPECT_EQ(widgetLayer(panel), 0);
+  std::vector<render::PlacedWidget> orden;
+  render::placeWidgets(e.scene(), {1280, 720}, {}, orden);
+  std::vector<GameObject*> objetos;
+  for (auto& w : orden) objetos.push_back(w.object);
+  EXPECT_EQ(objetos, (std::vector<GameObject*>{&panel, &dentro, &aviso, &boton}));
 }
 
 }  // namespace

@@ -71,6 +71,21 @@ TEST_F(Presenting, ATapOnAButtonIsDrawn) {
   EXPECT_GT(app->presentedFrames(), before) << "the pressed button must show";
 }
 
+// A veil made after the button covers it and takes the press, unless the button is on a higher
+// drawing layer: then it is drawn above the veil and the press reaches it.
+TEST_F(Presenting, AHigherLayerIsAboveAndTakesThePress) {
+  GameObject& veil = engine.scene().create("Veil");
+  veil.addComponent<RectLayout>().size = {2560, 1440, 0};
+  veil.addComponent<Image>().color = {0, 0, 0, 0.6f};
+  frames(2);
+  click(centerOf(*buttonObject));
+  EXPECT_EQ(clicks, 0) << "the press went through the veil";
+  buttonObject->getComponent<RectLayout>()->layer = 1;
+  frames(2);
+  click(centerOf(*buttonObject));
+  EXPECT_EQ(clicks, 1) << "the button on the higher layer did not get the press";
+}
+
 TEST_F(Presenting, AScreenshotOfAStillSceneStillHasThePicture) {
   ASSERT_EQ(presentedOver(5), 0);
   testing::Picture pic = screenshot("still");
