@@ -1,4 +1,5 @@
 #include "engine/store/store.h"
+#include "engine/store/sqlite_faults.h"
 
 #include <sqlite3.h>
 
@@ -142,26 +143,6 @@ constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS settings("
                                      " key TEXT PRIMARY KEY NOT NULL,"
                                      " type TEXT NOT NULL CHECK (type IN ('int','float','text')),"
                                      " value) WITHOUT ROWID";
-
-// Failures of the surroundings (space, permissions, locks, memory), not of the file: such a
-// file is left alone, never set aside.
-bool surroundingsFault(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_PERM:
-        case SQLITE_INTERRUPT:
-        case SQLITE_NOLFS:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Which file a path names: the same path may come to name another file.
 struct FileId {
