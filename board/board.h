@@ -5,37 +5,61 @@
 //
 //   /lb/{private}/add/{name}/{score}/{seconds}[/{text}]   -> "OK"
 //   /lb/{private}/delete/{name}                           -> "OK" (removed) or "OK NONE" (absent)
+//   /lb/{private}/delete/{name}/{redeemer}                -> the same, and "OK" again to the same
+//                                                            redeemer once the name is gone
 //   /lb/{public}/pipe-seconds-asc   /lb/{public}/pipe     -> one line per entry:
 //   /lb/{public}/json-seconds-asc   /lb/{public}/json        name|score|seconds|text|date|index
+//   /lb/{public}/pipe-get/{name}                          -> that entry's line, or an empty body
 //
 // Each board keeps entries keyed by name (adding again replaces the entry and its date). The
 // "seconds-asc" reads sort by seconds, smallest first; the plain ones by score, largest first;
 // ties go to the earlier date, then to the earlier add. `index` is the zero-based position in the
-// reply. Path segments are percent-decoded one by one, so "%2F" stays inside its segment. On add,
-// "|", CR and LF are stripped from name and text; both must be UTF-8 without NUL; a name longer
-// than 64 bytes is refused, a text is cut to 64 bytes at a character boundary; a board keeps at most 10,000 entries and drops the
-// last one of the seconds order when an add goes past that.
+// reply (for pipe-get: in the seconds order; 0 on a secret board). Path segments are
+// percent-decoded one by one, so "%2F" stays inside its segment. On add, "|", CR and LF are
+// stripped from name and text; both must be UTF-8 without NUL; a name longer than 64 bytes is
+// refused, a text is cut to 64 bytes at a character boundary; a name the operator banned is
+// refused (403).
+//
+// Two kinds of board:
+// - a ranking board lists its entries to its public code, refuses seconds below 1 (400), keeps at
+//   most 10,000 entries and drops the last one of the seconds order when an add goes past that;
+// - a secret board (the gift codes) answers its public code only a look-up of one name
+//   (pipe-get; the list reads answer 403), refuses entries whose score or seconds is negative or
+//   above the board's limits, or both 0 (400), and never drops an entry: when full, an add is
+//   refused (507). On a secret board, look-ups that find nothing and deletes that remove nothing
+//   cost the client address a token of a bucket (30 a minute by default); with none left they
+//   answer 429 with Retry-After, so that a gift code cannot be found by guessing.
+//
+// Redeeming: the delete with a redeemer (the receiver's player code) keeps who took the name for
+// 30 days, so that a repeat of a delete whose reply was lost answers "OK" again; anyone else gets
+// "OK NONE".
 //
 // Secrets: a board's private code (44 letters and digits) is the write key; the service stores only
 // its SHA-256 digest and the access log shows writes with the code masked. The public code
 // (24 hex digits) reads.
 //
 // Storage: one interface, two backends: SQLite (WAL) for a file or memory, PostgreSQL (libpq) for
-// a "postgresql://" URL, so that several service processes can share one database.
+// a "postgresql://" URL, so that several service processes can share one database. A PostgreSQL
+// connection found broken (the server restarted) is dropped with the idle ones, and the operation
+// runs once more on a fresh connection before it fails. SQLite files and the folders made for
+// them are owner-only.
 //
 // The game's embedded default (when its `webURL` setting is empty):
 //
-//   auto names = board::loadBoardNames(assets / "config" / "boards.json");
-//   auto svc = board::EmbeddedService::start(dataDir, names, log);  // dataDir empty: in memory
+//   auto boards = board::loadBoards(assets / "config" / "boards.json");
+//   auto svc = board::EmbeddedService::start(dataDir, boards, log);  // dataDir empty: in memory
 //   svc->baseUrl();               // "http://127.0.0.1:PORT/lb/": the game's webURL
 //   svc->codes("ranking-01");     // that board's private and public code (nullptr: unknown name)
 //
 // The service runs in the game's process on a thread of its own, on a free loopback port. Its
-// database is dataDir/"leaderboard.db"; the code pairs of the boards it made are kept beside it in
-// dataDir/"leaderboard-codes.json" (owner-only), so they stay the same across runs (a board whose
-// pair was lost gets a new one and keeps its entries). A database that cannot be opened is set
-// aside ("leaderboard.db.corrupt-<time>") and a fresh one made. Destroying the object stops the
-// service. `log` gets plain lines: set-aside files and the service's access log.
+// database is dataDir/"leaderboard.db" (owner-only); the code pairs of the boards it made are kept
+// beside it in dataDir/"leaderboard-codes.json" (owner-only), so they stay the same across runs (a
+// board whose pair was lost gets a new one and keeps its entries). A database that is damaged or
+// not a database is set aside ("leaderboard.db.corrupt-<time>") and a fresh one made; one that
+// cannot be used because of its surroundings (a full disk, permissions, a lock) is kept as it is:
+// the service starts all the same, its requests fail (500) and each tries the database again, so
+// the boards come back once it can be used. Destroying the object stops the service. `log` gets
+// plain lines: set-aside files and the service's access log.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +71,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace board {
@@ -61,6 +86,12 @@ using LogFn = std::function<void(const std::string&)>;
 // A failure of the database or of the service's set-up; the text never holds a private code.
 struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// The database is sound but cannot be used now because of its surroundings (a full disk,
+// permissions, a lock, memory): worth trying again later, never a reason to set the file aside.
+struct Unavailable : Error {
+    using Error::Error;
 };
 
 // ---- codes -------------------------------------------------------------------------------------
@@ -94,12 +125,57 @@ struct Entry {
     std::int64_t dateMicros = 0;  // UTC microseconds since 1970, set by the service on add
 };
 
+// One line of the pipe reads, line feed included: name|score|seconds|text|date|index.
+std::string pipeLine(const Entry& entry, std::int64_t index);
+
 enum class Order { SecondsAscending, ScoreDescending };
+
+// What kind of board it is (see the top of this file), fixed when it is made.
+struct BoardRules {
+    bool secret = false;
+    std::int32_t maxScore = 0;    // a secret board's largest score and seconds
+    std::int32_t maxSeconds = 0;
+    bool operator==(const BoardRules&) const = default;
+};
+
+// The limits of a secret board made without its own: far above what a player gives in a gift,
+// far below the 32-bit wallet's ceiling.
+inline constexpr std::int32_t kDefaultSecretMaxScore = 100000;
+inline constexpr std::int32_t kDefaultSecretMaxSeconds = 10000000;
+inline BoardRules secretRules(std::int32_t maxScore = kDefaultSecretMaxScore,
+                              std::int32_t maxSeconds = kDefaultSecretMaxSeconds) {
+    return BoardRules{true, maxScore, maxSeconds};
+}
 
 struct ReadRef {
     std::int64_t board = 0;
     std::int64_t version = 0;  // changes with every write of the board
+    bool secret = false;
 };
+
+struct WriteRef {
+    std::int64_t board = 0;
+    BoardRules rules;
+};
+
+struct BoardInfo {
+    std::int64_t id = 0;
+    std::string name;
+    BoardRules rules;
+    std::int64_t entryCount = 0;
+};
+
+// One entry and its zero-based position in the seconds order.
+struct Found {
+    Entry entry;
+    std::int64_t position = 0;
+};
+
+// What happens to an add that would take a full board past its limit.
+enum class WhenFull { DropLast, Refuse };
+enum class PutResult { Stored, Full, Banned };
+// Removed: the name was there and is gone now; Before: this redeemer took it earlier; No: neither.
+enum class Redeemed { Removed, Before, No };
 
 // One board store. Implementations are safe to call from several threads at once.
 // Every operation throws board::Error when the database fails.
@@ -108,21 +184,42 @@ public:
     virtual ~Storage() = default;
 
     // Makes a board; false when the name or a code is already taken.
-    virtual bool createBoard(std::string_view name, std::string_view privateDigest, std::string_view publicCode) = 0;
-    // The board written with this private-code digest.
-    virtual std::optional<std::int64_t> boardForWrite(std::string_view privateDigest) = 0;
+    virtual bool createBoard(std::string_view name, std::string_view privateDigest, std::string_view publicCode,
+                             const BoardRules& rules = {}) = 0;
+    // The board written with this private-code digest, and its rules.
+    virtual std::optional<WriteRef> boardForWrite(std::string_view privateDigest) = 0;
     // The board read with this public code, and its current version.
     virtual std::optional<ReadRef> boardForRead(std::string_view publicCode) = 0;
+    // Every board with its entry count, by name.
+    virtual std::vector<BoardInfo> boards() = 0;
+    // Changes the rules of the board with this name; false when there is none.
+    virtual bool setRules(std::string_view name, const BoardRules& rules) = 0;
     // Gives the board with this name a new code pair (its entries stay); false when there is none.
     virtual bool replaceCodes(std::string_view name, std::string_view privateDigest, std::string_view publicCode) = 0;
 
-    // Adds or replaces the entry named entry.name, then drops the last entries of the seconds
-    // order while the board holds more than maxEntries.
-    virtual void put(std::int64_t board, const Entry& entry, std::size_t maxEntries) = 0;
+    // Adds or replaces the entry named entry.name unless the name is banned. Past maxEntries it
+    // drops the last entries of the seconds order (DropLast), or stores nothing (Refuse: Full).
+    virtual PutResult put(std::int64_t board, const Entry& entry, std::size_t maxEntries,
+                          WhenFull whenFull = WhenFull::DropLast) = 0;
     // Removes the entry of that name; true when there was one.
     virtual bool remove(std::int64_t board, std::string_view name) = 0;
+    // Removes the entry of that name for `redeemer` and keeps who took it (dated `now`); a name
+    // already gone was taken Before by this redeemer when kept since `keptSince` or later.
+    // Records older than `keptSince` are forgotten.
+    virtual Redeemed redeem(std::int64_t board, std::string_view name, std::string_view redeemer, std::int64_t now,
+                            std::int64_t keptSince) = 0;
+    // The entry of that name and its position.
+    virtual std::optional<Found> find(std::int64_t board, std::string_view name) = 0;
     // All entries, in the given order (ties: earlier date, then earlier add).
     virtual std::vector<Entry> entries(std::int64_t board, Order order) = 0;
+
+    // A banned name is refused on later adds; its entry is removed (true when there was one).
+    virtual bool ban(std::int64_t board, std::string_view name) = 0;
+    // Lifts a ban; false when the name was not banned.
+    virtual bool unban(std::int64_t board, std::string_view name) = 0;
+    // A consistent copy of the whole database into a new file (owner-only), while others go on
+    // writing. Throws board::Error where the backend has its own tool (PostgreSQL: pg_dump).
+    virtual void backup(const std::filesystem::path& to) = 0;
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; ":memory:" a private in-memory SQLite
@@ -135,6 +232,21 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers{};  // beyond Content-Type ("Retry-After")
+};
+
+// One request as the HTTP front hands it over.
+struct Request {
+    std::string_view target;         // the raw request target, still percent-escaped
+    std::string_view clientAddress;  // the peer's address ("127.0.0.1", "::1"); empty when unknown
+};
+
+struct ServiceSettings {
+    // Failed look-ups and deletes on secret boards that one client address may make per minute
+    // (a bucket that holds this many and refills at this rate).
+    int guessesPerMinute = 30;
+    // How long the redeemer of a gift is kept, so that a repeated delete answers "OK" again.
+    std::int64_t redeemerKeptMicros = 30LL * 24 * 3600 * 1000000;
 };
 
 class Service {
@@ -143,17 +255,19 @@ public:
 
     // `accessLog` gets one line per write (private code masked) and per refused request; it may be
     // empty. `clock` defaults to the system clock.
-    explicit Service(std::unique_ptr<Storage> storage, LogFn accessLog = {}, Clock clock = {});
+    explicit Service(std::unique_ptr<Storage> storage, LogFn accessLog = {}, Clock clock = {},
+                     ServiceSettings settings = {});
     ~Service();
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
     // Makes a board with a fresh code pair. Throws board::Error when the name is taken.
-    Codes createBoard(std::string_view name);
+    Codes createBoard(std::string_view name, const BoardRules& rules = {});
 
-    // Answers one GET request; `target` is the raw request target ("/lb/CODE/add/..."), still
-    // percent-escaped. Never throws: a database failure is a 500 reply.
-    Reply handle(std::string_view target);
+    // Answers one GET request. Never throws: a database failure is a 500 reply.
+    Reply handle(const Request& request);
+    // The same from an unknown address; `target` is the raw request target ("/lb/CODE/add/...").
+    Reply handle(std::string_view target) { return handle(Request{target, {}}); }
 
     Storage& storage();
 
@@ -194,8 +308,17 @@ private:
 
 // ---- the game's embedded default ------------------------------------------------------------------
 
-// The board names of the game's board list (assets/config/boards.json: {"boards": [{"name": ...}]}).
-// Throws board::Error when the file cannot be read.
+// A board of the game's board list.
+struct BoardSpec {
+    std::string name;
+    BoardRules rules;
+};
+
+// The game's board list (assets/config/boards.json: {"boards": [{"name": ..., "secret": true,
+// "maxScore": N, "maxSeconds": N}]}; the last three only for a secret board, the limits optional).
+// Throws board::Error when the file cannot be read or a board is malformed.
+std::vector<BoardSpec> loadBoards(const std::filesystem::path& file);
+// The names alone.
 std::vector<std::string> loadBoardNames(const std::filesystem::path& file);
 
 struct EmbeddedBoard {
@@ -205,8 +328,11 @@ struct EmbeddedBoard {
 
 class EmbeddedService {
 public:
-    // Starts the service on a free loopback port with the boards of `boardNames`, making those that
-    // do not exist yet. `dataDir` empty keeps everything in memory. Throws board::Error.
+    // Starts the service on a free loopback port with these boards, making those that do not
+    // exist yet. `dataDir` empty keeps everything in memory. Throws board::Error.
+    static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& dataDir,
+                                                  const std::vector<BoardSpec>& boards, LogFn log = {});
+    // Every board a ranking board (a board list read with loadBoardNames).
     static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& dataDir,
                                                   const std::vector<std::string>& boardNames,
                                                   LogFn log = {});
@@ -227,7 +353,7 @@ public:
 private:
     EmbeddedService();
     static std::unique_ptr<EmbeddedService> startOrThrow(const std::filesystem::path& dataDir,
-                                                         const std::vector<std::string>& boardNames, LogFn log);
+                                                         const std::vector<BoardSpec>& boards, LogFn log);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

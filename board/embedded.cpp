@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "board/detail/json_file.h"
+#include "board/detail/reopening_storage.h"
 
 namespace board {
 namespace {
@@ -57,11 +58,25 @@ void writeKeptCodes(const fs::path& file, const std::vector<EmbeddedBoard>& boar
     }
 }
 
-// A database file that cannot be opened (damaged, or not a database) is set aside beside itself,
-// never deleted, and the service starts with a fresh one.
+// The database files of the player's data folder are owner-only, also when an earlier version
+// made them readable by others.
+void keepOwnerOnly(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path f = file.string() + suffix;
+        if (fs::exists(f, ec)) fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write, ec);
+    }
+}
+
+// A database file that is damaged or not a database is set aside beside itself, never deleted,
+// and the service starts with a fresh one. One that cannot be used because of its surroundings
+// (Unavailable) is left as it is.
 std::unique_ptr<Storage> openOrSetAside(const fs::path& file, const LogFn& log) {
+    keepOwnerOnly(file);
     try {
         return openStorage(file.string());
+    } catch (const Unavailable&) {
+        throw;
     } catch (const Error& e) {
         std::string stamp = std::to_string(std::time(nullptr));
         std::error_code ec;
@@ -71,6 +86,19 @@ std::unique_ptr<Storage> openOrSetAside(const fs::path& file, const LogFn& log) 
         }
         if (log) log(std::string("leaderboard: ") + e.what() + "; set aside as " + file.filename().string() + ".corrupt-" + stamp);
         return openStorage(file.string());
+    }
+}
+
+// Makes the boards the game needs, or joins them again with these codes and rules.
+void makeBoards(Storage& storage, const std::vector<EmbeddedBoard>& boards, const std::vector<BoardSpec>& specs) {
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+        const auto& [name, codes] = boards[i];
+        std::string digest = codeDigest(codes.privateCode);
+        if (storage.createBoard(name, digest, codes.publicCode, specs[i].rules)) continue;
+        // A board whose pair was lost (or a pair whose board was lost), or made by an earlier
+        // version with other rules.
+        if (!storage.replaceCodes(name, digest, codes.publicCode) || !storage.setRules(name, specs[i].rules))
+            throw Error("cannot make the board " + name);
     }
 }
 
@@ -87,10 +115,10 @@ struct EmbeddedService::Impl {
 EmbeddedService::EmbeddedService() : impl_(std::make_unique<Impl>()) {}
 EmbeddedService::~EmbeddedService() = default;
 
-std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir, const std::vector<std::string>& boardNames,
+std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir, const std::vector<BoardSpec>& boards,
                                                         LogFn log) {
     try {
-        return startOrThrow(dataDir, boardNames, std::move(log));
+        return startOrThrow(dataDir, boards, std::move(log));
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {  // a file system or JSON failure: the one kind callers catch
@@ -98,28 +126,52 @@ std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir,
     }
 }
 
-std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& dataDir, const std::vector<std::string>& boardNames,
+std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir, const std::vector<std::string>& boardNames,
+                                                        LogFn log) {
+    std::vector<BoardSpec> specs;
+    for (const auto& name : boardNames) specs.push_back({name, {}});
+    return start(dataDir, specs, std::move(log));
+}
+
+std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& dataDir, const std::vector<BoardSpec>& specs,
                                                                LogFn log) {
     std::unique_ptr<EmbeddedService> self(new EmbeddedService());
     Impl& m = *self->impl_;
     bool inMemory = dataDir.empty();
-    m.service = std::make_unique<Service>(inMemory ? openStorage(":memory:") : openOrSetAside(dataDir / kDatabaseFile, log), log);
-    Storage& storage = m.service->storage();
 
     auto kept = inMemory ? std::map<std::string, Codes>{} : readKeptCodes(dataDir / kCodesFile, log);
     bool madeCodes = false;
-    for (const auto& name : boardNames) {
-        if (self->codes(name)) continue;  // listed twice
-        auto it = kept.find(name);
-        Codes c = it != kept.end() ? it->second : newCodes();
+    std::vector<BoardSpec> listed;
+    for (const auto& spec : specs) {
+        if (self->codes(spec.name)) continue;  // listed twice
+        auto it = kept.find(spec.name);
         madeCodes |= it == kept.end();
-        std::string digest = codeDigest(c.privateCode);
-        // A board whose pair was lost (or a pair whose board was lost) is joined again.
-        if (!storage.createBoard(name, digest, c.publicCode) && !storage.replaceCodes(name, digest, c.publicCode))
-            throw Error("cannot make the board " + name);
-        m.boards.push_back({name, c});
+        m.boards.push_back({spec.name, it != kept.end() ? it->second : newCodes()});
+        listed.push_back(spec);
     }
-    if (madeCodes && !inMemory) writeKeptCodes(dataDir / kCodesFile, m.boards);
+    if (madeCodes && !inMemory) {
+        try {
+            writeKeptCodes(dataDir / kCodesFile, m.boards);
+        } catch (const Error& e) {  // the boards work this run; the next one makes new pairs
+            if (log) log(std::string("leaderboard: ") + e.what() + "; the boards get new codes at the next start");
+        }
+    }
+
+    auto make = [boards = m.boards, listed](Storage& s) { makeBoards(s, boards, listed); };
+    if (inMemory) {
+        m.service = std::make_unique<Service>(openStorage(":memory:"), log);
+        make(m.service->storage());
+    } else {
+        // A database that cannot be used now (a full disk, a lock) stays as it is: the service
+        // answers with errors and tries it again at each request until the boards are back.
+        fs::path file = dataDir / kDatabaseFile;
+        auto storage = detail::reopeningStorage([file, log] { return openOrSetAside(file, log); }, make, log);
+        try {
+            storage->boards();
+        } catch (const Error&) {  // logged by the storage
+        }
+        m.service = std::make_unique<Service>(std::move(storage), log);
+    }
 
     // A worker per kept-alive connection: the game may refresh all its boards at once.
     m.http = std::make_unique<HttpServer>(*m.service, 16);

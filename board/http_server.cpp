@@ -57,8 +57,9 @@ HttpServer::HttpServer(Service& service, int workerThreads) : impl_(std::make_un
             res.status = 405;
             res.set_content("ERROR only GET", "text/plain; charset=utf-8");
         } else {
-            Reply r = impl_->service.handle(req.target);
+            Reply r = impl_->service.handle(Request{req.target, req.remote_addr});
             res.status = r.status;
+            for (const auto& [name, value] : r.headers) res.set_header(name, value);
             res.set_content(std::move(r.body), r.contentType.c_str());
         }
         return httplib::Server::HandlerResponse::Handled;

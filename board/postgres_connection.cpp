@@ -2,6 +2,8 @@
 // several service processes can share one database.
 #include <libpq-fe.h>
 
+#include <string_view>
+
 #include "board/detail/sql.h"
 
 namespace board::detail {
@@ -26,7 +28,29 @@ CREATE TABLE IF NOT EXISTS entries(
   date BIGINT NOT NULL,
   UNIQUE(board, name));
 CREATE INDEX IF NOT EXISTS entries_by_seconds ON entries(board, seconds, date, id);
+ALTER TABLE boards ADD COLUMN IF NOT EXISTS secret BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE boards ADD COLUMN IF NOT EXISTS max_score BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE boards ADD COLUMN IF NOT EXISTS max_seconds BIGINT NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS redeemed(
+  board BIGINT NOT NULL REFERENCES boards(id),
+  name TEXT NOT NULL,
+  redeemer TEXT NOT NULL,
+  date BIGINT NOT NULL,
+  PRIMARY KEY(board, name));
+CREATE INDEX IF NOT EXISTS redeemed_by_date ON redeemed(board, date);
+CREATE TABLE IF NOT EXISTS bans(
+  board BIGINT NOT NULL REFERENCES boards(id),
+  name TEXT NOT NULL,
+  PRIMARY KEY(board, name));
 SELECT pg_advisory_unlock(747200);
+)";
+
+// True when the schema is whole. Checked first: ALTER TABLE takes its table's strongest lock even
+// when there is nothing to add, which would deadlock with the writers of other connections.
+constexpr const char* kSchemaIsWhole = R"(
+SELECT (SELECT count(*) FROM information_schema.columns WHERE table_schema = current_schema()
+          AND table_name = 'boards' AND column_name IN ('secret', 'max_score', 'max_seconds')) = 3
+   AND to_regclass('redeemed_by_date') IS NOT NULL AND to_regclass('bans') IS NOT NULL
 )";
 
 // PGresult freed on every path.
@@ -47,7 +71,9 @@ public:
         }
         PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // "already exists" notices
         try {
-            exec(kPostgresSchema);
+            ResultHandle whole{PQexec(conn_, kSchemaIsWhole)};
+            check(whole.r, "exec");
+            if (std::string_view(PQgetvalue(whole.r, 0, 0)) != "t") exec(kPostgresSchema);
             for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
                 ResultHandle r{PQprepare(conn_, name(i).c_str(), statementSql(static_cast<Stmt>(i)), 0, nullptr)};
                 check(r.r, "prepare");
@@ -93,6 +119,9 @@ public:
     void commit() override { exec("COMMIT"); }
     void rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
     bool healthy() const override { return PQstatus(conn_) == CONNECTION_OK; }
+    void backup(const std::string&) override {
+        throw Error("a PostgreSQL database is backed up with pg_dump, while the service runs");
+    }
 
 private:
     static std::string name(int i) { return "tw" + std::to_string(i); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board.h"
+#include "board/detail/guess_limit.h"
 
 namespace board {
 namespace {
@@ -115,21 +116,7 @@ std::string dateText(std::int64_t micros) {
 std::string formatPipe(const std::vector<Entry>& entries) {
     std::string out;
     out.reserve(entries.size() * 64);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        out += e.name;
-        out += '|';
-        out += std::to_string(e.score);
-        out += '|';
-        out += std::to_string(e.seconds);
-        out += '|';
-        out += e.text;
-        out += '|';
-        out += dateText(e.dateMicros);
-        out += '|';
-        out += std::to_string(i);
-        out += '\n';
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i) out += pipeLine(entries[i], static_cast<std::int64_t>(i));
     return out;
 }
 
@@ -169,10 +156,30 @@ std::string maskedTarget(std::string_view target) {
 
 }  // namespace
 
+std::string pipeLine(const Entry& e, std::int64_t index) {
+    std::string out = e.name;
+    out += '|';
+    out += std::to_string(e.score);
+    out += '|';
+    out += std::to_string(e.seconds);
+    out += '|';
+    out += e.text;
+    out += '|';
+    out += dateText(e.dateMicros);
+    out += '|';
+    out += std::to_string(index);
+    out += '\n';
+    return out;
+}
+
 struct Service::Impl {
     std::unique_ptr<Storage> storage;
     LogFn log;
     Clock clock;
+    ServiceSettings settings;
+    detail::GuessLimit guesses;
+
+    explicit Impl(const ServiceSettings& s) : settings(s), guesses(s.guessesPerMinute) {}
 
     // Read replies by (board, format), valid while the board's version is unchanged.
     struct Cached {
@@ -182,12 +189,16 @@ struct Service::Impl {
     std::mutex cacheMutex;
     std::map<std::pair<std::int64_t, int>, Cached> cache;
 
-    Reply route(std::string_view target);
-    Reply add(std::int64_t board, const std::vector<std::string>& args);
+    Reply route(const Request& request);
+    Reply add(const WriteRef& board, const std::vector<std::string>& args);
+    Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
     Reply read(std::string_view publicCode, Format format);
+    Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client);
+    std::optional<Reply> tooManyGuesses(std::string_view client);
 };
 
-Service::Service(std::unique_ptr<Storage> storage, LogFn accessLog, Clock clock) : impl_(std::make_unique<Impl>()) {
+Service::Service(std::unique_ptr<Storage> storage, LogFn accessLog, Clock clock, ServiceSettings settings)
+    : impl_(std::make_unique<Impl>(settings)) {
     impl_->storage = std::move(storage);
     impl_->log = std::move(accessLog);
     impl_->clock = clock ? std::move(clock) : Clock(systemMicros);
@@ -197,20 +208,21 @@ Service::~Service() = default;
 
 Storage& Service::storage() { return *impl_->storage; }
 
-Codes Service::createBoard(std::string_view name) {
+Codes Service::createBoard(std::string_view name, const BoardRules& rules) {
     Codes codes = newCodes();
-    if (!impl_->storage->createBoard(name, codeDigest(codes.privateCode), codes.publicCode))
+    if (!impl_->storage->createBoard(name, codeDigest(codes.privateCode), codes.publicCode, rules))
         throw Error("a board named \"" + std::string(name) + "\" exists already");
     return codes;
 }
 
-Reply Service::handle(std::string_view target) {
+Reply Service::handle(const Request& request) {
+    std::string_view target = request.target;
     Reply reply;
     bool write = false;
     try {
         auto parts = splitTarget(target);
         write = parts && parts->size() >= 2 && ((*parts)[1] == "add" || (*parts)[1] == "delete");
-        reply = impl_->route(target);
+        reply = impl_->route(request);
     } catch (const std::exception& e) {
         reply = text(500, "ERROR storage");
         if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
@@ -220,8 +232,8 @@ Reply Service::handle(std::string_view target) {
     return reply;
 }
 
-Reply Service::Impl::route(std::string_view target) {
-    auto raw = splitTarget(target);
+Reply Service::Impl::route(const Request& request) {
+    auto raw = splitTarget(request.target);
     if (!raw || raw->size() < 2) return text(404, "ERROR unknown request");
     std::vector<std::string> parts;
     for (auto segment : *raw) {
@@ -237,18 +249,49 @@ Reply Service::Impl::route(std::string_view target) {
         if (!args.empty()) return text(404, "ERROR unknown request");
         return read(code, *format);
     }
+    if (op == "pipe-get") {
+        if (args.size() != 1) return text(404, "ERROR unknown request");
+        return lookUp(code, args[0], request.clientAddress);
+    }
     if (op != "add" && op != "delete") return text(404, "ERROR unknown request");
-    std::optional<std::int64_t> board;
+    std::optional<WriteRef> board;
     if (allOf(code, kPrivateCodeLength, isAlnum)) board = storage->boardForWrite(codeDigest(code));
     if (!board) return text(404, "ERROR unknown board");
     if (op == "add") return add(*board, args);
-    if (args.size() != 1) return text(404, "ERROR unknown request");
-    std::string name = stripSeparators(args[0]);
-    bool removed = validText(name) && storage->remove(*board, name);  // no entry has an invalid name
-    return text(200, removed ? "OK" : "OK NONE");
+    return remove(*board, args, request.clientAddress);
 }
 
-Reply Service::Impl::add(std::int64_t board, const std::vector<std::string>& args) {
+std::optional<Reply> Service::Impl::tooManyGuesses(std::string_view client) {
+    std::int64_t wait = guesses.waitSeconds(client, clock());
+    if (wait == 0) return std::nullopt;
+    Reply r = text(429, "ERROR too many failed look-ups; try again later");
+    r.headers.emplace_back("Retry-After", std::to_string(wait));
+    return r;
+}
+
+// A delete with a redeemer (the receiver's player code) is idempotent for that redeemer.
+Reply Service::Impl::remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client) {
+    if (args.size() != 1 && args.size() != 2) return text(404, "ERROR unknown request");
+    if (board.rules.secret) {
+        if (auto refused = tooManyGuesses(client)) return *refused;
+    }
+    std::string name = stripSeparators(args[0]);
+    bool done = false;
+    if (args.size() == 1) {
+        done = validText(name) && storage->remove(board.board, name);  // no entry has an invalid name
+    } else {
+        const std::string& redeemer = args[1];
+        if (redeemer.empty() || redeemer.size() > kMaxFieldBytes || !validText(redeemer))
+            return text(400, "ERROR bad redeemer");
+        std::int64_t now = clock();
+        done = validText(name) &&
+               storage->redeem(board.board, name, redeemer, now, now - settings.redeemerKeptMicros) != Redeemed::No;
+    }
+    if (!done && board.rules.secret) guesses.failed(client, clock());
+    return text(200, done ? "OK" : "OK NONE");
+}
+
+Reply Service::Impl::add(const WriteRef& board, const std::vector<std::string>& args) {
     if (args.size() != 3 && args.size() != 4) return text(404, "ERROR unknown request");
     Entry e;
     e.name = stripSeparators(args[0]);
@@ -260,18 +303,53 @@ Reply Service::Impl::add(std::int64_t board, const std::vector<std::string>& arg
     if (!score || !seconds) return text(400, "ERROR score and seconds must be 32-bit integers");
     e.score = *score;
     e.seconds = *seconds;
+    const BoardRules& rules = board.rules;
+    if (rules.secret) {
+        if (e.score < 0 || e.seconds < 0 || (e.score == 0 && e.seconds == 0))
+            return text(400, "ERROR score and seconds must not be negative, nor both 0");
+        if (e.score > rules.maxScore || e.seconds > rules.maxSeconds)
+            return text(400, "ERROR score or seconds above this board's limit");
+    } else if (e.seconds < 1) {
+        return text(400, "ERROR seconds must be 1 or more");
+    }
     if (args.size() == 4) e.text = stripSeparators(args[3]);
     if (!validText(e.text)) return text(400, "ERROR text is not UTF-8 text");
     e.text = cutUtf8(std::move(e.text), kMaxFieldBytes);
     e.dateMicros = clock();
-    storage->put(board, e, kMaxEntries);
-    return text(200, "OK");
+    switch (storage->put(board.board, e, kMaxEntries, rules.secret ? WhenFull::Refuse : WhenFull::DropLast)) {
+        case PutResult::Stored:
+            return text(200, "OK");
+        case PutResult::Full:
+            return text(507, "ERROR board full");
+        case PutResult::Banned:
+            return text(403, "ERROR name banned");
+    }
+    return text(500, "ERROR storage");
+}
+
+// One name: an empty body when absent. On a secret board the index tells nothing of the others.
+Reply Service::Impl::lookUp(std::string_view publicCode, const std::string& rawName, std::string_view client) {
+    std::optional<ReadRef> ref;
+    if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
+    if (!ref) return text(404, "ERROR unknown board");
+    if (ref->secret) {
+        if (auto refused = tooManyGuesses(client)) return *refused;
+    }
+    std::string name = stripSeparators(rawName);
+    std::optional<Found> found;
+    if (validText(name) && !name.empty()) found = storage->find(ref->board, name);
+    if (!found) {
+        if (ref->secret) guesses.failed(client, clock());
+        return text(200, "");
+    }
+    return text(200, pipeLine(found->entry, ref->secret ? 0 : found->position));
 }
 
 Reply Service::Impl::read(std::string_view publicCode, Format format) {
     std::optional<ReadRef> ref;
     if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
     if (!ref) return text(404, "ERROR unknown board");
+    if (ref->secret) return text(403, "ERROR this board answers only pipe-get");
     auto key = std::make_pair(ref->board, static_cast<int>(format));
     std::shared_ptr<const std::string> body;
     {

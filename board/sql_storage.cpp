@@ -1,6 +1,13 @@
 // The board storage: the same statements and steps on every SQL backend.
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <type_traits>
 
 #include "board/detail/sql.h"
 
@@ -9,13 +16,18 @@ namespace board::detail {
 const char* statementSql(Stmt s) {
     switch (s) {
         case Stmt::CreateBoard:
-            return "INSERT INTO boards(name, private_digest, public_code) VALUES($1, $2, $3) ON CONFLICT DO NOTHING";
+            return "INSERT INTO boards(name, private_digest, public_code, secret, max_score, max_seconds) "
+                   "VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING";
         case Stmt::ReplaceCodes:
             return "UPDATE boards SET private_digest = $2, public_code = $3, version = version + 1 WHERE name = $1";
+        case Stmt::SetRules:
+            return "UPDATE boards SET secret = $2, max_score = $3, max_seconds = $4, version = version + 1 WHERE name = $1";
         case Stmt::BoardForWrite:
-            return "SELECT id FROM boards WHERE private_digest = $1";
+            return "SELECT id, secret, max_score, max_seconds FROM boards WHERE private_digest = $1";
         case Stmt::BoardForRead:
-            return "SELECT id, version FROM boards WHERE public_code = $1";
+            return "SELECT id, version, secret FROM boards WHERE public_code = $1";
+        case Stmt::ListBoards:
+            return "SELECT id, name, secret, max_score, max_seconds, entry_count FROM boards ORDER BY name";
         // Taking the board's row first orders all writes of one board, on every backend.
         case Stmt::LockBoard:
             return "UPDATE boards SET version = version + 1 WHERE id = $1";
@@ -33,6 +45,24 @@ const char* statementSql(Stmt s) {
         // No index: the plain reads are rare and their replies are kept until the next write.
         case Stmt::EntriesByScore:
             return "SELECT name, score, seconds, text, date FROM entries WHERE board = $1 ORDER BY score DESC, date ASC, id ASC";
+        case Stmt::FindEntry:
+            return "SELECT name, score, seconds, text, date, id FROM entries WHERE board = $1 AND name = $2";
+        // The entries before it in the seconds order, counted on the index of that order.
+        case Stmt::PositionOf:
+            return "SELECT COUNT(*) FROM entries WHERE board = $1 AND (seconds, date, id) < ($2, $3, $4)";
+        case Stmt::IsBanned:
+            return "SELECT 1 FROM bans WHERE board = $1 AND name = $2";
+        case Stmt::Ban:
+            return "INSERT INTO bans(board, name) VALUES($1, $2) ON CONFLICT DO NOTHING";
+        case Stmt::Unban:
+            return "DELETE FROM bans WHERE board = $1 AND name = $2";
+        case Stmt::RedeemerOf:
+            return "SELECT redeemer FROM redeemed WHERE board = $1 AND name = $2 AND date >= $3";
+        case Stmt::KeepRedeemer:
+            return "INSERT INTO redeemed(board, name, redeemer, date) VALUES($1, $2, $3, $4) "
+                   "ON CONFLICT(board, name) DO UPDATE SET redeemer = excluded.redeemer, date = excluded.date";
+        case Stmt::ForgetRedeemers:
+            return "DELETE FROM redeemed WHERE board = $1 AND date < $2";
         case Stmt::Count_:
             break;
     }
@@ -78,6 +108,15 @@ public:
         }
     }
 
+    // Closes every idle connection: once one is found broken (the server restarted), the others
+    // that waited beside it are broken too.
+    void dropIdle() {
+        std::lock_guard lock(mutex_);
+        open_ -= idle_.size();
+        idle_.clear();
+        cv_.notify_all();
+    }
+
 private:
     void giveBack(std::unique_ptr<SqlConnection> c) {
         std::lock_guard lock(mutex_);
@@ -116,74 +155,199 @@ private:
 
 std::int64_t toInt(const std::string& s) { return std::stoll(s); }
 
+std::int32_t toInt32(const std::string& s) { return static_cast<std::int32_t>(toInt(s)); }
+
 class SqlStorage final : public Storage {
 public:
     SqlStorage(ConnectionFactory connect, std::size_t max) : pool_(std::move(connect), max) {
         pool_.take();  // connects once now, so that a bad database fails at open
     }
 
-    bool createBoard(std::string_view name, std::string_view digest, std::string_view publicCode) override {
-        auto c = pool_.take();
-        return c->run(Stmt::CreateBoard, {std::string(name), std::string(digest), std::string(publicCode)}).changes == 1;
+    bool createBoard(std::string_view name, std::string_view digest, std::string_view publicCode,
+                     const BoardRules& rules) override {
+        return withConnection([&](SqlConnection& c) {
+            return c.run(Stmt::CreateBoard, {std::string(name), std::string(digest), std::string(publicCode),
+                                             std::int64_t{rules.secret}, std::int64_t{rules.maxScore},
+                                             std::int64_t{rules.maxSeconds}})
+                       .changes == 1;
+        });
     }
 
     bool replaceCodes(std::string_view name, std::string_view digest, std::string_view publicCode) override {
-        auto c = pool_.take();
-        return c->run(Stmt::ReplaceCodes, {std::string(name), std::string(digest), std::string(publicCode)}).changes == 1;
+        return withConnection([&](SqlConnection& c) {
+            return c.run(Stmt::ReplaceCodes, {std::string(name), std::string(digest), std::string(publicCode)}).changes == 1;
+        });
     }
 
-    std::optional<std::int64_t> boardForWrite(std::string_view digest) override {
-        auto c = pool_.take();
-        auto r = c->run(Stmt::BoardForWrite, {std::string(digest)});
-        if (r.rows.empty()) return std::nullopt;
-        return toInt(r.rows[0][0]);
+    bool setRules(std::string_view name, const BoardRules& rules) override {
+        return withConnection([&](SqlConnection& c) {
+            return c.run(Stmt::SetRules, {std::string(name), std::int64_t{rules.secret}, std::int64_t{rules.maxScore},
+                                          std::int64_t{rules.maxSeconds}})
+                       .changes == 1;
+        });
+    }
+
+    std::optional<WriteRef> boardForWrite(std::string_view digest) override {
+        return withConnection([&](SqlConnection& c) -> std::optional<WriteRef> {
+            auto r = c.run(Stmt::BoardForWrite, {std::string(digest)});
+            if (r.rows.empty()) return std::nullopt;
+            const auto& row = r.rows[0];
+            return WriteRef{toInt(row[0]), BoardRules{toInt(row[1]) != 0, toInt32(row[2]), toInt32(row[3])}};
+        });
     }
 
     std::optional<ReadRef> boardForRead(std::string_view publicCode) override {
-        auto c = pool_.take();
-        auto r = c->run(Stmt::BoardForRead, {std::string(publicCode)});
-        if (r.rows.empty()) return std::nullopt;
-        return ReadRef{toInt(r.rows[0][0]), toInt(r.rows[0][1])};
+        return withConnection([&](SqlConnection& c) -> std::optional<ReadRef> {
+            auto r = c.run(Stmt::BoardForRead, {std::string(publicCode)});
+            if (r.rows.empty()) return std::nullopt;
+            return ReadRef{toInt(r.rows[0][0]), toInt(r.rows[0][1]), toInt(r.rows[0][2]) != 0};
+        });
     }
 
-    void put(std::int64_t board, const Entry& e, std::size_t maxEntries) override {
-        auto c = pool_.take();
-        Transaction t(*c);
-        c->run(Stmt::LockBoard, {board});
-        bool replaced = c->run(Stmt::DeleteEntry, {board, e.name}).changes > 0;
-        c->run(Stmt::InsertEntry, {board, e.name, std::int64_t{e.score}, std::int64_t{e.seconds}, e.text, e.dateMicros});
-        std::int64_t count = toInt(c->run(Stmt::AddToCount, {board, std::int64_t{replaced ? 0 : 1}}).rows.at(0).at(0));
-        auto max = static_cast<std::int64_t>(maxEntries);
-        if (count > max) {
-            std::int64_t dropped = c->run(Stmt::DeleteWorst, {board, count - max}).changes;
-            c->run(Stmt::AddToCount, {board, -dropped});
-        }
-        t.commit();
+    std::vector<BoardInfo> boards() override {
+        return withConnection([&](SqlConnection& c) {
+            std::vector<BoardInfo> out;
+            for (auto& row : c.run(Stmt::ListBoards, {}).rows) {
+                out.push_back(BoardInfo{toInt(row[0]), std::move(row[1]),
+                                        BoardRules{toInt(row[2]) != 0, toInt32(row[3]), toInt32(row[4])}, toInt(row[5])});
+            }
+            return out;
+        });
+    }
+
+    PutResult put(std::int64_t board, const Entry& e, std::size_t maxEntries, WhenFull whenFull) override {
+        return withConnection([&](SqlConnection& c) {
+            Transaction t(c);
+            c.run(Stmt::LockBoard, {board});
+            if (!c.run(Stmt::IsBanned, {board, e.name}).rows.empty()) return PutResult::Banned;
+            bool replaced = c.run(Stmt::DeleteEntry, {board, e.name}).changes > 0;
+            auto max = static_cast<std::int64_t>(maxEntries);
+            if (!replaced && whenFull == WhenFull::Refuse) {
+                std::int64_t count = toInt(c.run(Stmt::AddToCount, {board, std::int64_t{0}}).rows.at(0).at(0));
+                if (count >= max) return PutResult::Full;  // rolled back: the board stays as it was
+            }
+            c.run(Stmt::InsertEntry, {board, e.name, std::int64_t{e.score}, std::int64_t{e.seconds}, e.text, e.dateMicros});
+            std::int64_t count = toInt(c.run(Stmt::AddToCount, {board, std::int64_t{replaced ? 0 : 1}}).rows.at(0).at(0));
+            if (count > max) {
+                std::int64_t dropped = c.run(Stmt::DeleteWorst, {board, count - max}).changes;
+                c.run(Stmt::AddToCount, {board, -dropped});
+            }
+            t.commit();
+            return PutResult::Stored;
+        });
     }
 
     bool remove(std::int64_t board, std::string_view name) override {
-        auto c = pool_.take();
-        Transaction t(*c);
-        c->run(Stmt::LockBoard, {board});
-        bool removed = c->run(Stmt::DeleteEntry, {board, std::string(name)}).changes > 0;
-        if (removed) c->run(Stmt::AddToCount, {board, std::int64_t{-1}});
-        t.commit();
-        return removed;
+        return withConnection([&](SqlConnection& c) {
+            Transaction t(c);
+            bool removed = removeIn(c, board, name);
+            t.commit();
+            return removed;
+        });
+    }
+
+    Redeemed redeem(std::int64_t board, std::string_view name, std::string_view redeemer, std::int64_t now,
+                    std::int64_t keptSince) override {
+        return withConnection([&](SqlConnection& c) {
+            Transaction t(c);
+            Redeemed result = Redeemed::No;
+            if (removeIn(c, board, name)) {
+                c.run(Stmt::ForgetRedeemers, {board, keptSince});
+                c.run(Stmt::KeepRedeemer, {board, std::string(name), std::string(redeemer), now});
+                result = Redeemed::Removed;
+            } else {
+                auto r = c.run(Stmt::RedeemerOf, {board, std::string(name), keptSince});
+                if (!r.rows.empty() && r.rows[0][0] == redeemer) result = Redeemed::Before;
+            }
+            t.commit();
+            return result;
+        });
+    }
+
+    std::optional<Found> find(std::int64_t board, std::string_view name) override {
+        return withConnection([&](SqlConnection& c) -> std::optional<Found> {
+            auto r = c.run(Stmt::FindEntry, {board, std::string(name)});
+            if (r.rows.empty()) return std::nullopt;
+            auto& row = r.rows[0];
+            Found f{Entry{std::move(row[0]), toInt32(row[1]), toInt32(row[2]), std::move(row[3]), toInt(row[4])}, 0};
+            auto before = c.run(Stmt::PositionOf, {board, std::int64_t{f.entry.seconds}, f.entry.dateMicros, toInt(row[5])});
+            f.position = toInt(before.rows.at(0).at(0));
+            return f;
+        });
     }
 
     std::vector<Entry> entries(std::int64_t board, Order order) override {
-        auto c = pool_.take();
-        auto r = c->run(order == Order::SecondsAscending ? Stmt::EntriesBySeconds : Stmt::EntriesByScore, {board});
-        std::vector<Entry> out;
-        out.reserve(r.rows.size());
-        for (auto& row : r.rows) {
-            out.push_back(Entry{std::move(row[0]), static_cast<std::int32_t>(toInt(row[1])),
-                                static_cast<std::int32_t>(toInt(row[2])), std::move(row[3]), toInt(row[4])});
+        return withConnection([&](SqlConnection& c) {
+            auto r = c.run(order == Order::SecondsAscending ? Stmt::EntriesBySeconds : Stmt::EntriesByScore, {board});
+            std::vector<Entry> out;
+            out.reserve(r.rows.size());
+            for (auto& row : r.rows)
+                out.push_back(Entry{std::move(row[0]), toInt32(row[1]), toInt32(row[2]), std::move(row[3]), toInt(row[4])});
+            return out;
+        });
+    }
+
+    bool ban(std::int64_t board, std::string_view name) override {
+        return withConnection([&](SqlConnection& c) {
+            Transaction t(c);
+            c.run(Stmt::Ban, {board, std::string(name)});
+            bool removed = removeIn(c, board, name);
+            t.commit();
+            return removed;
+        });
+    }
+
+    bool unban(std::int64_t board, std::string_view name) override {
+        return withConnection([&](SqlConnection& c) { return c.run(Stmt::Unban, {board, std::string(name)}).changes > 0; });
+    }
+
+    // Into an owner-only file beside the target, renamed over it once whole: a failed backup
+    // never leaves half a copy under the name.
+    void backup(const std::filesystem::path& to) override {
+        std::string tmp = to.string() + ".tmp-XXXXXX";
+        int fd = ::mkstemp(tmp.data());
+        if (fd < 0) throw Error("cannot make a file beside " + to.string() + ": " + std::strerror(errno));
+        ::close(fd);
+        try {
+            withConnection([&](SqlConnection& c) {
+                c.backup(tmp);
+                return true;
+            });
+            std::filesystem::rename(tmp, to);
+        } catch (const std::exception& e) {
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            if (dynamic_cast<const Error*>(&e)) throw;
+            throw Error("cannot back up into " + to.string() + ": " + e.what());
         }
-        return out;
     }
 
 private:
+    // Inside a transaction: removes the entry and keeps the count.
+    static bool removeIn(SqlConnection& c, std::int64_t board, std::string_view name) {
+        c.run(Stmt::LockBoard, {board});
+        bool removed = c.run(Stmt::DeleteEntry, {board, std::string(name)}).changes > 0;
+        if (removed) c.run(Stmt::AddToCount, {board, std::int64_t{-1}});
+        return removed;
+    }
+
+    // Runs one operation on a pooled connection. When it fails because the connection broke (the
+    // database server restarted while the service was idle), it runs once more on a fresh one: a
+    // failed transaction left nothing behind, and every operation gives the same end state when
+    // run again.
+    template <class Operation>
+    std::invoke_result_t<Operation&, SqlConnection&> withConnection(Operation&& op) {
+        for (int attempt = 0;; ++attempt) {
+            auto c = pool_.take();
+            try {
+                return op(*c);
+            } catch (const Error&) {
+                if (attempt > 0 || c->healthy()) throw;
+                pool_.dropIdle();
+            }
+        }
+    }
+
     Pool pool_;
 };
 

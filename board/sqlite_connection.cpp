@@ -1,13 +1,18 @@
 // The SQLite backend: WAL journal, one connection per worker, statements prepared once.
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "board/detail/sql.h"
+#include "engine/store/sqlite_faults.h"
 
 namespace board::detail {
 namespace {
@@ -19,7 +24,10 @@ CREATE TABLE IF NOT EXISTS boards(
   private_digest TEXT NOT NULL UNIQUE,
   public_code TEXT NOT NULL UNIQUE,
   version INTEGER NOT NULL DEFAULT 0,
-  entry_count INTEGER NOT NULL DEFAULT 0);
+  entry_count INTEGER NOT NULL DEFAULT 0,
+  secret INTEGER NOT NULL DEFAULT 0,
+  max_score INTEGER NOT NULL DEFAULT 0,
+  max_seconds INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS entries(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   board INTEGER NOT NULL REFERENCES boards(id),
@@ -30,7 +38,25 @@ CREATE TABLE IF NOT EXISTS entries(
   date INTEGER NOT NULL,
   UNIQUE(board, name));
 CREATE INDEX IF NOT EXISTS entries_by_seconds ON entries(board, seconds, date, id);
+CREATE TABLE IF NOT EXISTS redeemed(
+  board INTEGER NOT NULL REFERENCES boards(id),
+  name TEXT NOT NULL,
+  redeemer TEXT NOT NULL,
+  date INTEGER NOT NULL,
+  PRIMARY KEY(board, name));
+CREATE INDEX IF NOT EXISTS redeemed_by_date ON redeemed(board, date);
+CREATE TABLE IF NOT EXISTS bans(
+  board INTEGER NOT NULL REFERENCES boards(id),
+  name TEXT NOT NULL,
+  PRIMARY KEY(board, name));
 )";
+
+// Columns of the boards table that databases of earlier versions lack.
+constexpr std::pair<const char*, const char*> kLaterBoardColumns[] = {
+    {"secret", "INTEGER NOT NULL DEFAULT 0"},
+    {"max_score", "INTEGER NOT NULL DEFAULT 0"},
+    {"max_seconds", "INTEGER NOT NULL DEFAULT 0"},
+};
 
 // SQLite numbers its placeholders ?1, ?2, ...
 std::string sqliteSql(const char* sql) {
@@ -122,10 +148,11 @@ public:
         : shared_(std::move(shared)) {
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            int rc = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             db_ = nullptr;
-            throw Error("cannot open the board database " + file + ": " + why);
+            throwError(rc, "cannot open the board database " + file + ": " + why);
         }
         sqlite3_busy_timeout(db_, 5000);
         try {
@@ -134,6 +161,7 @@ public:
             exec(inMemory ? "PRAGMA synchronous=OFF" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
             if (shared_) sqlite3_wal_hook(db_, &SharedFile::onCommit, shared_.get());
             exec(kSqliteSchema);
+            addMissingColumns();
             for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
                 std::string sql = sqliteSql(statementSql(static_cast<Stmt>(i)));
                 if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmts_[i], nullptr) != SQLITE_OK)
@@ -199,6 +227,26 @@ public:
     }
     bool healthy() const override { return true; }
 
+    // SQLite's online backup: one step copies every page inside one read transaction, so the copy
+    // is the database as it was at one moment, while the service's writers go on (WAL).
+    void backup(const std::string& to) override {
+        sqlite3* dest = nullptr;
+        int rc = sqlite3_open_v2(to.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
+            if (b) {
+                while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(10);
+                sqlite3_backup_finish(b);
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            } else {
+                rc = sqlite3_extended_errcode(dest);
+            }
+        }
+        std::string why = dest ? sqlite3_errmsg(dest) : "out of memory";
+        sqlite3_close(dest);
+        if (rc != SQLITE_OK) throwError(rc, "cannot back the board database up into " + to + ": " + why);
+    }
+
 private:
     void close() {
         for (auto* s : stmts_) sqlite3_finalize(s);
@@ -207,8 +255,38 @@ private:
     void exec(const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("exec");
     }
+    // SQLite has no ADD COLUMN IF NOT EXISTS: look, then add under the write lock, looking again.
+    void addMissingColumns() {
+        auto missing = [&] {
+            std::vector<std::string> have;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('boards')", -1, &st, nullptr) != SQLITE_OK)
+                fail("upgrade");
+            while (sqlite3_step(st) == SQLITE_ROW) have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            std::vector<std::string> out;
+            for (auto [name, type] : kLaterBoardColumns) {
+                if (std::find(have.begin(), have.end(), name) == have.end()) out.push_back(std::string(name) + " " + type);
+            }
+            return out;
+        };
+        if (missing().empty()) return;
+        exec("BEGIN IMMEDIATE");
+        try {
+            for (const auto& column : missing()) exec(("ALTER TABLE boards ADD COLUMN " + column).c_str());
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
     [[noreturn]] void fail(const char* what) {
-        throw Error(std::string("board database (") + what + "): " + sqlite3_errmsg(db_));
+        throwError(sqlite3_extended_errcode(db_), std::string("board database (") + what + "): " + sqlite3_errmsg(db_));
+    }
+    // A fault of the surroundings (space, permissions, locks) is Unavailable: the file is sound.
+    [[noreturn]] static void throwError(int rc, const std::string& what) {
+        if (tw::surroundingsFault(rc)) throw Unavailable(what);
+        throw Error(what);
     }
 
     std::shared_ptr<SharedFile> shared_;
@@ -217,14 +295,24 @@ private:
     std::array<sqlite3_stmt*, static_cast<int>(Stmt::Count_)> stmts_{};
 };
 
+// Folders made for the file are owner-only, and so is the file (SQLite gives its WAL and
+// shared-memory files the database file's mode).
+void makeOwnerOnly(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> made;
+    for (fs::path p = file.parent_path(); !p.empty() && !fs::exists(p); p = p.parent_path()) {
+        made.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) ::mkdir(it->c_str(), 0700);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 ConnectionFactory sqliteConnections(const std::string& file, bool inMemory) {
-    if (!inMemory) {
-        auto parent = std::filesystem::path(file).parent_path();
-        std::error_code ec;
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    }
+    if (!inMemory) makeOwnerOnly(file);
     auto shared = inMemory ? nullptr : std::make_shared<SharedFile>(file);
     return [file, inMemory, shared] { return std::make_unique<SqliteConnection>(file, inMemory, shared); };
 }

@@ -1,12 +1,13 @@
-// tiltway-board: Tiltway's leaderboard service.
-//
-//   tiltway-board serve --db FILE|postgresql://... --listen HOST:PORT [--threads N] [--quiet]
-//   tiltway-board new-board --db FILE|postgresql://... NAME
+// tiltway-board: Tiltway's leaderboard service, and the operator's commands on its database.
+// The usage text below lists them; every command but serve may run while a service serves the
+// same database.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tiltway-board serve --db FILE|postgresql://... --listen HOST:PORT [--threads N] [--quiet]\n"
-    "       tiltway-board new-board --db FILE|postgresql://... NAME\n";
+    "                           [--guesses-per-minute N]\n"
+    "       tiltway-board new-board --db DB [--secret [--max-score N] [--max-seconds N]] NAME\n"
+    "       tiltway-board secret --db DB [--max-score N] [--max-seconds N] NAME   (make a board secret)\n"
+    "       tiltway-board boards --db DB\n"
+    "       tiltway-board entries --db DB [--top N] BOARD\n"
+    "       tiltway-board remove --db DB BOARD NAME\n"
+    "       tiltway-board ban --db DB BOARD NAME      (refused on later adds; its entry removed)\n"
+    "       tiltway-board unban --db DB BOARD NAME\n"
+    "       tiltway-board backup --db FILE --to FILE  (SQLite; PostgreSQL: pg_dump)\n";
 
 int usage(const std::string& why) {
     std::cerr << "tiltway-board: " << why << "\n" << kUsage;
@@ -25,10 +34,25 @@ int usage(const std::string& why) {
 }
 
 struct Options {
-    std::string command, db, listen, name;
+    std::string command, db, listen, to;
+    std::vector<std::string> names;
     int threads = 8;
-    bool quiet = false;
+    int guessesPerMinute = board::ServiceSettings{}.guessesPerMinute;
+    std::optional<long long> top, maxScore, maxSeconds;
+    bool quiet = false, secret = false;
 };
+
+// A whole number from `min` to `max`, or nullopt.
+std::optional<long long> number(const std::string& text, long long min, long long max) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v < min || v > max) return std::nullopt;
+    return v;
+}
 
 std::optional<Options> parse(int argc, char** argv, std::string& error) {
     Options o;
@@ -39,24 +63,43 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
     }
     o.command = args[0];
     for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
         auto value = [&](std::string& into) {
             if (i + 1 >= args.size()) return false;
             into = args[++i];
             return true;
         };
-        std::string threads;
-        if (args[i] == "--db") {
+        auto whole = [&](std::optional<long long>& into, long long min, long long max) {
+            std::string text;
+            return value(text) && (into = number(text, min, max)).has_value();
+        };
+        std::optional<long long> n;
+        if (a == "--db") {
             if (!value(o.db)) return error = "--db needs a value", std::nullopt;
-        } else if (args[i] == "--listen") {
+        } else if (a == "--listen") {
             if (!value(o.listen)) return error = "--listen needs a value", std::nullopt;
-        } else if (args[i] == "--threads") {
-            if (!value(threads) || (o.threads = std::atoi(threads.c_str())) < 1) return error = "--threads needs a number", std::nullopt;
-        } else if (args[i] == "--quiet") {
+        } else if (a == "--to") {
+            if (!value(o.to)) return error = "--to needs a file", std::nullopt;
+        } else if (a == "--threads") {
+            if (!whole(n, 1, 4096)) return error = "--threads needs a number", std::nullopt;
+            o.threads = static_cast<int>(*n);
+        } else if (a == "--guesses-per-minute") {
+            if (!whole(n, 1, 1000000)) return error = "--guesses-per-minute needs a number", std::nullopt;
+            o.guessesPerMinute = static_cast<int>(*n);
+        } else if (a == "--top") {
+            if (!whole(o.top, 0, INT32_MAX)) return error = "--top needs a number", std::nullopt;
+        } else if (a == "--max-score") {
+            if (!whole(o.maxScore, 0, INT32_MAX)) return error = "--max-score needs a number from 0", std::nullopt;
+        } else if (a == "--max-seconds") {
+            if (!whole(o.maxSeconds, 0, INT32_MAX)) return error = "--max-seconds needs a number from 0", std::nullopt;
+        } else if (a == "--secret") {
+            o.secret = true;
+        } else if (a == "--quiet") {
             o.quiet = true;
-        } else if (!args[i].starts_with("--") && o.name.empty()) {
-            o.name = args[i];
+        } else if (!a.starts_with("--")) {
+            o.names.push_back(a);
         } else {
-            error = "unknown argument " + args[i];
+            error = "unknown argument " + a;
             return std::nullopt;
         }
     }
@@ -75,6 +118,125 @@ void logLine(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+int serve(const Options& opts) {
+    if (!opts.names.empty()) return usage("unknown argument " + opts.names[0]);
+    auto address = board::parseListenAddress(opts.listen);
+    if (!address) return usage("--listen needs HOST:PORT");
+    board::ServiceSettings settings;
+    settings.guessesPerMinute = opts.guessesPerMinute;
+    board::Service service(board::openStorage(opts.db), opts.quiet ? board::LogFn{} : board::LogFn(logLine), {}, settings);
+    board::HttpServer server(service, opts.threads);
+    int port = server.bind(*address);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::atomic<bool> ended{false};
+    // Asked again until the server has stopped: a signal may come before it listens.
+    std::thread watcher([&] {
+        while (!ended) {
+            if (stopAsked) server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::fprintf(stderr, "tiltway-board: serving on %s:%d\n", address->host.c_str(), port);
+    try {
+        server.run();
+    } catch (...) {
+        ended = true;
+        watcher.join();
+        throw;
+    }
+    ended = true;
+    watcher.join();
+    return 0;
+}
+
+board::BoardRules rulesOf(const Options& o) {
+    board::BoardRules rules = board::secretRules();
+    if (o.maxScore) rules.maxScore = static_cast<std::int32_t>(*o.maxScore);
+    if (o.maxSeconds) rules.maxSeconds = static_cast<std::int32_t>(*o.maxSeconds);
+    return rules;
+}
+
+std::string describe(const board::BoardRules& r) {
+    if (!r.secret) return "ranking";
+    return "secret score<=" + std::to_string(r.maxScore) + " seconds<=" + std::to_string(r.maxSeconds);
+}
+
+// The board of that name, or an error that names it.
+board::BoardInfo boardNamed(board::Storage& storage, const std::string& name) {
+    for (auto& b : storage.boards()) {
+        if (b.name == name) return b;
+    }
+    throw board::Error("there is no board named \"" + name + "\"");
+}
+
+// The operator's commands on the database; an exit code.
+int operate(const Options& o) {
+    static const std::set<std::string> kCommands = {"new-board", "secret", "boards", "entries", "remove", "ban", "unban", "backup"};
+    if (!kCommands.contains(o.command)) return usage("unknown command " + o.command);
+    auto needs = [&](std::size_t n, const char* what) {
+        return o.names.size() == n ? std::optional<int>{} : std::optional<int>{usage(o.command + " needs " + what)};
+    };
+    if (o.command == "new-board") {
+        if (auto bad = needs(1, "a NAME")) return *bad;
+        if (!o.secret && (o.maxScore || o.maxSeconds)) return usage("--max-score and --max-seconds go with --secret");
+        board::Service service(board::openStorage(o.db));
+        auto codes = service.createBoard(o.names[0], o.secret ? rulesOf(o) : board::BoardRules{});
+        std::cout << "private " << codes.privateCode << "\npublic " << codes.publicCode << "\n";
+        return 0;
+    }
+    auto storage = board::openStorage(o.db);
+    if (o.command == "boards") {
+        if (auto bad = needs(0, "no NAME")) return *bad;
+        for (const auto& b : storage->boards()) std::cout << b.name << "\t" << b.entryCount << "\t" << describe(b.rules) << "\n";
+        return 0;
+    }
+    if (o.command == "secret") {
+        if (auto bad = needs(1, "a NAME")) return *bad;
+        boardNamed(*storage, o.names[0]);
+        storage->setRules(o.names[0], rulesOf(o));
+        std::cout << o.names[0] << " is " << describe(rulesOf(o)) << "\n";
+        return 0;
+    }
+    if (o.command == "entries") {
+        if (auto bad = needs(1, "a BOARD")) return *bad;
+        auto entries = storage->entries(boardNamed(*storage, o.names[0]).id, board::Order::SecondsAscending);
+        std::size_t n = o.top ? std::min<std::size_t>(entries.size(), static_cast<std::size_t>(*o.top)) : entries.size();
+        for (std::size_t i = 0; i < n; ++i) std::cout << board::pipeLine(entries[i], static_cast<std::int64_t>(i));
+        return 0;
+    }
+    if (o.command == "remove" || o.command == "ban" || o.command == "unban") {
+        if (auto bad = needs(2, "a BOARD and a NAME")) return *bad;
+        std::int64_t id = boardNamed(*storage, o.names[0]).id;
+        const std::string& name = o.names[1];
+        if (o.command == "remove") {
+            if (!storage->remove(id, name)) {
+                std::cerr << "tiltway-board: " << o.names[0] << " has no entry named \"" << name << "\"\n";
+                return 1;
+            }
+            std::cout << "removed " << name << "\n";
+        } else if (o.command == "ban") {
+            bool removed = storage->ban(id, name);
+            std::cout << "banned " << name << (removed ? "; its entry removed" : "") << "\n";
+        } else {
+            if (!storage->unban(id, name)) {
+                std::cerr << "tiltway-board: \"" << name << "\" is not banned on " << o.names[0] << "\n";
+                return 1;
+            }
+            std::cout << "unbanned " << name << "\n";
+        }
+        return 0;
+    }
+    if (o.command == "backup") {
+        if (auto bad = needs(0, "--to FILE and no NAME")) return *bad;
+        if (o.to.empty()) return usage("backup needs --to FILE");
+        storage->backup(o.to);
+        std::cout << "backed up into " << o.to << "\n";
+        return 0;
+    }
+    return usage("unknown command " + o.command);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,43 +244,8 @@ int main(int argc, char** argv) {
     auto opts = parse(argc, argv, error);
     if (!opts) return usage(error);
     try {
-        if (opts->command == "new-board") {
-            if (opts->name.empty()) return usage("new-board needs a NAME");
-            board::Service service(board::openStorage(opts->db));
-            auto codes = service.createBoard(opts->name);
-            std::cout << "private " << codes.privateCode << "\npublic " << codes.publicCode << "\n";
-            return 0;
-        }
-        if (opts->command == "serve") {
-            if (!opts->name.empty()) return usage("unknown argument " + opts->name);
-            auto address = board::parseListenAddress(opts->listen);
-            if (!address) return usage("--listen needs HOST:PORT");
-            board::Service service(board::openStorage(opts->db), opts->quiet ? board::LogFn{} : board::LogFn(logLine));
-            board::HttpServer server(service, opts->threads);
-            int port = server.bind(*address);
-            std::signal(SIGINT, onSignal);
-            std::signal(SIGTERM, onSignal);
-            std::atomic<bool> ended{false};
-            // Asked again until the server has stopped: a signal may come before it listens.
-            std::thread watcher([&] {
-                while (!ended) {
-                    if (stopAsked) server.stop();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-            });
-            std::fprintf(stderr, "tiltway-board: serving on %s:%d\n", address->host.c_str(), port);
-            try {
-                server.run();
-            } catch (...) {
-                ended = true;
-                watcher.join();
-                throw;
-            }
-            ended = true;
-            watcher.join();
-            return 0;
-        }
-        return usage("unknown command " + opts->command);
+        if (opts->command == "serve") return serve(*opts);
+        return operate(*opts);
     } catch (const board::Error& e) {
         std::cerr << "tiltway-board: " << e.what() << "\n";
         return 1;

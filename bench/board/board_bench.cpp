@@ -57,7 +57,7 @@ struct Running {
         service = std::make_unique<board::Service>(board::openStorage(db));
         codes = service->createBoard("bench");
         auto& storage = service->storage();
-        auto id = *storage.boardForWrite(board::codeDigest(codes.privateCode));
+        auto id = storage.boardForWrite(board::codeDigest(codes.privateCode))->board;
         for (int i = 0; i < kEntries; ++i)
             storage.put(id, board::Entry{std::to_string(100000 + i), 100000 + i, 60 + i % 900, "Jugador " + std::to_string(i), i},
                         board::kMaxEntries);

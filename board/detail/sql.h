@@ -17,8 +17,10 @@ namespace board::detail {
 enum class Stmt {
     CreateBoard,
     ReplaceCodes,
+    SetRules,
     BoardForWrite,
     BoardForRead,
+    ListBoards,
     LockBoard,
     DeleteEntry,
     InsertEntry,
@@ -26,6 +28,14 @@ enum class Stmt {
     DeleteWorst,
     EntriesBySeconds,
     EntriesByScore,
+    FindEntry,
+    PositionOf,
+    IsBanned,
+    Ban,
+    Unban,
+    RedeemerOf,
+    KeepRedeemer,
+    ForgetRedeemers,
     Count_
 };
 const char* statementSql(Stmt s);
@@ -47,6 +57,8 @@ public:
     virtual void rollback() noexcept = 0;
     // False once the connection is broken and must not go back to the pool.
     virtual bool healthy() const = 0;
+    // A consistent copy of the database into `to` (a new file). Throws board::Error.
+    virtual void backup(const std::string& to) = 0;
 };
 
 using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;

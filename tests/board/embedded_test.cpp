@@ -10,8 +10,18 @@
 namespace board::testing {
 namespace {
 
-std::vector<std::string> gameBoards() {
+std::vector<BoardSpec> gameBoards() {
+    return loadBoards(std::filesystem::path(TILTWAY_SOURCE_DIR) / "assets" / "config" / "boards.json");
+}
+
+std::vector<std::string> gameBoardNames() {
     return loadBoardNames(std::filesystem::path(TILTWAY_SOURCE_DIR) / "assets" / "config" / "boards.json");
+}
+
+std::vector<BoardSpec> rankings(std::initializer_list<const char*> names) {
+    std::vector<BoardSpec> out;
+    for (const char* n : names) out.push_back({n, {}});
+    return out;
 }
 
 std::string get(const EmbeddedService& svc, const std::string& path) {
@@ -21,11 +31,47 @@ std::string get(const EmbeddedService& svc, const std::string& path) {
 }
 
 TEST(EmbeddedService, TheGameListsTenRankingsAndTheGiftCodeBoard) {
-    auto names = gameBoards();
+    auto names = gameBoardNames();
     ASSERT_EQ(names.size(), 11u);
     EXPECT_EQ(names.front(), "ranking-01");
     EXPECT_EQ(names[9], "ranking-10");
     EXPECT_EQ(names.back(), "gift-codes");
+    auto boards = gameBoards();
+    ASSERT_EQ(boards.size(), 11u);
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_FALSE(boards[i].rules.secret) << boards[i].name;
+    EXPECT_TRUE(boards.back().rules.secret);
+    EXPECT_GT(boards.back().rules.maxScore, 0);
+    EXPECT_GT(boards.back().rules.maxSeconds, 0);
+}
+
+TEST(EmbeddedService, TheGiftBoardIsSecret) {
+    auto svc = EmbeddedService::start({}, gameBoards());
+    const Codes* gifts = svc->codes("gift-codes");
+    ASSERT_TRUE(gifts);
+    EXPECT_EQ(get(*svc, gifts->privateCode + "/add/123456/5/700"), "OK");
+    EXPECT_EQ(get(*svc, gifts->privateCode + "/add/654321/-5/-700").substr(0, 5), "ERROR");
+    EXPECT_EQ(get(*svc, gifts->publicCode + "/pipe-seconds-asc").substr(0, 5), "ERROR");
+    EXPECT_EQ(get(*svc, gifts->publicCode + "/pipe-get/123456").substr(0, 13), "123456|5|700|");
+    EXPECT_EQ(get(*svc, gifts->privateCode + "/delete/123456/42"), "OK");
+    EXPECT_EQ(get(*svc, gifts->privateCode + "/delete/123456/42"), "OK");
+    // The names alone make ranking boards, as before.
+    auto plain = EmbeddedService::start({}, gameBoardNames());
+    EXPECT_EQ(get(*plain, plain->codes("gift-codes")->publicCode + "/pipe-seconds-asc"), "");
+}
+
+TEST(EmbeddedService, AGiftBoardOfAnEarlierVersionBecomesSecretAndKeepsItsGifts) {
+    TempDir dir;
+    Codes codes;
+    {
+        auto svc = EmbeddedService::start(dir.path, gameBoardNames());  // every board a ranking board
+        codes = *svc->codes("gift-codes");
+        EXPECT_EQ(get(*svc, codes.privateCode + "/add/123456/5/700"), "OK");
+        EXPECT_EQ(get(*svc, codes.publicCode + "/pipe-seconds-asc").substr(0, 7), "123456|");
+    }
+    auto svc = EmbeddedService::start(dir.path, gameBoards());
+    EXPECT_EQ(svc->codes("gift-codes")->publicCode, codes.publicCode);
+    EXPECT_EQ(get(*svc, codes.publicCode + "/pipe-seconds-asc").substr(0, 5), "ERROR");
+    EXPECT_EQ(get(*svc, codes.publicCode + "/pipe-get/123456").substr(0, 7), "123456|");
 }
 
 TEST(EmbeddedService, InMemoryItServesEveryBoardOnLoopback) {
@@ -44,7 +90,7 @@ TEST(EmbeddedService, InMemoryItServesEveryBoardOnLoopback) {
     ASSERT_TRUE(r1 && gifts);
     EXPECT_EQ(get(*svc, r1->privateCode + "/add/77/77/95/Ana"), "OK");
     EXPECT_EQ(get(*svc, r1->publicCode + "/pipe-seconds-asc").substr(0, 13), "77|77|95|Ana|");
-    EXPECT_EQ(get(*svc, gifts->publicCode + "/pipe-seconds-asc"), "");
+    EXPECT_EQ(get(*svc, gifts->publicCode + "/pipe-get/123456"), "");
 }
 
 TEST(EmbeddedService, InTheDataFolderCodesAndEntriesLastAcrossRuns) {
@@ -69,12 +115,12 @@ TEST(EmbeddedService, ABoardWhoseCodesWereLostGetsNewOnesAndKeepsItsEntries) {
     TempDir dir;
     Codes old;
     {
-        auto svc = EmbeddedService::start(dir.path, {"gift-codes"});
+        auto svc = EmbeddedService::start(dir.path, rankings({"gift-codes"}));
         old = *svc->codes("gift-codes");
         get(*svc, old.privateCode + "/add/123456/5/700");
     }
     std::filesystem::remove(dir.path / EmbeddedService::kCodesFile);
-    auto svc = EmbeddedService::start(dir.path, {"gift-codes", "ranking-01"});
+    auto svc = EmbeddedService::start(dir.path, rankings({"gift-codes", "ranking-01"}));
     const Codes* now = svc->codes("gift-codes");
     EXPECT_NE(now->privateCode, old.privateCode);
     EXPECT_EQ(get(*svc, now->publicCode + "/pipe-seconds-asc").substr(0, 13), "123456|5|700|");
@@ -86,7 +132,7 @@ TEST(EmbeddedService, DamagedFilesAreSetAsideAndTheServiceStartsAfresh) {
     std::ofstream(dir.path / EmbeddedService::kDatabaseFile) << "this is not a database, it is a letter";
     std::ofstream(dir.path / EmbeddedService::kCodesFile) << "{ broken";
     std::string log;
-    auto svc = EmbeddedService::start(dir.path, {"ranking-01"}, [&](const std::string& l) { log += l + "\n"; });
+    auto svc = EmbeddedService::start(dir.path, rankings({"ranking-01"}), [&](const std::string& l) { log += l + "\n"; });
     const Codes* c = svc->codes("ranking-01");
     ASSERT_TRUE(c);
     EXPECT_EQ(get(*svc, c->privateCode + "/add/1/1/9/A"), "OK");
@@ -110,6 +156,11 @@ TEST(EmbeddedService, ABrokenBoardListIsAnError) {
     std::ofstream(dir.path / "boards.json") << R"({"boards": [{"fase": 1}]})";
     EXPECT_THROW(loadBoardNames(dir.path / "boards.json"), Error);
     EXPECT_THROW(loadBoardNames(dir.path / "missing.json"), Error);
+    for (const char* bad : {R"({"boards": [{"name": "g", "secret": 1}]})", R"({"boards": [{"name": "g", "secret": true, "maxScore": -1}]})",
+                            R"({"boards": [{"name": "g", "secret": true, "maxSeconds": "lots"}]})"}) {
+        std::ofstream(dir.path / "boards.json") << bad;
+        EXPECT_THROW(loadBoards(dir.path / "boards.json"), Error) << bad;
+    }
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(OverHttp, OneConnectionServesManyRequests) {
     httplib::Client client("127.0.0.1", port_);
     client.set_keep_alive(true);
     for (int i = 0; i < 20; ++i) {
-        auto r = client.Get(("/lb/" + codes_.privateCode + "/add/p" + std::to_string(i) + "/1/" + std::to_string(i)).c_str());
+        auto r = client.Get(("/lb/" + codes_.privateCode + "/add/p" + std::to_string(i) + "/1/" + std::to_string(i + 1)).c_str());
         ASSERT_TRUE(r);
         ASSERT_EQ(r->body, "OK");
     }

@@ -172,18 +172,155 @@ TEST_P(Protocol, TheAccessLogShowsWritesWithTheCodeMasked) {
               "GET /lb/****/add/x/1/1 404\n");
 }
 
+TEST_P(Protocol, RankingBoardsRefuseSecondsBelowOne) {
+    for (const char* seconds : {"0", "-1", "-2147483648"}) {
+        Reply r = get(std::string("/add/9/9/") + seconds + "/Ana");
+        EXPECT_EQ(r.status, 400) << seconds;
+    }
+    EXPECT_EQ(read(), "");
+    add("9/9/1/Ana");
+}
+
+TEST_P(Protocol, PipeGetAnswersOneEntryWithItsPlace) {
+    add("7/7/30/Bo");
+    add("123/123/95/Ana");
+    EXPECT_EQ(get("/pipe-get/123", false).body, std::string("123|123|95|Ana|") + kDate + "|1\n");
+    EXPECT_EQ(get("/pipe-get/7", false).body, std::string("7|7|30|Bo|") + kDate + "|0\n");
+    Reply none = get("/pipe-get/404", false);
+    EXPECT_EQ(none.status, 200);
+    EXPECT_EQ(none.body, "");
+    EXPECT_EQ(get("/pipe-get/123").status, 404);  // the write code does not read
+    EXPECT_EQ(get("/pipe-get", false).status, 404);
+    EXPECT_EQ(get("/pipe-get/1/2", false).status, 404);
+}
+
+TEST_P(Protocol, ABannedNameIsRefused) {
+    add("cheat/1/5/C");
+    ASSERT_TRUE(service_->storage().ban(service_->storage().boardForWrite(codeDigest(codes_.privateCode))->board, "cheat"));
+    Reply r = get("/add/cheat/1/9/C");
+    EXPECT_EQ(r.status, 403);
+    EXPECT_EQ(read(), "");
+}
+
+// The gift-code board: secret, within limits, never full of dropped gifts, idempotent redeeming.
+class SecretBoard : public ServiceOnBackend {
+protected:
+    void SetUp() override {
+        ServiceOnBackend::SetUp();
+        if (!service_) return;
+        codes_ = service_->createBoard(uniqueBoardName(), secretRules(50, 5000));
+    }
+    Reply from(const std::string& client, const std::string& target) { return service_->handle(Request{target, client}); }
+    std::string lookUp(const std::string& name) { return get("/pipe-get/" + name, false).body; }
+};
+
+TEST_P(SecretBoard, ThePublicCodeCannotListItButCanAskForOneCode) {
+    add("123456/5/700");
+    for (const char* format : {"/pipe-seconds-asc", "/pipe", "/json-seconds-asc", "/json"}) {
+        Reply r = get(format, false);
+        EXPECT_EQ(r.status, 403) << format;
+        EXPECT_EQ(r.body.find("123456"), std::string::npos) << format;
+    }
+    EXPECT_EQ(lookUp("123456"), std::string("123456|5|700||") + kDate + "|0\n");
+    EXPECT_EQ(lookUp("654321"), "");
+}
+
+TEST_P(SecretBoard, GiftsOutsideTheLimitsAreRefused) {
+    struct Case {
+        const char* scoreAndSeconds;
+        int status;
+    };
+    const Case cases[] = {
+        {"-5/-700", 400}, {"0/-1", 400}, {"-1/0", 400}, {"0/0", 400}, {"51/0", 400}, {"0/5001", 400},
+        {"2147483647/2147483647", 400}, {"0/1", 200}, {"1/0", 200}, {"50/5000", 200},
+    };
+    int n = 1000;
+    for (const auto& c : cases) {
+        std::string name = std::to_string(++n);
+        Reply r = get("/add/" + name + "/" + c.scoreAndSeconds);
+        EXPECT_EQ(r.status, c.status) << c.scoreAndSeconds << ": " << r.body;
+        EXPECT_EQ(lookUp(name).empty(), c.status != 200) << c.scoreAndSeconds;
+    }
+}
+
+TEST_P(SecretBoard, TheSameRedeemerIsAnsweredOkAgainAndAnotherNone) {
+    add("123456/5/700");
+    EXPECT_EQ(get("/delete/123456/913244928").body, "OK");
+    EXPECT_EQ(lookUp("123456"), "");
+    EXPECT_EQ(get("/delete/123456/913244928").body, "OK");  // the first reply was lost
+    EXPECT_EQ(get("/delete/123456/913244928").body, "OK");
+    EXPECT_EQ(get("/delete/123456/134064432").body, "OK NONE");
+    EXPECT_EQ(get("/delete/123456").body, "OK NONE");  // the form without a redeemer is as before
+    now_ += ServiceSettings{}.redeemerKeptMicros + 1;
+    EXPECT_EQ(get("/delete/123456/913244928").body, "OK NONE");  // forgotten after a month
+    EXPECT_EQ(get("/delete/x/").status, 200);  // a trailing "/" is no redeemer
+    EXPECT_EQ(get("/delete/123456/" + std::string(65, '9')).status, 400);
+}
+
+TEST_P(SecretBoard, AGuessingLoopIsSlowedDownPerAddress) {
+    add("123456/5/700");
+    const std::string guesser = "203.0.113.7";
+    int answered = 0;
+    Reply r;
+    for (int i = 0; i < 100; ++i) {
+        // Half look-ups, half deletes of names that are not there.
+        std::string name = std::to_string(500000 + i);
+        r = from(guesser, "/lb/" + (i % 2 ? codes_.publicCode + "/pipe-get/" : codes_.privateCode + "/delete/") + name);
+        if (r.status != 200) break;
+        ++answered;
+    }
+    EXPECT_EQ(answered, ServiceSettings{}.guessesPerMinute);
+    EXPECT_EQ(r.status, 429);
+    ASSERT_EQ(r.headers.size(), 1u);
+    EXPECT_EQ(r.headers[0], (std::pair<std::string, std::string>{"Retry-After", "2"}));  // 30 a minute: one per 2 s
+    // Even a right guess waits; another address does not.
+    EXPECT_EQ(from(guesser, "/lb/" + codes_.publicCode + "/pipe-get/123456").status, 429);
+    EXPECT_EQ(from(guesser, "/lb/" + codes_.privateCode + "/delete/123456/1").status, 429);
+    EXPECT_EQ(from("198.51.100.1", "/lb/" + codes_.publicCode + "/pipe-get/123456").body.substr(0, 7), "123456|");
+    EXPECT_EQ(from(guesser, "/lb/" + codes_.privateCode + "/add/222222/0/9").body, "OK");  // giving is never slowed
+    now_ += 2'000'000;  // one guess back
+    EXPECT_EQ(from(guesser, "/lb/" + codes_.publicCode + "/pipe-get/999999").status, 200);
+    EXPECT_EQ(from(guesser, "/lb/" + codes_.publicCode + "/pipe-get/999998").status, 429);
+    now_ += 60'000'000;  // a minute: the whole bucket
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(from(guesser, "/lb/" + codes_.publicCode + "/pipe-get/1").status, 200) << i;
+}
+
+TEST_P(SecretBoard, FoundCodesAndRankingBoardsCostNoGuess) {
+    add("123456/5/700");
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(from("a", "/lb/" + codes_.publicCode + "/pipe-get/123456").status, 200) << i;
+    Codes ranking = service_->createBoard(uniqueBoardName());
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(from("a", "/lb/" + ranking.publicCode + "/pipe-get/" + std::to_string(i)).status, 200) << i;
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(from("a", "/lb/" + ranking.privateCode + "/delete/" + std::to_string(i)).status, 200) << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Protocol, ::testing::ValuesIn(kBackends));
+INSTANTIATE_TEST_SUITE_P(Backends, SecretBoard, ::testing::ValuesIn(kBackends));
 
 TEST(ProtocolLimits, ABoardKeepsTenThousandEntriesAndDropsTheWorst) {
     Service service(openStorage(":memory:"));
     Codes c = service.createBoard("full");
     std::string add = "/lb/" + c.privateCode + "/add/";
-    for (std::size_t i = 0; i < kMaxEntries; ++i) service.handle(add + "n" + std::to_string(i) + "/0/" + std::to_string(i));
-    ASSERT_EQ(service.handle(add + "better/0/-1").body, "OK");
+    for (std::size_t i = 0; i < kMaxEntries; ++i) service.handle(add + "n" + std::to_string(i) + "/0/" + std::to_string(i + 2));
+    ASSERT_EQ(service.handle(add + "better/0/1").body, "OK");
     auto rows = lines(service.handle("/lb/" + c.publicCode + "/pipe-seconds-asc").body);
     ASSERT_EQ(rows.size(), kMaxEntries);
     EXPECT_EQ(rows.front().substr(0, 7), "better|");
     EXPECT_EQ(rows.back().substr(0, 6), "n9998|");  // n9999, the slowest, is gone
+}
+
+TEST(ProtocolLimits, AFullSecretBoardRefusesAndKeepsEveryGift) {
+    Service service(openStorage(":memory:"));
+    Codes c = service.createBoard("gifts", secretRules());
+    std::string add = "/lb/" + c.privateCode + "/add/";
+    for (std::size_t i = 0; i < kMaxEntries; ++i) ASSERT_EQ(service.handle(add + std::to_string(1000 + i) + "/0/1").body, "OK");
+    Reply refused = service.handle(add + "777777/0/500");
+    EXPECT_EQ(refused.status, 507);
+    EXPECT_EQ(refused.body, "ERROR board full");
+    EXPECT_EQ(service.handle("/lb/" + c.publicCode + "/pipe-get/777777").body, "");
+    EXPECT_EQ(service.handle(add + "1000/0/2").body, "OK");  // a replacement fits
+    EXPECT_EQ(service.handle("/lb/" + c.privateCode + "/delete/1001").body, "OK");
+    EXPECT_EQ(service.handle(add + "777777/0/500").body, "OK");  // room again
+    EXPECT_EQ(service.storage().boards().at(0).entryCount, static_cast<std::int64_t>(kMaxEntries));
 }
 
 TEST(ProtocolBoards, ABoardNameIsMadeOnce) {
