@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "apps/tiltway-web/test_hooks.h"
@@ -47,6 +48,24 @@ class PilotoObservador : public tw::System {
   std::unique_ptr<Autopiloto> piloto_;
   tw::GameObject* seguida_ = nullptr;
   tw::Vec2 lectura_{0};
+};
+
+// The running page as a script's target, for reading only: its scene is already up and the
+// browser runs its frames.
+class PaginaLeida : public tw::ScriptTarget {
+ public:
+  explicit PaginaLeida(tw::GameRuntime& rt) : rt_(rt) {}
+  tw::GameRuntime& runtime() override { return rt_; }
+  bool startScene(std::string&) override { return true; }
+  void runFrame() override {}
+  float frameSeconds() const override { return 1 / 60.f; }
+  bool screenshot(const std::filesystem::path&, std::string& error) override {
+    error = "no screenshots from the page";
+    return false;
+  }
+
+ private:
+  tw::GameRuntime& rt_;
 };
 
 tw::GameRuntime* juego = nullptr;
@@ -101,6 +120,26 @@ EMSCRIPTEN_KEEPALIVE const float* tiltway_widget_rect(const char* name, float cs
       r[3] = rect->max.y;
     }
   return r;
+}
+
+// What the script command `print WHAT` prints (the text after "WHAT = "), e.g.
+// "field ContainerMenuPartidas TiempoFloat" or "active menuRecompesaDiaria"; the message when
+// WHAT names nothing.
+EMSCRIPTEN_KEEPALIVE const char* tiltway_print(const char* what) {
+  static std::string text;
+  static tiltway::web::PaginaLeida pagina(*juego);
+  std::ostringstream out, err;
+  tw::ScriptRunner runner(pagina, out, err);
+  const std::string pedido(what);
+  if (runner.runLine("print " + pedido) != 0) {
+    text = err.str();
+  } else {
+    text = out.str();
+    const std::string prefix = pedido + " = ";
+    if (text.rfind(prefix, 0) == 0) text = text.substr(prefix.size());
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+  }
+  return text.c_str();
 }
 
 // Starts the watching autopilot; from then on tiltway_autopilot_reading() follows the match.

@@ -2,22 +2,24 @@
 // --measure): the page's files and their gzipped sizes, the time from asking for the page to
 // the main menu on screen, and the frame rate on the main menu and in a match of track 1
 // played with device motion. Figures only: nothing is asserted.
-import {readdirSync, readFileSync} from 'node:fs';
+import {existsSync, readdirSync, statSync} from 'node:fs';
 import {join} from 'node:path';
-import {gzipSync} from 'node:zlib';
 
 import {openGame, phoneTab, serve, site, startBrowser} from './page.mjs';
 
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
-let raw = 0, packed = 0;
+// What a browser downloads of each file: its brotli twin where the build made one.
+const size = (f) => statSync(join(site, f)).size;
+let raw = 0, gz = 0, br = 0;
 for (const f of readdirSync(site).sort()) {
-  const data = readFileSync(join(site, f));
-  const gz = gzipSync(data, {level: 9}).length;
-  raw += data.length;
-  packed += gz;
-  console.log(`${f}: ${kb(data.length)}, gzipped ${kb(gz)}`);
+  if (/\.(gz|br)$/.test(f) || f === 'version') continue;
+  const [r, g, b] = [f, f + '.gz', f + '.br'].map((n) => (existsSync(join(site, n)) ? size(n) : size(f)));
+  raw += r;
+  gz += g;
+  br += b;
+  console.log(`${f}: ${kb(r)}, gzip ${kb(g)}, brotli ${kb(b)}`);
 }
-console.log(`all: ${kb(raw)}, gzipped ${kb(packed)}`);
+console.log(`all: ${kb(raw)}, gzip ${kb(gz)}, brotli ${kb(br)}`);
 
 const server = await serve(site);
 const browser = await startBrowser();

@@ -3,12 +3,12 @@
 // JavaScript calls of the game (apps/tiltway-web/test_hooks.h).
 //   TILTWAY_WEB_SITE    the built page (scripts/web's build-web/site)
 //   TILTWAY_WEB_MODULES the node_modules folder that holds puppeteer-core
-import {spawn} from 'node:child_process';
-import {readFile} from 'node:fs/promises';
-import {createServer, request} from 'node:http';
+import {createServer} from 'node:http';
 import {createRequire} from 'node:module';
-import {extname, join, resolve} from 'node:path';
+import {resolve} from 'node:path';
 import {inflateSync} from 'node:zlib';
+
+import {siteServer} from '../../apps/tiltway-web/serve.mjs';
 
 const require = createRequire(resolve(process.env.TILTWAY_WEB_MODULES || '.') + '/');
 const puppeteer = require('puppeteer-core');
@@ -18,55 +18,26 @@ export const chromiumPath = process.env.TILTWAY_CHROMIUM || '/usr/bin/chromium';
 export const G = 9.80665;
 // A phone in landscape: the size of the page and of its canvas.
 export const screen = {width: 1280, height: 720};
+// Two phones' screens held sideways, in CSS pixels with their device pixel ratios: a 20:9 and a
+// 19.5:9 phone.
+export const phones = {
+  '20:9': {width: 800, height: 360, deviceScaleFactor: 3},
+  '19.5:9': {width: 845, height: 390, deviceScaleFactor: 2.5},
+};
 
-// python3's http.server on a free loopback port, until stop().
-export async function serve(folder) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'],
-                       {stdio: ['ignore', 'pipe', 'pipe']});
-  const port = await new Promise((resolve, reject) => {
-    let text = '';
-    const timer = setTimeout(() => reject(new Error('the page server did not start: ' + text)), 10000);
-    server.stdout.on('data', (d) => {
-      text += d;
-      const m = /port (\d+)/.exec(text);
-      if (m) { clearTimeout(timer); resolve(Number(m[1])); }
-    });
-    server.on('exit', (code) => reject(new Error('the page server ended with ' + code + ': ' + text)));
-  });
-  server.stderr.resume();
-  process.on('exit', () => server.kill());  // never outlives the tests, however they end
-  return {url: `http://127.0.0.1:${port}/`, stop: () => server.kill()};
+// The page's own server (apps/tiltway-web/serve.mjs, as scripts/web --serve runs it) on a free
+// loopback port, until stop(). `options`: a leaderboard service's port (`board`, for /lb/ and
+// /time) and paths answered by the test itself (`routes`).
+export async function serve(folder, options = {}) {
+  const server = siteServer(folder, options);
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  server.unref();  // never holds the test run open
+  return {url: `http://127.0.0.1:${server.address().port}/`, stop: () => { server.closeAllConnections(); server.close(); }};
 }
-
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
 
 // The page and, under /lb/, a leaderboard service on `boardPort`, from one loopback origin, as a
 // deployment puts them behind one server.
-export async function serveWithBoard(folder, boardPort) {
-  const server = createServer((req, res) => {
-    if (req.url.startsWith('/lb/')) {
-      const ahead = request({host: '127.0.0.1', port: boardPort, path: req.url, method: req.method, headers: req.headers}, (answer) => {
-        res.writeHead(answer.statusCode, answer.headers);
-        answer.pipe(res);
-      });
-      ahead.on('error', () => { res.writeHead(502); res.end(); });
-      req.pipe(ahead);
-      return;
-    }
-    const name = req.url === '/' ? 'index.html' : req.url.slice(1).split('?')[0];
-    if (!(name in {'index.html': 1, 'tiltway.js': 1, 'tiltway.wasm': 1, 'tiltway.data': 1})) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    readFile(join(folder, name)).then((body) => {
-      res.writeHead(200, {'content-type': types[extname(name)]});
-      res.end(body);
-    }, () => { res.writeHead(404); res.end(); });
-  });
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  return {url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close()};
-}
+export const serveWithBoard = (folder, boardPort) => serve(folder, {board: boardPort});
 
 // A free loopback port, for a program that must be told one.
 export async function freePort() {
@@ -92,11 +63,12 @@ const motionSensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
 // A tab (with `settings` for the page, if given) of a phone turned into landscape (screen.orientation.angle 90) with a touch screen
 // whose motion sensors the test holds; the
 // override is on before the page loads, so the page sees a device with sensors from the start.
-export async function phoneTab(browser, settings) {
+// `shape`: the screen (one of `phones`); the page's size otherwise.
+export async function phoneTab(browser, settings, shape = screen) {
   const page = await browser.newPage();  // a browser, or one of its contexts (storage of its own)
   // A deployment's settings, as a script of its own page would set them before the game's.
   if (settings) await page.evaluateOnNewDocument((s) => { window.tiltwaySettings = s; }, settings);
-  await page.setViewport({...screen, hasTouch: true, isMobile: true, isLandscape: true});
+  await page.setViewport({...shape, hasTouch: true, isMobile: true, isLandscape: true});
   const cdp = await page.createCDPSession();
   for (const type of motionSensors)
     await cdp.send('Emulation.setSensorOverrideEnabled', {enabled: true, type, metadata: {available: true}});
@@ -104,7 +76,7 @@ export async function phoneTab(browser, settings) {
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('page error: ' + e.message));
   const tab = {
-    page, cdp, log,
+    page, cdp, log, shape,
     // The phone held so that the game reads `game` (g, screen axes: x right, y top), whichever
     // way the screen is turned: the reading a real phone would give in device axes, m/s^2.
     async tilt(game, angle) {
@@ -120,6 +92,8 @@ export async function phoneTab(browser, settings) {
     call: (name, returns, types, args) =>
       page.evaluate((n, r, t, a) => Module.ccall(n, r, t, a), name, returns, types, args),
     setting: (key) => tab.call('tiltway_setting', 'string', ['string'], [key]),
+    // What the script command `print WHAT` would print: "active NAME", "field OBJECT FIELD" ...
+    print: (what) => tab.call('tiltway_print', 'string', ['string'], [what]),
     // A widget is on screen when it has an area (menus hide by shrinking to nothing).
     shown: async (name) => {
       const [l, t, r, b] = await tab.widgetRect(name);
@@ -129,7 +103,7 @@ export async function phoneTab(browser, settings) {
       return page.evaluate((n, w, h) => {
         const p = Module.ccall('tiltway_widget_rect', 'number', ['string', 'number', 'number'], [n, w, h]);
         return Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 4));
-      }, name, screen.width, screen.height);
+      }, name, shape.width, shape.height);
     },
     // A finger on the middle of a widget, as a player touches it, once the widget holds still
     // (menus grow into place).

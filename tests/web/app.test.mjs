@@ -1,0 +1,113 @@
+// The page as a phone's app, on both phone shapes: the browser finds it installable (manifest,
+// icons, service worker), it starts and plays with its server gone, and it asks the browser to
+// keep the saved game. Run by scripts/web --test.
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {openGame, phones, phoneTab, serve, site, startBrowser} from './page.mjs';
+
+let browser, cannotStart = '';
+
+before(async () => {
+  try {
+    browser = await startBrowser();
+  } catch (e) {
+    cannotStart = 'chromium cannot start here: ' + e.message.split('\n')[0];
+    console.log('web tests skipped: ' + cannotStart);
+  }
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// The page's service worker holds this build's files and controls the page.
+const offlineReady = (tab) => tab.until('the service worker in control', () => tab.page.evaluate(async () => {
+  if (!navigator.serviceWorker.controller) return false;
+  const kept = await caches.keys();
+  return kept.length === 1 && (await (await caches.open(kept[0])).keys()).length > 0;
+}));
+
+// The width and height a PNG says it has.
+const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+
+// Installability is asked in the browser's own profile (a separate browser context is
+// incognito, which is never installable).
+test('the browser finds the page installable on both phones, with the app\'s manifest and icons', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  const server = await serve(site);
+  try {
+    for (const [name, shape] of Object.entries(phones)) {
+      const tab = await phoneTab(browser, null, shape);
+      await openGame(tab, server.url);
+      await offlineReady(tab);
+      const {installabilityErrors} = await tab.cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, [], `${name}: ${JSON.stringify(installabilityErrors)}`);
+      const {url, errors, data} = await tab.cdp.send('Page.getAppManifest');
+      assert.deepEqual(errors, [], `${name}: the manifest parses`);
+      assert.equal(url, server.url + 'manifest.webmanifest');
+      const manifest = JSON.parse(data);
+      assert.equal(manifest.name, 'Tiltway');
+      assert.equal(manifest.short_name, 'Tiltway');
+      assert.equal(manifest.display, 'fullscreen');
+      assert.equal(manifest.orientation, 'landscape');
+      assert.equal(new URL(manifest.start_url, url).href, server.url);
+      assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+      assert.equal(await tab.page.$eval('meta[name=theme-color]', (m) => m.content), manifest.theme_color);
+      for (const icon of manifest.icons) {
+        const side = Number(icon.sizes.split('x')[0]);
+        assert.deepEqual(pngSize(readFileSync(join(site, icon.src))), [side, side], icon.src);
+      }
+      assert.deepEqual(manifest.icons.map((i) => i.sizes).sort(), ['192x192', '512x512']);
+      await tab.page.close();
+    }
+  } finally {
+    server.stop();
+  }
+});
+
+// Each phone on an origin of its own (a server on its own port): the first visit leaves the
+// offline copy, then the server goes away and a reload must still start and play a match.
+for (const [name, shape] of Object.entries(phones)) {
+  test(`with the server gone, a reload starts the game and plays a match (${name} phone)`, async (t) => {
+    if (cannotStart) return t.skip(cannotStart);
+    const server = await serve(site);
+    const context = await browser.createBrowserContext();
+    try {
+      const tab = await phoneTab(context, null, shape);
+      // Counts the page's requests to keep its storage.
+      await tab.page.evaluateOnNewDocument(() => {
+        const ask = navigator.storage.persist.bind(navigator.storage);
+        navigator.storage.persist = () => {
+          localStorage.tiltwayPersistAsked = Number(localStorage.tiltwayPersistAsked || 0) + 1;
+          return ask();
+        };
+      });
+      await openGame(tab, server.url);
+      await tab.call('tiltway_returning_player', 'number', [], []);
+      await tab.until('saved', () => tab.page.evaluate(() => Module.tiltwayWrites === 0));
+      await offlineReady(tab);
+      server.stop();
+      // (A file the service worker does not keep goes to the network.)
+      assert.equal(await tab.page.evaluate(() => fetch('version').then((r) => r.status, () => 'no server')), 'no server');
+
+      await openGame(tab, server.url);
+      assert.equal(await tab.page.evaluate(() => document.getElementById('cover').style.display), '', 'the cover is up');
+      await tab.until('the tap-to-start cover', () => tab.page.evaluate(() => document.getElementById('tap').style.visibility === 'visible'));
+      await tab.page.touchscreen.tap(shape.width / 2, shape.height / 2);
+      await tab.until('the cover gone', () => tab.page.evaluate(() => document.getElementById('cover').style.display === 'none'));
+      assert.ok(await tab.page.evaluate(() => Number(localStorage.tiltwayPersistAsked || 0)) >= 1,
+                'the browser was asked to keep the saved game');
+      await tab.until('the main menu', () => tab.shown('BotonJugar'));
+      await tab.touch('BotonJugar');
+      await tab.until('the track menu', () => tab.shown('jugarB'));
+      await tab.touch('jugarB');
+      // The match runs: its clock counts.
+      await tab.until('the match clock running', async () => Number(await tab.print('field ContainerMenuPartidas TiempoFloat')) > 0.5);
+    } finally {
+      await context.close();
+      server.stop();
+    }
+  });
+}
