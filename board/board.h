@@ -285,10 +285,25 @@ struct ListenAddress {
 };
 std::optional<ListenAddress> parseListenAddress(std::string_view text);
 
-// Serves a Service over HTTP/1.1 (cpp-httplib) with a pool of worker threads.
+// How the front treats its clients. A limit of 0 means none.
+struct HttpOptions {
+    int workerThreads = 16;                  // requests answered at once; an idle connection holds none
+    std::size_t maxConnections = 10000;      // beyond it a new connection gets 503 and is closed
+    std::size_t maxConnectionsPerAddress = 256;  // beyond it 429 (behind a proxy: raise it, or 0)
+    int headerTimeoutMs = 10000;  // a request head (or a reply the client will not take) must be through in it
+    int idleTimeoutMs = 60000;    // a kept-alive connection with no request is closed after it
+    std::size_t maxHeadBytes = 8192;  // a longer request head gets 431
+    std::string corsOrigin;       // non-empty: replies carry Access-Control-Allow-Origin with it
+    LogFn log;                    // refusals and closed slow clients, one line each
+};
+
+// Serves a Service over HTTP/1.1 from one event loop (epoll): connections are read, parsed and
+// written there, requests answered by a pool of workers in the order they arrived, one at a time
+// per connection, so an idle or slow connection costs a socket and never a worker.
 class HttpServer {
 public:
-    HttpServer(Service& service, int workerThreads = 8);
+    explicit HttpServer(Service& service, HttpOptions options = {});
+    HttpServer(Service& service, int workerThreads);
     ~HttpServer();  // stops the server
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -228,7 +228,8 @@ Reply Service::handle(const Request& request) {
         if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
     }
     if (impl_->log && (write || reply.status != 200))
-        impl_->log("GET " + maskedTarget(target) + " " + std::to_string(reply.status));
+        impl_->log((request.clientAddress.empty() ? "" : std::string(request.clientAddress) + " ") + "GET " +
+                   maskedTarget(target) + " " + std::to_string(reply.status));
     return reply;
 }
 

@@ -17,8 +17,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tiltway-board serve --db FILE|postgresql://... --listen HOST:PORT [--threads N] [--quiet]\n"
-    "                           [--guesses-per-minute N]\n"
+    "usage: tiltway-board serve --db FILE|postgresql://... --listen HOST:PORT [--quiet]\n"
+    "                           [--guesses-per-minute N] [--threads N] [--max-connections N]\n"
+    "                           [--max-per-address N] [--header-timeout SECONDS]\n"
+    "                           [--idle-timeout SECONDS] [--cors-origin ORIGIN]\n"
     "       tiltway-board new-board --db DB [--secret [--max-score N] [--max-seconds N]] NAME\n"
     "       tiltway-board secret --db DB [--max-score N] [--max-seconds N] NAME   (make a board secret)\n"
     "       tiltway-board boards --db DB\n"
@@ -26,7 +28,15 @@ constexpr const char* kUsage =
     "       tiltway-board remove --db DB BOARD NAME\n"
     "       tiltway-board ban --db DB BOARD NAME      (refused on later adds; its entry removed)\n"
     "       tiltway-board unban --db DB BOARD NAME\n"
-    "       tiltway-board backup --db FILE --to FILE  (SQLite; PostgreSQL: pg_dump)\n";
+    "       tiltway-board backup --db FILE --to FILE  (SQLite; PostgreSQL: pg_dump)\n"
+    "serve's connections:\n"
+    "  --threads N            requests answered at once (default 16; idle connections hold none)\n"
+    "  --max-connections N    open connections at most, beyond them 503 (default 10000, 0: no limit)\n"
+    "  --max-per-address N    open connections of one client address at most, beyond them 429\n"
+    "                         (default 256, 0: no limit; behind a proxy every client has its address)\n"
+    "  --header-timeout S     a request head must arrive within S seconds (default 10)\n"
+    "  --idle-timeout S       a kept-alive connection without a request closes after S seconds (default 60)\n"
+    "  --cors-origin ORIGIN   replies allow a web page of ORIGIN to read them (https://game.example)\n";
 
 int usage(const std::string& why) {
     std::cerr << "tiltway-board: " << why << "\n" << kUsage;
@@ -36,7 +46,7 @@ int usage(const std::string& why) {
 struct Options {
     std::string command, db, listen, to;
     std::vector<std::string> names;
-    int threads = 8;
+    board::HttpOptions http;
     int guessesPerMinute = board::ServiceSettings{}.guessesPerMinute;
     std::optional<long long> top, maxScore, maxSeconds;
     bool quiet = false, secret = false;
@@ -82,7 +92,23 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
             if (!value(o.to)) return error = "--to needs a file", std::nullopt;
         } else if (a == "--threads") {
             if (!whole(n, 1, 4096)) return error = "--threads needs a number", std::nullopt;
-            o.threads = static_cast<int>(*n);
+            o.http.workerThreads = static_cast<int>(*n);
+        } else if (a == "--max-connections") {
+            if (!whole(n, 0, 1000000)) return error = "--max-connections needs a number", std::nullopt;
+            o.http.maxConnections = static_cast<std::size_t>(*n);
+        } else if (a == "--max-per-address") {
+            if (!whole(n, 0, 1000000)) return error = "--max-per-address needs a number", std::nullopt;
+            o.http.maxConnectionsPerAddress = static_cast<std::size_t>(*n);
+        } else if (a == "--header-timeout") {
+            if (!whole(n, 1, 3600)) return error = "--header-timeout needs a number of seconds", std::nullopt;
+            o.http.headerTimeoutMs = static_cast<int>(*n * 1000);
+        } else if (a == "--idle-timeout") {
+            if (!whole(n, 1, 86400)) return error = "--idle-timeout needs a number of seconds", std::nullopt;
+            o.http.idleTimeoutMs = static_cast<int>(*n * 1000);
+        } else if (a == "--cors-origin") {
+            if (!value(o.http.corsOrigin) || o.http.corsOrigin.empty() ||
+                o.http.corsOrigin.find_first_of("\r\n") != std::string::npos)
+                return error = "--cors-origin needs an origin", std::nullopt;
         } else if (a == "--guesses-per-minute") {
             if (!whole(n, 1, 1000000)) return error = "--guesses-per-minute needs a number", std::nullopt;
             o.guessesPerMinute = static_cast<int>(*n);
@@ -124,8 +150,11 @@ int serve(const Options& opts) {
     if (!address) return usage("--listen needs HOST:PORT");
     board::ServiceSettings settings;
     settings.guessesPerMinute = opts.guessesPerMinute;
-    board::Service service(board::openStorage(opts.db), opts.quiet ? board::LogFn{} : board::LogFn(logLine), {}, settings);
-    board::HttpServer server(service, opts.threads);
+    board::LogFn log = opts.quiet ? board::LogFn{} : board::LogFn(logLine);
+    board::Service service(board::openStorage(opts.db), log, {}, settings);
+    board::HttpOptions http = opts.http;
+    http.log = log;
+    board::HttpServer server(service, http);
     int port = server.bind(*address);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
