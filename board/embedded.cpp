@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "board/detail/json_file.h"
 #include "board/detail/reopening_storage.h"
+#include "board/detail/sql.h"
 
 namespace board {
 namespace {
@@ -150,6 +151,7 @@ std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& d
         listed.push_back(spec);
     }
     if (madeCodes && !inMemory) {
+        detail::makeOwnerOnlyFolders(dataDir);
         try {
             writeKeptCodes(dataDir / kCodesFile, m.boards);
         } catch (const Error& e) {  // the boards work this run; the next one makes new pairs

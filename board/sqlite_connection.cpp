@@ -295,21 +295,26 @@ private:
     std::array<sqlite3_stmt*, static_cast<int>(Stmt::Count_)> stmts_{};
 };
 
-// Folders made for the file are owner-only, and so is the file (SQLite gives its WAL and
-// shared-memory files the database file's mode).
-void makeOwnerOnly(const std::filesystem::path& file) {
+}  // namespace
+
+void makeOwnerOnlyFolders(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     std::vector<fs::path> made;
-    for (fs::path p = file.parent_path(); !p.empty() && !fs::exists(p); p = p.parent_path()) {
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
         made.push_back(p);
         if (p == p.parent_path()) break;
     }
     for (auto it = made.rbegin(); it != made.rend(); ++it) ::mkdir(it->c_str(), 0700);
+}
+
+// Folders made for the file are owner-only, and so is the file (SQLite gives its WAL and
+// shared-memory files the database file's mode).
+static void makeOwnerOnly(const std::filesystem::path& file) {
+    makeOwnerOnlyFolders(file.parent_path());
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
 }
-
-}  // namespace
 
 ConnectionFactory sqliteConnections(const std::string& file, bool inMemory) {
     if (!inMemory) makeOwnerOnly(file);

@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include "board_fixture.h"
+#include "tests/engine/store/small_disk.h"
 
 namespace board::testing {
 namespace {
@@ -149,6 +150,67 @@ TEST(EmbeddedService, DamagedFilesAreSetAsideAndTheServiceStartsAfresh) {
     EXPECT_NE(log.find("set aside"), std::string::npos) << log;
     EXPECT_NE(log.find("new codes"), std::string::npos) << log;
     EXPECT_EQ(log.find(c->privateCode), std::string::npos) << log;
+}
+
+std::uint32_t modeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 07777u;
+}
+
+TEST(EmbeddedService, ItsDatabaseFilesAreOwnerOnly) {
+    TempDir dir;
+    auto data = dir.path / "data";
+    {
+        auto svc = EmbeddedService::start(data, gameBoards());
+        EXPECT_EQ(get(*svc, svc->codes("ranking-01")->privateCode + "/add/1/1/9/A"), "OK");
+        EXPECT_EQ(modeOf(data), 0700u);
+        for (const char* f : {"leaderboard.db", "leaderboard.db-wal", "leaderboard.db-shm", "leaderboard-codes.json"})
+            EXPECT_EQ(modeOf(data / f), 0600u) << f;
+    }
+    // An earlier version left it readable by others.
+    std::filesystem::permissions(data / EmbeddedService::kDatabaseFile, std::filesystem::perms(0644));
+    auto svc = EmbeddedService::start(data, gameBoards());
+    EXPECT_EQ(modeOf(data / EmbeddedService::kDatabaseFile), 0600u);
+    EXPECT_EQ(get(*svc, svc->codes("ranking-01")->publicCode + "/pipe-seconds-asc").substr(0, 6), "1|1|9|");
+}
+
+// A full disk at start is no reason to set the database aside: it stays as it is, the boards
+// answer with errors, and they are back with every entry once there is room again.
+TEST(EmbeddedService, AFullDiskAtStartKeepsTheDatabaseAndTheBoardsComeBack) {
+    TempDir dir;
+    tw::testing::SmallDisk disk(dir.path / "disk", "size=1m");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    auto data = dir.path / "disk" / "data";
+    Codes r1, gifts;
+    {
+        auto svc = EmbeddedService::start(data, gameBoards());
+        r1 = *svc->codes("ranking-01");
+        gifts = *svc->codes("gift-codes");
+        ASSERT_EQ(get(*svc, r1.privateCode + "/add/77/77/95/Ana"), "OK");
+        ASSERT_EQ(get(*svc, gifts.privateCode + "/add/123456/5/700"), "OK");
+    }
+    std::string before;
+    {
+        std::ifstream in(data / EmbeddedService::kDatabaseFile, std::ios::binary);
+        before.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_TRUE(disk.fill());
+    std::string log;
+    auto svc = EmbeddedService::start(data, gameBoards(), [&](const std::string& l) { log += l + "\n"; });
+    EXPECT_EQ(svc->codes("ranking-01")->publicCode, r1.publicCode);  // the kept pairs
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(get(*svc, r1.publicCode + "/pipe-seconds-asc").substr(0, 5), "ERROR") << i;
+    for (const auto& f : std::filesystem::directory_iterator(data))
+        EXPECT_EQ(f.path().filename().string().find("corrupt"), std::string::npos) << f.path();
+    EXPECT_NE(log.find("kept as it is"), std::string::npos) << log;
+    {
+        std::ifstream in(data / EmbeddedService::kDatabaseFile, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    }
+    disk.free();
+    EXPECT_EQ(get(*svc, r1.publicCode + "/pipe-seconds-asc").substr(0, 13), "77|77|95|Ana|");
+    EXPECT_EQ(get(*svc, gifts.publicCode + "/pipe-get/123456").substr(0, 13), "123456|5|700|");
+    EXPECT_EQ(get(*svc, r1.privateCode + "/add/78/78/90/Bo"), "OK");
+    EXPECT_NE(log.find("can be used again"), std::string::npos) << log;
 }
 
 TEST(EmbeddedService, ABrokenBoardListIsAnError) {

@@ -1,6 +1,7 @@
 // The settings store against damaged files and hostile surroundings: a full disk at start, a
 // read-only folder, files it cannot use as its own. Progress that was saved is never lost.
 #include "engine/store/store.h"
+#include "tests/engine/store/small_disk.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using tw::SettingsStore;
+using tw::testing::SmallDisk;
 
 namespace {
 
@@ -32,57 +34,6 @@ void writeGoodGame(const fs::path& file) {
     s->setInt("MdesBlo", 9);
     ASSERT_TRUE(s->save());
 }
-
-// A small tmpfs of our own, mounted for the test and unmounted whatever happens (also when an
-// assertion ends the test early). Only root can mount: others skip.
-class SmallDisk {
-public:
-    explicit SmallDisk(const fs::path& where, const char* size = "size=256k") : where_(where) {
-        fs::create_directories(where_);
-        if (geteuid() != 0) {
-            why_ = "needs root to mount a small tmpfs";
-            return;
-        }
-        if (::mount("tw-store-test", where_.c_str(), "tmpfs", 0, size) != 0) {
-            why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-            return;
-        }
-        mounted_ = true;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-
-    // Fills every free byte with one file; false if the disk did not fill up.
-    bool fill() {
-        std::FILE* f = std::fopen((where_ / "filler").c_str(), "wb");
-        if (!f) return false;
-        std::vector<char> block(4096, 'x');
-        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
-        }
-        std::fclose(f);
-        // Nothing more fits, not even a small file.
-        std::FILE* probe = std::fopen((where_ / "probe").c_str(), "wb");
-        bool full = !probe || std::fputc('x', probe) == EOF || std::fflush(probe) != 0;
-        if (probe) std::fclose(probe);
-        fs::remove(where_ / "probe");
-        return full;
-    }
-    void free() { fs::remove(where_ / "filler"); }
-    bool remount(bool readOnly) {
-        return ::mount("tw-store-test", where_.c_str(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
-    }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 class StoreFaults : public ::testing::Test {
 protected:
