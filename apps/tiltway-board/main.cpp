@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,13 +201,17 @@ board::BoardInfo boardNamed(board::Storage& storage, const std::string& name) {
 
 // The operator's commands on the database; an exit code.
 int operate(const Options& o) {
-    static const std::set<std::string> kCommands = {"new-board", "secret", "boards", "entries", "remove", "ban", "unban", "backup"};
-    if (!kCommands.contains(o.command)) return usage("unknown command " + o.command);
-    auto needs = [&](std::size_t n, const char* what) {
-        return o.names.size() == n ? std::optional<int>{} : std::optional<int>{usage(o.command + " needs " + what)};
+    // What each command takes besides --db, checked before the database is opened.
+    static const std::map<std::string, std::pair<std::size_t, const char*>> kCommands = {
+        {"new-board", {1, "a NAME"}}, {"secret", {1, "a NAME"}},          {"boards", {0, "no NAME"}},
+        {"entries", {1, "a BOARD"}},  {"remove", {2, "a BOARD and a NAME"}}, {"ban", {2, "a BOARD and a NAME"}},
+        {"unban", {2, "a BOARD and a NAME"}}, {"backup", {0, "--to FILE and no NAME"}},
     };
+    auto known = kCommands.find(o.command);
+    if (known == kCommands.end()) return usage("unknown command " + o.command);
+    if (o.names.size() != known->second.first) return usage(o.command + " needs " + known->second.second);
+    if (o.command == "backup" && o.to.empty()) return usage("backup needs --to FILE");
     if (o.command == "new-board") {
-        if (auto bad = needs(1, "a NAME")) return *bad;
         if (!o.secret && (o.maxScore || o.maxSeconds)) return usage("--max-score and --max-seconds go with --secret");
         board::Service service(board::openStorage(o.db));
         auto codes = service.createBoard(o.names[0], o.secret ? rulesOf(o) : board::BoardRules{});
@@ -216,26 +220,22 @@ int operate(const Options& o) {
     }
     auto storage = board::openStorage(o.db);
     if (o.command == "boards") {
-        if (auto bad = needs(0, "no NAME")) return *bad;
         for (const auto& b : storage->boards()) std::cout << b.name << "\t" << b.entryCount << "\t" << describe(b.rules) << "\n";
         return 0;
     }
     if (o.command == "secret") {
-        if (auto bad = needs(1, "a NAME")) return *bad;
         boardNamed(*storage, o.names[0]);
         storage->setRules(o.names[0], rulesOf(o));
         std::cout << o.names[0] << " is " << describe(rulesOf(o)) << "\n";
         return 0;
     }
     if (o.command == "entries") {
-        if (auto bad = needs(1, "a BOARD")) return *bad;
         auto entries = storage->entries(boardNamed(*storage, o.names[0]).id, board::Order::SecondsAscending);
         std::size_t n = o.top ? std::min<std::size_t>(entries.size(), static_cast<std::size_t>(*o.top)) : entries.size();
         for (std::size_t i = 0; i < n; ++i) std::cout << board::pipeLine(entries[i], static_cast<std::int64_t>(i));
         return 0;
     }
     if (o.command == "remove" || o.command == "ban" || o.command == "unban") {
-        if (auto bad = needs(2, "a BOARD and a NAME")) return *bad;
         std::int64_t id = boardNamed(*storage, o.names[0]).id;
         const std::string& name = o.names[1];
         if (o.command == "remove") {
@@ -257,8 +257,6 @@ int operate(const Options& o) {
         return 0;
     }
     if (o.command == "backup") {
-        if (auto bad = needs(0, "--to FILE and no NAME")) return *bad;
-        if (o.to.empty()) return usage("backup needs --to FILE");
         storage->backup(o.to);
         std::cout << "backed up into " << o.to << "\n";
         return 0;

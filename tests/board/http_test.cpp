@@ -64,6 +64,32 @@ TEST_F(OverHttp, OneConnectionServesManyRequests) {
     EXPECT_EQ(std::count(read->body.begin(), read->body.end(), '\n'), 20);
 }
 
+// A guesser on a real connection: the front hands the peer's address to the limit, and the
+// refusal carries Retry-After.
+TEST_F(OverHttp, AGuessingLoopGets429WithRetryAfter) {
+    Codes gifts = service_.createBoard("gift-codes", secretRules());
+    httplib::Client client("127.0.0.1", port_);
+    ASSERT_EQ(client.Get(("/lb/" + gifts.privateCode + "/add/123456/5/700").c_str())->body, "OK");
+    EXPECT_EQ(client.Get(("/lb/" + gifts.publicCode + "/pipe-seconds-asc").c_str())->status, 403);
+    int guesses = 0;
+    int status = 0;
+    std::string retryAfterText;
+    // The bucket refills while the loop runs (one guess per 2 s): a slow machine needs a few more.
+    for (; guesses < 1000; ++guesses) {
+        auto r = client.Get(("/lb/" + gifts.publicCode + "/pipe-get/" + std::to_string(200000 + guesses)).c_str());
+        ASSERT_TRUE(r);
+        status = r->status;
+        retryAfterText = r->get_header_value("Retry-After");
+        if (status != 200) break;
+        EXPECT_EQ(r->body, "");
+    }
+    EXPECT_GE(guesses, ServiceSettings{}.guessesPerMinute);
+    EXPECT_EQ(status, 429);
+    int retryAfter = std::atoi(retryAfterText.c_str());
+    EXPECT_GE(retryAfter, 1);
+    EXPECT_LE(retryAfter, 2);
+}
+
 TEST_F(OverHttp, APortInUseIsRefusedWithAnError) {
     Service other(openStorage(":memory:"));
     HttpServer second(other, 1);

@@ -73,6 +73,13 @@ PostgresServer::~PostgresServer() {
     if (!dir_.empty() && running_) fs::remove_all(dir_, ec);
 }
 
+bool PostgresServer::restart() {
+    if (!running_) return false;
+    running_ = run({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-m", "fast", "-w", "-t", "60", "-l",
+                    (dir_ / "server.log").string(), "restart"});
+    return running_;
+}
+
 std::string PostgresServer::url() const { return "postgresql:///postgres?host=" + dir_.string() + "&user=postgres"; }
 
 // Runs a server program (as "postgres" when we are root), its output appended to dir/log.

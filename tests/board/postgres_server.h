@@ -22,6 +22,9 @@ public:
     const std::string& whyNot() const { return whyNot_; }
     // "postgresql:///postgres?host=FOLDER&user=postgres"
     std::string url() const;
+    // Stops the server (ending every connection to it) and starts it again; false when it did not
+    // come back.
+    bool restart();
 
 private:
     bool run(const std::vector<std::string>& argv);
