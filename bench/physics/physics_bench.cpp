@@ -1,4 +1,5 @@
-// One physics step of a match: the ball on a 31-piece track that the player keeps turning.
+// One physics step of a match: the ball on a 31-piece track that the player keeps turning, and
+// on a thousand-piece one.
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +18,14 @@ struct Match {
   GameObject* root = nullptr;
   GameObject* ball = nullptr;
 
-  Match() {
+  // A straight track of `pieces` around the ball; grouped, the pieces are one body.
+  explicit Match(int pieces = 31, bool grouped = false) {
     Scene& scene = engine.scene();
     root = &scene.create("Mapa");
-    for (int i = 0; i < 31; ++i) {
+    if (grouped) root->addComponent<ColliderGroup>();
+    for (int i = 0; i < pieces; ++i) {
       GameObject& piece = scene.create("Pieza" + std::to_string(i), &root->transform());
-      piece.transform().setLocalPosition({0, 0, 3.f * (i - 15)});
+      piece.transform().setLocalPosition({0, 0, 3.f * (i - pieces / 2)});
       piece.addComponent<BoxCollider>().size = {6, 0.3f, 3};
     }
     ball = &scene.create("Bola");
@@ -51,6 +54,15 @@ void BM_StepBallOnTrack(benchmark::State& state) {
   state.SetLabel(turn ? "track turned every step" : "track at rest");
 }
 BENCHMARK(BM_StepBallOnTrack)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The same turned track at a shared code's length: pieces on their own, or one ColliderGroup.
+void BM_StepLongTrack(benchmark::State& state) {
+  Match match(static_cast<int>(state.range(0)), state.range(1) != 0);
+  int n = 0;
+  for (auto _ : state) match.step(true, n++);
+  state.SetLabel(state.range(1) ? "one body" : "a body per piece");
+}
+BENCHMARK(BM_StepLongTrack)->Args({31, 0})->Args({31, 1})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame at 60 Hz (physics steps 5 frames in 6) with the track turned.
 void BM_FrameBallOnTrack(benchmark::State& state) {

@@ -88,6 +88,18 @@ void Collider::onDetach() {
   if (world_) world_->remove(*this);
 }
 
+ColliderGroup::~ColliderGroup() {
+  if (world_) world_->remove(*this);
+}
+
+void ColliderGroup::onAttach() {
+  if (auto* w = PhysicsWorld::stateOf(engine())) w->add(*this);
+}
+
+void ColliderGroup::onDetach() {
+  if (world_) world_->remove(*this);
+}
+
 void BoxCollider::describe(Fields& f) {
   Collider::describe(f);
   f.field("size", size);
@@ -102,6 +114,7 @@ void registerPhysics(Engine& engine) {
   engine.components().add<Rigidbody>();
   engine.components().add<BoxCollider>();
   engine.components().add<SphereCollider>();
+  engine.components().add<ColliderGroup>();
 }
 
 }  // namespace tw

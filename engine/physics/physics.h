@@ -18,6 +18,13 @@
 //   joined, left or changed shape).
 // - A kinematic Rigidbody's colliders follow their transforms like scenery, but they count as
 //   having a body for trigger events.
+// - A ColliderGroup makes the scenery below its object one body: every solid collider on its
+//   object and below it (down to the next Rigidbody or ColliderGroup) that has no Rigidbody is a
+//   part of one kinematic body that follows the group's object, so a long track turned as a
+//   whole costs the step one moving body, not one per piece. A part that moves within the
+//   group (against the group's object) is re-placed at the next step; such motion carries
+//   nothing. Parts share the friction and bounciness of the group's first part: a collider
+//   whose values differ stays on its own. Triggers always stay on their own.
 // - A trigger collider never pushes anything; it reports enter and exit to every enabled
 //   Behaviour of both objects of the pair, after the step, in the order they happened. A pair
 //   reports only when at least one of the two colliders has a Rigidbody (dynamic or kinematic).
@@ -43,6 +50,7 @@ namespace physics_detail {
 class WorldState;
 struct BodyEntry;
 struct ColliderEntry;
+struct GroupEntry;
 }  // namespace physics_detail
 
 class Collider;
@@ -89,6 +97,25 @@ class Rigidbody : public ComponentOf<Rigidbody, Component> {
   Vec3 pendingForce_{0};
   physics_detail::WorldState* world_ = nullptr;
   physics_detail::BodyEntry* entry_ = nullptr;
+};
+
+// Joins the scenery colliders below its object into one body (see the notes at the top).
+class ColliderGroup : public ComponentOf<ColliderGroup, Component> {
+ public:
+  static constexpr std::string_view kTypeName = "ColliderGroup";
+
+  ColliderGroup() = default;
+  ColliderGroup(const ColliderGroup& other) : ComponentOf(other) {}  // the copy has no body yet
+  ColliderGroup& operator=(const ColliderGroup&) = delete;
+  ~ColliderGroup() override;
+
+  void onAttach() override;
+  void onDetach() override;
+
+ private:
+  friend class physics_detail::WorldState;
+  physics_detail::WorldState* world_ = nullptr;
+  physics_detail::GroupEntry* entry_ = nullptr;
 };
 
 // What the world needs to know of a collider's shape, in its object's own space (before the
@@ -188,6 +215,7 @@ class PhysicsWorld : public System {
  private:
   friend class Rigidbody;
   friend class Collider;
+  friend class ColliderGroup;
   // The components join the world of their engine through this.
   static physics_detail::WorldState* stateOf(Engine& engine);
   Engine& engine_;

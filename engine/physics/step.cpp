@@ -36,25 +36,28 @@ void WorldState::step(float dt) {
 // Taking real motion for a jump costs one step without carrying; the other way round would
 // fling the ball.
 void WorldState::judgeSceneryMotion() {
-  for (auto& c : colliders_) {
-    if (c->role != Role::Alone) continue;
-    btRigidBody& o = *c->object;
-    const btTransform& from = o.getInterpolationWorldTransform();
-    const btTransform& to = o.getWorldTransform();
-    // The reference fades by half a step, so a reversal (two frames that cancel within one
-    // step) or two steps in one frame do not make the next step look like a jump.
-    c->lastMove *= 0.5f;
-    c->lastTurn *= 0.5f;
-    if (from == to) continue;
-    const float move = (to.getOrigin() - from.getOrigin()).length();
-    const float turn = from.getRotation().angleShortestPath(to.getRotation());
-    const bool jump = move > kMaxMove || turn > kMaxTurn || move > kGrowth * c->lastMove + kSmoothMove ||
-                      turn > kGrowth * c->lastTurn + kSmoothTurn;
-    if (jump) o.setInterpolationWorldTransform(to);
-    // Motion that keeps going at the pace of a jump is motion from the next step on.
-    c->lastMove = std::max(c->lastMove, move);
-    c->lastTurn = std::max(c->lastTurn, turn);
-  }
+  for (auto& c : colliders_)
+    if (c->role == Role::Alone) judgeMotion(*c->object, c->motion);
+  for (auto& g : groups_)
+    if (g->inWorld) judgeMotion(*g->object, g->motion);
+}
+
+void WorldState::judgeMotion(btRigidBody& o, MotionMemory& m) {
+  const btTransform& from = o.getInterpolationWorldTransform();
+  const btTransform& to = o.getWorldTransform();
+  // The reference fades by half a step, so a reversal (two frames that cancel within one
+  // step) or two steps in one frame do not make the next step look like a jump.
+  m.lastMove *= 0.5f;
+  m.lastTurn *= 0.5f;
+  if (from == to) return;
+  const float move = (to.getOrigin() - from.getOrigin()).length();
+  const float turn = from.getRotation().angleShortestPath(to.getRotation());
+  const bool jump = move > kMaxMove || turn > kMaxTurn || move > kGrowth * m.lastMove + kSmoothMove ||
+                    turn > kGrowth * m.lastTurn + kSmoothTurn;
+  if (jump) o.setInterpolationWorldTransform(to);
+  // Motion that keeps going at the pace of a jump is motion from the next step on.
+  m.lastMove = std::max(m.lastMove, move);
+  m.lastTurn = std::max(m.lastTurn, turn);
 }
 
 // Drag scales the velocity of the step, gravity and forces included, by 1 / (1 + drag * dt).

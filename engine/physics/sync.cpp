@@ -50,20 +50,13 @@ float volumeOf(const ShapeKey& key) {
   return 8.f * key.dims.x * key.dims.y * key.dims.z;
 }
 
-struct Pose {
-  Vec3 position;
-  Quat rotation;
-};
+}  // namespace
 
 Pose colliderPose(const ColliderEntry& c) {
   const Transform& t = c.collider->transform();
   const Quat r = t.rotation();
   return {t.position() + r * c.key.offset, r};
 }
-
-btTransform toBtPose(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
-
-}  // namespace
 
 void WorldState::prepare() {
   if (ownersDirty_) resolveOwners();
@@ -75,13 +68,17 @@ void WorldState::prepare() {
     if (b->inWorld) syncBodySettings(*b);
   for (auto& c : colliders_)
     if (c->role == Role::Alone) followTransform(*c);
+  for (auto& g : groups_) followGroup(*g);
 }
 
 void WorldState::resolveOwners() {
   for (auto& c : colliders_) {
     c->owner = nullptr;
-    for (GameObject* o = &c->collider->gameObject(); o && !c->owner; o = o->parent())
+    c->group = nullptr;
+    for (GameObject* o = &c->collider->gameObject(); o && !c->owner; o = o->parent()) {
+      if (auto* g = o->getComponent<ColliderGroup>(); g && !c->group) c->group = g->entry_;
       if (auto* rb = o->getComponent<Rigidbody>()) c->owner = rb->entry_;
+    }
   }
   ownersDirty_ = false;
 }
@@ -121,12 +118,19 @@ void WorldState::reconcileBody(BodyEntry& b) {
 void WorldState::reconcileCollider(ColliderEntry& c) {
   const Collider& col = *c.collider;
   Role want = Role::Off;
-  if (col.enabled && col.gameObject().activeInHierarchy())
-    want = (c.owner && c.owner->body && !col.isTrigger) ? Role::Part : Role::Alone;
+  if (col.enabled && col.gameObject().activeInHierarchy()) {
+    if (c.owner && c.owner->body && !col.isTrigger)
+      want = Role::Part;
+    else if (canJoin(c))
+      want = Role::Grouped;
+    else
+      want = Role::Alone;
+  }
   const ShapeKey key = want == Role::Off ? c.key : shapeKeyOf(col);
   BodyEntry* wantOwner = want == Role::Off ? nullptr : c.owner;
-  const bool same = want == c.role && wantOwner == c.placedOwner && col.isTrigger == c.placedTrigger &&
-                    key == c.key && (want == Role::Off || c.shape);
+  GroupEntry* wantGroup = want == Role::Grouped ? c.group : nullptr;
+  const bool same = want == c.role && wantOwner == c.placedOwner && wantGroup == c.placedGroup &&
+                    col.isTrigger == c.placedTrigger && key == c.key && (want == Role::Off || c.shape);
   if (same) {
     if (want == Role::Alone) {
       c.object->setFriction(col.friction);
@@ -150,6 +154,10 @@ void WorldState::place(ColliderEntry& c, Role role) {
   c.role = role;
   c.placedOwner = c.owner;
   c.placedTrigger = col.isTrigger;
+  if (role == Role::Grouped) {
+    joinGroup(c);
+    return;
+  }
   if (role == Role::Part) {
     c.placedOwner->parts.push_back(&c);
     removeBodyFromWorld(*c.placedOwner);
@@ -173,7 +181,7 @@ void WorldState::place(ColliderEntry& c, Role role) {
   const btTransform pose = toBtPose(colliderPose(c));
   c.object->setWorldTransform(pose);
   c.object->setInterpolationWorldTransform(pose);
-  c.lastMove = c.lastTurn = 0;
+  c.motion = {};
   world_.addRigidBody(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
@@ -182,6 +190,8 @@ void WorldState::unplace(ColliderEntry& c) {
   // Pairs it was in end at the next step, when it is no longer found in them.
   if (c.role == Role::Alone) {
     world_.removeRigidBody(c.object.get());
+  } else if (c.role == Role::Grouped) {
+    leaveGroup(c);
   } else {
     BodyEntry& owner = *c.placedOwner;
     // Out of Bullet's sight until rebuilt, so the compound never holds a shape that is gone.

@@ -62,7 +62,7 @@ ColliderEntry* WorldState::colliderOf(const btCollisionObject& o, int childIndex
   const auto* tag = static_cast<const ObjectTag*>(o.getUserPointer());
   if (!tag) return nullptr;
   if (tag->collider) return tag->collider;
-  const auto& parts = tag->body->parts;
+  const auto& parts = tag->group ? tag->group->parts : tag->body->parts;
   if (parts.empty()) return nullptr;
   return childIndex >= 0 && static_cast<std::size_t>(childIndex) < parts.size() ? parts[childIndex] : parts.front();
 }

@@ -43,10 +43,13 @@ WorldState::WorldState(Engine& engine) : engine_(engine) {
   for (auto& root : engine_.scene().roots()) {
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
+    std::vector<ColliderGroup*> groups;
     root->getComponentsInChildren(bodies);
     root->getComponentsInChildren(colliders);
+    root->getComponentsInChildren(groups);
     for (auto* rb : bodies) add(*rb);
     for (auto* c : colliders) add(*c);
+    for (auto* g : groups) add(*g);
   }
 }
 
@@ -60,6 +63,11 @@ WorldState::~WorldState() {
     removeBodyFromWorld(*b);
     b->rb->world_ = nullptr;
     b->rb->entry_ = nullptr;
+  }
+  for (auto& g : groups_) {
+    if (g->inWorld) world_.removeRigidBody(g->object.get());
+    g->group->world_ = nullptr;
+    g->group->entry_ = nullptr;
   }
 }
 
@@ -110,6 +118,31 @@ void WorldState::remove(Collider& c) {
   c.world_ = nullptr;
   c.entry_ = nullptr;
   std::erase_if(colliders_, [e](const auto& x) { return x.get() == e; });
+}
+
+void WorldState::add(ColliderGroup& g) {
+  if (g.world_) return;
+  auto entry = std::make_unique<GroupEntry>();
+  entry->group = &g;
+  entry->tag.group = entry.get();
+  g.world_ = this;
+  g.entry_ = entry.get();
+  groups_.push_back(std::move(entry));
+  ownersDirty_ = true;
+}
+
+void WorldState::remove(ColliderGroup& g) {
+  GroupEntry* e = g.entry_;
+  if (!e) return;
+  // Its parts go back to being scenery of their own at the next step.
+  for (ColliderEntry* part : std::vector<ColliderEntry*>(e->parts)) unplace(*part);
+  for (auto& c : colliders_)
+    if (c->group == e) c->group = nullptr;
+  if (e->inWorld) world_.removeRigidBody(e->object.get());
+  g.world_ = nullptr;
+  g.entry_ = nullptr;
+  std::erase_if(groups_, [e](const auto& x) { return x.get() == e; });
+  ownersDirty_ = true;
 }
 
 void WorldState::applyVelocity(Rigidbody& rb) {

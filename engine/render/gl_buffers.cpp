@@ -45,6 +45,16 @@ const GpuMesh* MeshLibrary::get(const std::string& name) {
 const GpuMesh* MeshLibrary::upload(const std::string& name, const MeshData& data) {
   auto mesh = std::make_unique<GpuMesh>();
   mesh->subMeshes = data.subMeshes;
+  if (!data.vertices.empty()) {
+    glm::vec3 lo = data.vertices.front().position, hi = lo;
+    for (const Vertex& v : data.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    mesh->boundsCentre = (lo + hi) * 0.5f;
+    for (const Vertex& v : data.vertices)
+      mesh->boundsRadius = std::max(mesh->boundsRadius, glm::length(v.position - mesh->boundsCentre));
+  }
   glGenVertexArrays(1, &mesh->vao);
   glGenBuffers(1, &mesh->vbo);
   glGenBuffers(1, &mesh->ebo);

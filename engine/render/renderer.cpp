@@ -2,7 +2,9 @@
 // and material (one instanced call per group), then sprites and see-through meshes farthest
 // first. Nothing is generated per frame beyond the instance data.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <tuple>
 
@@ -49,9 +51,34 @@ struct CameraView {
   const Camera* camera;
   Vec3 position, right, up, forward;
   Mat4 viewProjection;
+  std::array<glm::vec4, 6> planes;  // of the view's volume, pointing in, from viewProjection
+  float fogEnd = 0;                  // past this distance the fog leaves nothing to see
   Sky sky;
   Vec3 fogColor;
 };
+
+// The six planes of a projection's clip volume (left, right, bottom, top, near, far), each
+// normalised so that a point's distance to it is plane . (point, 1).
+std::array<glm::vec4, 6> clipPlanes(const Mat4& m) {
+  const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  std::array<glm::vec4, 6> planes{row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+  for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+  return planes;
+}
+
+bool outsideView(const CameraView& view, const GpuMesh& mesh, const Mat4& model) {
+  const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh.boundsCentre, 1));
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  const float radius = mesh.boundsRadius * scale;
+  if (glm::length(centre - view.position) - radius > view.fogEnd) return true;
+  for (const glm::vec4& p : view.planes)
+    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+  return false;
+}
 
 // One camera's share of a frame, worked out before anything is drawn.
 struct PreparedView {
@@ -144,6 +171,7 @@ struct Renderer::Impl {
     Mat4 model = mr.transform().localToWorld();
     float det = glm::determinant(glm::mat3(model));
     if (std::abs(det) < 1e-12f) return;  // scaled to nothing
+    if (outsideView(view, *mesh, model)) return;  // a long track's pieces behind or far away
     for (std::uint32_t i = 0; i < mesh->subMeshes.size(); ++i) {
       const Material* m = mr.materials.empty() ? nullptr : mr.materials[std::min<std::size_t>(i, mr.materials.size() - 1)];
       DrawItem item;
@@ -307,7 +335,11 @@ struct Renderer::Impl {
     const Transform& t = cam.transform();
     CameraView v{&cam, t.position(), t.right(), t.up(), t.forward(),
                  cam.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * cam.viewMatrix(),
-                 look.scene.sky("day"), {}};
+                 {}, 0, look.scene.sky("day"), {}};
+    v.planes = clipPlanes(v.viewProjection);
+    // The fog is 1 - 2^(-(d * density)^2 / ln 2): from here on it is within 1/1000 of its colour.
+    const float density = look.scene.fogDensity;
+    v.fogEnd = density > 0 ? 2.63f / density : std::numeric_limits<float>::infinity();
     if (cam.skyColors.size() >= 3) v.sky = Sky{cam.skyColors[0], cam.skyColors[1], cam.skyColors[2]};
     v.fogColor = rgb(cam.clearFlags == "color" ? cam.backgroundColor : v.sky.horizon);
     return v;

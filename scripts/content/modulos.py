@@ -342,6 +342,9 @@ def salida():
     # piece turns its +Z to -X, and every piece after it follows. Its centre line passes under
     # the ball's drop point (0, 1, 1).
     raiz = grupo("Raiz", [grupo("Salida", [piezas], pos=(0, 0, 1), rot=(0, -90, 0))])
+    # Every piece of the track hangs under Raiz and turns with it: one body for the physics,
+    # however long the track.
+    raiz["components"] = [{"type": "ColliderGroup"}]
     return {"name": "Modulo13", "children": [raiz], RUTA: ruta([(0, 0, 0, 0)])}
 
 

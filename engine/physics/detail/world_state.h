@@ -12,13 +12,26 @@
 
 namespace tw::physics_detail {
 
+struct Pose {
+  Vec3 position{0};
+  Quat rotation{1, 0, 0, 0};
+};
+
 // What a Bullet object stands for; its user pointer points here.
 struct ObjectTag {
   ColliderEntry* collider = nullptr;  // a collider of its own (scenery, kinematic or trigger)
   BodyEntry* body = nullptr;          // a dynamic body made of its solid colliders
+  GroupEntry* group = nullptr;        // the scenery of a ColliderGroup, as one kinematic body
 };
 
-enum class Role { Off, Alone, Part };  // not taking part / own Bullet object / part of a body
+// Not taking part / own Bullet object / part of a dynamic body / part of a group's body
+enum class Role { Off, Alone, Part, Grouped };
+
+// How a kinematic object moved in the last step that was motion, not a jump.
+struct MotionMemory {
+  float lastMove = 0;
+  float lastTurn = 0;
+};
 
 // The size and placement of a collider's Bullet shape; a change rebuilds the shape.
 struct ShapeKey {
@@ -32,16 +45,30 @@ struct ColliderEntry {
   Collider* collider = nullptr;
   std::uint64_t id = 0;
   BodyEntry* owner = nullptr;  // nearest Rigidbody on the object or above
+  GroupEntry* group = nullptr; // nearest ColliderGroup, when it is nearer than any Rigidbody
   // Where it is placed now; a change of any of these re-places it.
   Role role = Role::Off;
   BodyEntry* placedOwner = nullptr;
+  GroupEntry* placedGroup = nullptr;
+  int childIndex = -1;     // Role::Grouped: its child in the group's compound
+  Pose placedLocal;        // Role::Grouped: its pose in the group, as placed
   bool placedTrigger = false;
   ShapeKey key;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btRigidBody> object;  // Role::Alone
-  // How far it moved and turned in the last step that was motion, not a jump.
-  float lastMove = 0;
-  float lastTurn = 0;
+  MotionMemory motion;
+  ObjectTag tag;
+};
+
+struct GroupEntry {
+  ColliderGroup* group = nullptr;
+  std::unique_ptr<btCompoundShape> shape;
+  std::unique_ptr<btRigidBody> object;  // kinematic, in the world while it has parts
+  std::vector<ColliderEntry*> parts;     // in child order of the compound shape
+  bool inWorld = false;
+  float friction = 0;  // of its parts, set by the first one
+  float bounciness = 0;
+  MotionMemory motion;
   ObjectTag tag;
 };
 
@@ -91,6 +118,8 @@ class WorldState {
   void remove(Rigidbody& rb);
   void add(Collider& c);
   void remove(Collider& c);
+  void add(ColliderGroup& g);
+  void remove(ColliderGroup& g);
   void applyVelocity(Rigidbody& rb);  // the component's velocity, now
 
   Vec3 gravity{0, -9.81f, 0};
@@ -113,8 +142,14 @@ class WorldState {
   void removeBodyFromWorld(BodyEntry& b);
   void syncBodySettings(BodyEntry& b);
   void followTransform(ColliderEntry& c);
+  // groups.cpp
+  bool canJoin(const ColliderEntry& c) const;
+  void joinGroup(ColliderEntry& c);
+  void leaveGroup(ColliderEntry& c);
+  void followGroup(GroupEntry& g);
   // step.cpp
   void judgeSceneryMotion();
+  static void judgeMotion(btRigidBody& o, MotionMemory& m);
   void applyDrag(BodyEntry& b, float dt);
   void writeBack(BodyEntry& b);
   // triggers.cpp
@@ -132,6 +167,7 @@ class WorldState {
 
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+  std::vector<std::unique_ptr<GroupEntry>> groups_;
   std::uint64_t nextId_ = 1;
   bool ownersDirty_ = true;
 
@@ -139,9 +175,13 @@ class WorldState {
   std::vector<TriggerEvent> events_;
 };
 
+// Where a collider's shape is in the world: its object's pose moved by the shape's offset.
+Pose colliderPose(const ColliderEntry& c);
+
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Vec3 toVec3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBtPose(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
 
 }  // namespace tw::physics_detail

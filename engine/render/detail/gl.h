@@ -57,6 +57,10 @@ class ShaderProgram {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::vector<SubMesh> subMeshes;
+  // A sphere around every vertex, in the mesh's own space: what lies wholly outside the view
+  // is not sent to the GPU at all.
+  glm::vec3 boundsCentre{0};
+  float boundsRadius = 0;
 };
 
 // Every mesh the scene names, uploaded once and shared: the built-in shapes at start, asset

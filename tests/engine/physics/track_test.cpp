@@ -14,9 +14,11 @@ constexpr float kRadius = 0.5f;
 
 class Track : public PhysicsTest {
  protected:
-  // A root with a chain of flat pieces along Z, the ball resting on the middle one.
-  void build() {
+  // A root with a chain of flat pieces along Z, the ball resting on the middle one; grouped,
+  // the pieces are one body that follows the root.
+  void build(bool grouped = false) {
     root = &scene.create("Mapa");
+    if (grouped) root->addComponent<ColliderGroup>();
     for (int i = 0; i < kPieces; ++i) {
       BoxCollider& piece = box("Pieza" + std::to_string(i), {0, 0, kPieceSize.z * (i - kPieces / 2)}, kPieceSize,
                                Quat(1, 0, 0, 0), &root->transform());
@@ -34,6 +36,7 @@ class Track : public PhysicsTest {
 
 struct TurnCase {
   const char* name;
+  bool grouped;
   Vec3 axis;
   Vec3 pivotFromBall;
   bool rocks;  // back and forth between +10 and -10 degrees; otherwise one way all along
@@ -48,7 +51,7 @@ class TurnedTrack : public Track, public ::testing::WithParamInterface<TurnCase>
 
 TEST_P(TurnedTrack, KeepsTheBallOnItsSurface) {
   const TurnCase c = GetParam();
-  build();
+  build(c.grouped);
   seconds(0.3f);
   constexpr float kDegreesPerSecond = 20;
   // Rocking starts from a side (a jump to +10), so the ball swings about where it started
@@ -73,11 +76,15 @@ TEST_P(TurnedTrack, KeepsTheBallOnItsSurface) {
 
 INSTANTIATE_TEST_SUITE_P(
     Turns, TurnedTrack,
-    ::testing::Values(TurnCase{"YawAboutTheBall", {0, 1, 0}, {0, 0, 0}, false, 0.02f},
-                      TurnCase{"TiltAlongAboutTheBall", {1, 0, 0}, {0, 0, 0}, true, 0.02f},
-                      TurnCase{"TiltAcrossAboutTheBall", {0, 0, 1}, {0, 0, 0}, true, 0.02f},
-                      TurnCase{"TiltAndYawTogether", glm::normalize(Vec3(1, 2, 0)), {0, 0, 0}, true, 0.02f},
-                      TurnCase{"TiltAboutAPointAhead", {1, 0, 0}, {0, 0, 10}, true, 0.2f}),
+    ::testing::Values(TurnCase{"YawAboutTheBall", false, {0, 1, 0}, {0, 0, 0}, false, 0.02f},
+                      TurnCase{"TiltAlongAboutTheBall", false, {1, 0, 0}, {0, 0, 0}, true, 0.02f},
+                      TurnCase{"TiltAcrossAboutTheBall", false, {0, 0, 1}, {0, 0, 0}, true, 0.02f},
+                      TurnCase{"TiltAndYawTogether", false, glm::normalize(Vec3(1, 2, 0)), {0, 0, 0}, true, 0.02f},
+                      TurnCase{"TiltAboutAPointAhead", false, {1, 0, 0}, {0, 0, 10}, true, 0.2f},
+                      // The same turns of a track whose pieces are one body.
+                      TurnCase{"GroupedYawAboutTheBall", true, {0, 1, 0}, {0, 0, 0}, false, 0.02f},
+                      TurnCase{"GroupedTiltAndYawTogether", true, glm::normalize(Vec3(1, 2, 0)), {0, 0, 0}, true, 0.02f},
+                      TurnCase{"GroupedTiltAboutAPointAhead", true, {1, 0, 0}, {0, 0, 10}, true, 0.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, SceneryMovedByItsTransformCarriesTheBallByFriction) {
