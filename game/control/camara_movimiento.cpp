@@ -57,6 +57,32 @@ void CamaraMovimiento::reiniciarHabilidad() {
   recargarGravedad = false;
 }
 
+// The checkpoint skill makes a checkpoint cost 75 coins instead of 300.
+void CamaraMovimiento::ponerPrecioPuntoControl() {
+  const bool habilidad = claves::leer(almacen(engine()), claves::Ca1) == 1;
+  if (waypointCode) waypointCode->Clave = habilidad ? WayPoints::kClave75 : WayPoints::kClaveCobrar;
+}
+
+// The gravity skill's button takes the corner of the left checkpoint pair.
+void CamaraMovimiento::ponerGravedad() {
+  if (claves::leer(almacen(engine()), claves::Ca2) == 1) {
+    bolaRigidBody = Bola ? Bola->getComponent<tw::Rigidbody>() : nullptr;
+    ocultar(MenuWaypoint);
+    mostrar(MenuGravedad);
+  } else {
+    ocultar(MenuGravedad);
+    // The left checkpoint pair was hidden when the last match ended; without the gravity
+    // skill it is the one in that corner.
+    mostrar(MenuWaypoint);
+  }
+}
+
+// A skill bought in the shop during the match counts from now on, as at the next hand-over.
+void CamaraMovimiento::habilidadesCambiadas() {
+  ponerPrecioPuntoControl();
+  if (Bola) ponerGravedad();
+}
+
 void CamaraMovimiento::ObtenerBola() {
   MenuPartidas* mp = mPartidas.get();
   if (!mp) return;
@@ -73,27 +99,12 @@ void CamaraMovimiento::ObtenerBola() {
   const int gyro = claves::leer(store, claves::Gyro);
   engine().log().line(std::to_string(gyro) + "tactil");
 
-  if (claves::leer(store, claves::Ca1) == 1) {
-    if (waypointCode && waypointCode->WayPointMapa) engine().scene().destroy(*waypointCode->WayPointMapa);
-    mostrar(MenuWaypointCobrar);
-    if (waypointCode) waypointCode->Clave = WayPoints::kClave75;
-    ocultar(MenuGravedad);
-  } else {
-    mostrar(MenuWaypointCobrar);
-    if (waypointCode) waypointCode->Clave = WayPoints::kClaveCobrar;
-  }
+  if (claves::leer(store, claves::Ca1) == 1 && waypointCode && waypointCode->WayPointMapa)
+    engine().scene().destroy(*waypointCode->WayPointMapa);
+  mostrar(MenuWaypointCobrar);
+  ponerPrecioPuntoControl();
   if (mapa) prepararPuntosControl(*mapa);
-
-  if (claves::leer(store, claves::Ca2) == 1) {
-    bolaRigidBody = Bola ? Bola->getComponent<tw::Rigidbody>() : nullptr;
-    ocultar(MenuWaypoint);
-    mostrar(MenuGravedad);
-  } else {
-    ocultar(MenuGravedad);
-    // The left checkpoint pair was hidden when the last match ended; without the gravity
-    // skill it is the one in that corner.
-    mostrar(MenuWaypoint);
-  }
+  ponerGravedad();
   SistemaGyro = gyro == 1;
   panelesOcultos_ = false;
 }

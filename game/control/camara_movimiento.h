@@ -58,10 +58,13 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDeParti
 
   void ObtenerBola();     // hand-over of the match's ball
   void obtenerBola() override { ObtenerBola(); }
+  void habilidadesCambiadas() override;
   void AnularGravedad();  // the gravity button: starts the skill
 
  private:
   void reiniciarHabilidad();
+  void ponerPrecioPuntoControl();
+  void ponerGravedad();
   void prepararPuntosControl(GameObject& raiz);
   void recargar(float dt, float escala);
   void arrastrar();

@@ -2,6 +2,8 @@
 // routines that pulse the more-coins buttons and turn the model.
 #include "game/economy/tienda.h"
 
+#include <utility>
+
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
@@ -269,7 +271,8 @@ void Tienda::iniciarTienda() {
 }
 
 // From the checkpoints during a match: the skills page, where the checkpoint skill is sold.
-void Tienda::abrirEnPartida() {
+void Tienda::abrirEnPartida(std::function<void()> alCerrar) {
+  alCerrarEnPartida_ = std::move(alCerrar);
   EnPartida = true;
   iniciarTienda();
   if (tipoBola) tipoBola->setValue(catalogo::kPaginaHabilidades);
@@ -289,6 +292,8 @@ void Tienda::CerrarTienda() {
   claves::escribir(s, claves::Color, ColorGuardado);
   s.save();
   EnPartida = false;
+  // Back to the match, which takes up what the shop changed.
+  if (auto volver = std::exchange(alCerrarEnPartida_, {})) volver();
 }
 
 tw::Routine Tienda::Botones() {

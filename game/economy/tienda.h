@@ -9,6 +9,7 @@
 // conversion and gift reads the stored balance again first, so a reward paid while the shop is
 // open (an ad, a code) is never overwritten.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,7 +111,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
 
   // Opening, closing and pages (tienda.cpp, tienda_paginas.cpp)
   void iniciarTienda();
-  void abrirEnPartida() override;  // the checkpoints' shop button: the skills page
+  void abrirEnPartida(std::function<void()> alCerrar) override;  // the checkpoints' shop button: the skills page
   void CerrarTienda();
   void CambiarBolaMenu();
   void SigBola();
@@ -144,6 +145,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
 
  private:
   friend struct PaginasTienda;
+  std::function<void()> alCerrarEnPartida_;  // what the match does when the shop opened from it closes
   int& contador(int pagina);
   int articulosEn(int pagina) const;
   void mostrarArticulo(int pagina, int posicion);

@@ -4,6 +4,8 @@
 // video and the banner (game/ads). Their classes derive from these bases, so the references here are typed and
 // set by the scene without this folder knowing (or including) them.
 
+#include <functional>
+
 #include "engine/core/core.h"
 #include "game/play/controles_partida.h"
 
@@ -17,10 +19,11 @@ class EventoDeTemporada : public tw::Behaviour {
 };
 
 // The shop, opened by the checkpoints' button during a match on the page where the checkpoint
-// skill is sold; the match stays paused behind it.
+// skill is sold; the match stays paused behind it, and `alCerrar` runs when the player closes
+// it (balances and skills may have changed meanwhile).
 class TiendaDePartida : public tw::Behaviour {
  public:
-  virtual void abrirEnPartida() = 0;
+  virtual void abrirEnPartida(std::function<void()> alCerrar) = 0;
 };
 
 // A ranking board of a block of ten tracks: a won match that completes the block has it take the

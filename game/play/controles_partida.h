@@ -12,6 +12,8 @@ namespace tiltway {
 class ControlDePartida : public tw::Behaviour {
  public:
   virtual void obtenerBola() = 0;  // the match's new ball is in the scene
+  // The skills the player owns changed during the match (bought in the shop): they apply now.
+  virtual void habilidadesCambiadas() {}
 };
 
 // The settings menu, as a match reads it.

@@ -109,6 +109,10 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void Reiniciar();
   void pausar();
   void reanudar();
+  // The shop opened over the match (from the checkpoints): the in-match bar, with the controls
+  // that follow it, and the banner make room for it; back from the shop they return and the
+  // match waits in its pause.
+  void tiendaEnPartida(bool abierta);
   void iniciarAcele();
   void InstanciarBola();
   void AparecerMapa();  // starts the fade-in routine

@@ -208,6 +208,17 @@ void MenuPartidas::pausar() {
   activarControles(false);
 }
 
+void MenuPartidas::tiendaEnPartida(bool abierta) {
+  if (abierta) {
+    ocultar(menuEnPartida);
+    banner(false);
+    return;
+  }
+  mostrar(menuEnPartida);
+  if (!partidaCreador) banner(true);
+  pausar();
+}
+
 void MenuPartidas::reanudar() {
   engine().time().timeScale = velBola;
   partidaCurso = true;

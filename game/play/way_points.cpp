@@ -69,8 +69,7 @@ void WayPoints::obtenerBola() {
   if (MParidas && UltimoMapa != MParidas->MapaMostrado) cambioDePista();
   if (Clave == kClaveCobrar || Clave == kClave75) {
     activar(UIWayPoint, true);
-    for (const auto* cartel : {&CartelPrecioT, &CartelPrecioTIzq})
-      if (*cartel) (*cartel)->text = std::to_string(precio());
+    mostrarPrecio();
   }
   Dinero = claves::leer(almacen(engine()), claves::Puntos);
   mostrarDinero();
@@ -105,6 +104,11 @@ void WayPoints::habilitarPoner(bool on) {
 void WayPoints::habilitarVolver(bool on) {
   if (IrWayPoint) IrWayPoint->interactable = on;
   if (IrWayPointC) IrWayPointC->interactable = on;
+}
+
+void WayPoints::mostrarPrecio() {
+  for (const auto* cartel : {&CartelPrecioT, &CartelPrecioTIzq})
+    if (*cartel) (*cartel)->text = std::to_string(precio());
 }
 
 void WayPoints::mostrarDinero() {

@@ -70,6 +70,8 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   void RecuperarWaypoint();
   void cerrarMasMonedas();
   void abrirtienda();
+  // Back from the shop opened here: the balance and the price as they are now, the match paused.
+  void volverDeLaTienda();
 
   int precio() const;  // of a checkpoint in the current price mode
 
@@ -80,6 +82,7 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   void habilitarPoner(bool on);
   void habilitarVolver(bool on);  // the return buttons: only with a checkpoint to go back to
   void mostrarDinero();
+  void mostrarPrecio();
   void detenerRutinas();
   tw::Routine cartelCobro(int generacion);
   tw::Routine pausaMasDinero(int generacion);

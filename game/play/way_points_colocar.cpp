@@ -87,10 +87,30 @@ void WayPoints::cerrarMasMonedas() {
   ocultar(MasDinero);
 }
 
-// The shop opens on its skills page, where the checkpoint skill is sold. The panel and the
-// pause stay as they are.
+// The shop opens on its skills page, where the checkpoint skill is sold. The more-coins panel
+// closes (it would lie across the shop's controls); the match stays paused behind the shop.
 void WayPoints::abrirtienda() {
-  if (tiendaCode) tiendaCode->abrirEnPartida();
+  if (!tiendaCode) return;
+  masDineroAbierto_ = false;
+  ++generacionPanel_;
+  ocultar(MasDinero);
+  engine().time().timeScale = 0;
+  if (MParidas) MParidas->tiendaEnPartida(true);
+  Handle<WayPoints> yo(this);
+  tiendaCode->abrirEnPartida([yo] {
+    if (yo) yo->volverDeLaTienda();
+  });
+}
+
+// Coins may have come in (a video on the get-points page) and a skill may have been bought: the
+// counter and the checkpoint's price follow the store, the skills apply from now on, and the
+// match waits in its pause for the player to resume it.
+void WayPoints::volverDeLaTienda() {
+  if (MParidas && MParidas->cYMov) MParidas->cYMov->habilidadesCambiadas();
+  mostrarPrecio();
+  Dinero = Cartera(almacen(engine())).saldo(Moneda::Puntos);
+  mostrarDinero();
+  if (MParidas && MParidas->partidaCurso) MParidas->tiendaEnPartida(false);
 }
 
 tw::Routine WayPoints::cartelCobro(int generacion) {

@@ -348,9 +348,15 @@ class TiendaFalsa : public tw::ComponentOf<TiendaFalsa, TiendaDePartida> {
  public:
   static constexpr std::string_view kTypeName = "TiendaFalsa";
   int aperturas = 0;
-  void abrirEnPartida() override { ++aperturas; }
+  std::function<void()> alCerrar;
+  void abrirEnPartida(std::function<void()> f) override {
+    ++aperturas;
+    alCerrar = std::move(f);
+  }
 };
 
+// The more-coins panel gives way to the shop (it would lie across the shop's controls) and the
+// match stays paused; back from the shop the counter shows what the store holds now.
 TEST_F(PuntosDeControl, ShopButtonOpensTheShopDuringTheMatchAndKeepsThePause) {
   auto& t = engine.scene().create("Tienda").addComponent<TiendaFalsa>();
   wp->tiendaCode = &t;
@@ -362,7 +368,14 @@ TEST_F(PuntosDeControl, ShopButtonOpensTheShopDuringTheMatchAndKeepsThePause) {
   ASSERT_TRUE(wp->TiendaB->click());
   EXPECT_EQ(t.aperturas, 1);
   EXPECT_EQ(engine.time().timeScale, 0.f);
-  EXPECT_THAT(escalaMasDinero(), CercaDe(parametrosTween::scale1));
+  segundos(0.5f);
+  EXPECT_THAT(escalaMasDinero(), CercaDe(parametrosTween::scale0));
+  EXPECT_EQ(engine.time().timeScale, 0.f);
+  monedas(700);  // a video watched in the shop
+  ASSERT_TRUE(t.alCerrar);
+  t.alCerrar();
+  EXPECT_EQ(wp->CantidadDinero->text, "700");
+  EXPECT_EQ(engine.time().timeScale, 0.f);
 }
 
 }  // namespace
