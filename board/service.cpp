@@ -140,13 +140,20 @@ std::int64_t systemMicros() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// The target as the access log shows it: the code segment masked, control bytes replaced.
-std::string maskedTarget(std::string_view target) {
+// The target as the access log shows it: the code segment masked (and on a secret board the
+// name too: a live gift code), control bytes replaced.
+std::string maskedTarget(std::string_view target, bool maskName) {
     std::string out(target);
     constexpr std::string_view kRoot = "/lb/";
     if (out.starts_with(kRoot)) {
         auto end = out.find('/', kRoot.size());
         out.replace(kRoot.size(), (end == std::string::npos ? out.size() : end) - kRoot.size(), "****");
+        auto op = out.find('/', kRoot.size());
+        auto name = op == std::string::npos ? op : out.find('/', op + 1);
+        if (maskName && name != std::string::npos) {
+            auto nameEnd = out.find_first_of("/?#", name + 1);
+            out.replace(name + 1, (nameEnd == std::string::npos ? out.size() : nameEnd) - name - 1, "****");
+        }
     }
     for (char& c : out) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
@@ -189,11 +196,11 @@ struct Service::Impl {
     std::mutex cacheMutex;
     std::map<std::pair<std::int64_t, int>, Cached> cache;
 
-    Reply route(const Request& request);
+    Reply route(const Request& request, bool& secret);  // secret: the target names a secret board
     Reply add(const WriteRef& board, const std::vector<std::string>& args);
     Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
     Reply read(std::string_view publicCode, Format format);
-    Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client);
+    Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client, bool& secret);
     std::optional<Reply> tooManyGuesses(std::string_view client);
 };
 
@@ -218,22 +225,22 @@ Codes Service::createBoard(std::string_view name, const BoardRules& rules) {
 Reply Service::handle(const Request& request) {
     std::string_view target = request.target;
     Reply reply;
-    bool write = false;
+    bool write = false, secret = false;
     try {
         auto parts = splitTarget(target);
         write = parts && parts->size() >= 2 && ((*parts)[1] == "add" || (*parts)[1] == "delete");
-        reply = impl_->route(request);
+        reply = impl_->route(request, secret);
     } catch (const std::exception& e) {
         reply = text(500, "ERROR storage");
         if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
     }
     if (impl_->log && (write || reply.status != 200))
         impl_->log((request.clientAddress.empty() ? "" : std::string(request.clientAddress) + " ") + "GET " +
-                   maskedTarget(target) + " " + std::to_string(reply.status));
+                   maskedTarget(target, secret) + " " + std::to_string(reply.status));
     return reply;
 }
 
-Reply Service::Impl::route(const Request& request) {
+Reply Service::Impl::route(const Request& request, bool& secret) {
     auto raw = splitTarget(request.target);
     if (!raw || raw->size() < 2) return text(404, "ERROR unknown request");
     std::vector<std::string> parts;
@@ -252,12 +259,13 @@ Reply Service::Impl::route(const Request& request) {
     }
     if (op == "pipe-get") {
         if (args.size() != 1) return text(404, "ERROR unknown request");
-        return lookUp(code, args[0], request.clientAddress);
+        return lookUp(code, args[0], request.clientAddress, secret);
     }
     if (op != "add" && op != "delete") return text(404, "ERROR unknown request");
     std::optional<WriteRef> board;
     if (allOf(code, kPrivateCodeLength, isAlnum)) board = storage->boardForWrite(codeDigest(code));
     if (!board) return text(404, "ERROR unknown board");
+    secret = board->rules.secret;
     if (op == "add") return add(*board, args);
     return remove(*board, args, request.clientAddress);
 }
@@ -329,10 +337,12 @@ Reply Service::Impl::add(const WriteRef& board, const std::vector<std::string>& 
 }
 
 // One name: an empty body when absent. On a secret board the index tells nothing of the others.
-Reply Service::Impl::lookUp(std::string_view publicCode, const std::string& rawName, std::string_view client) {
+Reply Service::Impl::lookUp(std::string_view publicCode, const std::string& rawName, std::string_view client,
+                            bool& secret) {
     std::optional<ReadRef> ref;
     if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
     if (!ref) return text(404, "ERROR unknown board");
+    secret = ref->secret;
     if (ref->secret) {
         if (auto refused = tooManyGuesses(client)) return *refused;
     }

@@ -285,6 +285,21 @@ TEST_P(SecretBoard, AGuessingLoopIsSlowedDownPerAddress) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(from(guesser, "/lb/" + codes_.publicCode + "/pipe-get/1").status, 200) << i;
 }
 
+// A live gift code is as good as coins: the access log shows neither the board's code nor it.
+TEST_P(SecretBoard, TheAccessLogShowsNoGiftCode) {
+    add("123456/5/700");
+    get("/add/654321/0/-1");
+    for (int i = 0; i < 31; ++i) from("203.0.113.7", "/lb/" + codes_.publicCode + "/pipe-get/" + std::to_string(700000 + i));
+    get("/delete/123456/42");
+    EXPECT_EQ(log_.find("123456"), std::string::npos) << log_;
+    EXPECT_EQ(log_.find("654321"), std::string::npos) << log_;
+    EXPECT_EQ(log_.find("700030"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("GET /lb/****/add/****/5/700 200"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("GET /lb/****/add/****/0/-1 400"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("203.0.113.7 GET /lb/****/pipe-get/**** 429"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("GET /lb/****/delete/****/42 200"), std::string::npos) << log_;
+}
+
 TEST_P(SecretBoard, FoundCodesAndRankingBoardsCostNoGuess) {
     add("123456/5/700");
     for (int i = 0; i < 100; ++i) ASSERT_EQ(from("a", "/lb/" + codes_.publicCode + "/pipe-get/123456").status, 200) << i;
