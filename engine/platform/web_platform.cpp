@@ -4,11 +4,13 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include <SDL.h>
 
+#include "engine/platform/detail/web_text_entry.h"
 #include "engine/platform/detail/window_platform.h"
 #include "engine/render/render.h"
 #include "engine/store/store.h"
@@ -80,11 +82,13 @@ EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
 
 struct WindowPlatform::Native {
   std::size_t savesWritten = 0;  // the store's saves already written through to the browser
+  std::unique_ptr<WebTextEntry> textEntry;
 };
 
 WindowPlatform::WindowPlatform(Engine& engine, SDL_Window* window, UiRenderer* ui, SdlInput& input)
     : engine_(engine), window_(window), ui_(ui), native_(std::make_unique<Native>()) {
   emscripten_set_devicemotion_callback(&input, EM_FALSE, &onMotion);
+  if (ui_) native_->textEntry = std::make_unique<WebTextEntry>(*ui_);
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -94,6 +98,9 @@ WindowPlatform::~WindowPlatform() {
 }
 
 bool WindowPlatform::startVideo(std::string& error) {
+  // Keys go to the game only while its canvas has the focus: the page's text input gets them
+  // whole (SDL would otherwise take every key of the page and keep backspace from it).
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
   if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
   error = "the page has no canvas to draw on [" + std::string(SDL_GetError()) + "]";
   return false;
@@ -159,6 +166,11 @@ ScreenOrientation WindowPlatform::orientation() const {
 }
 
 void WindowPlatform::afterFrame() {
+  if (native_->textEntry) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    native_->textEntry->publish({static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))});
+  }
   const SettingsStore* store = engine_.service<SettingsStore>();
   if (!store || store->commits() == native_->savesWritten) return;
   native_->savesWritten = store->commits();

@@ -23,6 +23,7 @@
 namespace tw {
 
 class Dropdown;
+class TextInput;
 class Label;
 
 // ---------------------------------------------------------------------------------------------
@@ -231,6 +232,17 @@ class UiRenderer : public System {
   std::optional<ScreenRect> dropdownOptionRect(const Dropdown& dropdown, int option) const;
 
   bool wantsKeyboard() const;   // a text field is being edited
+  // Text fields edited by the page's own input (a browser's, which opens a phone's keyboard): a
+  // tap on a field no longer starts the widgets' own edit, and the page lays its input over the
+  // field it finds under the tap among these: the fields shown and not covered, where they are
+  // (window units), and the size of their text.
+  void setPageTextEntry(bool on);
+  struct TextFieldPlace {
+    Handle<TextInput> field;
+    ScreenRect rect;
+    float textPixels = 0;
+  };
+  std::vector<TextFieldPlace> textFieldsOnTop() const;
   bool pointerOnWidget() const;  // the pointer is over something that takes it
   // A short message at the bottom of the screen ("Copied to the clipboard").
   void showNotice(std::string text, float seconds = 2.5f);

@@ -81,6 +81,7 @@ struct UiRenderer::Impl {
   TextEdit edit;
   Handle<TextInput> editing;  // the field `edit` belongs to
   bool onWidget = false;
+  bool pageTextEntry = false;
   std::string notice;
   float noticeLeft = 0, noticeLength = 0;
   std::vector<std::function<void()>> actions;  // run once drawing is done
@@ -192,11 +193,12 @@ struct UiRenderer::Impl {
     return nullptr;
   }
 
-  GameObject* topmostUnderPointer() const {
+  GameObject* topmostAt(Vec2 position) const {
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-      if (it->rect.contains(pointer.position) && takesPointer(*it->object)) return it->object;
+      if (it->rect.contains(position) && takesPointer(*it->object)) return it->object;
     return nullptr;
   }
+  GameObject* topmostUnderPointer() const { return topmostAt(pointer.position); }
 
   static GameObject* controlAtOrAbove(GameObject* o) {
     for (; o; o = o->parent())
@@ -305,7 +307,7 @@ struct UiRenderer::Impl {
       if (auto* d = o.getComponent<Dropdown>()) drawDropdownBox(paint, *d, w.rect, w.scale, on, open == d);
       if (auto* in = o.getComponent<TextInput>()) {
         bool wasEditing = edit.active;
-        if (auto text = editText(paint, *in, w.rect, w.scale, on.hovered && !open, edit))
+        if (auto text = editText(paint, *in, w.rect, w.scale, on.hovered && !open && !pageTextEntry, edit))
           actions.push_back([h = Handle<TextInput>(in), t = *text] { if (h) h->setText(t); });
         if (edit.active && !wasEditing) editing = in;
       }
@@ -484,6 +486,20 @@ std::optional<ScreenRect> UiRenderer::dropdownOptionRect(const Dropdown& dropdow
 }
 
 bool UiRenderer::wantsKeyboard() const { return impl_->edit.active; }
+
+void UiRenderer::setPageTextEntry(bool on) { impl_->pageTextEntry = on; }
+
+std::vector<UiRenderer::TextFieldPlace> UiRenderer::textFieldsOnTop() const {
+  std::vector<TextFieldPlace> fields;
+  if (impl_->open) return fields;  // an open list takes the next tap
+  for (const PlacedWidget& w : impl_->placed) {
+    auto* in = w.object->getComponent<TextInput>();
+    if (!in || !in->interactable || w.rect.size().x < 1 || w.rect.size().y < 1) continue;
+    if (Impl::controlAtOrAbove(impl_->topmostAt(w.rect.center())) != w.object) continue;
+    fields.push_back({Handle<TextInput>(in), w.rect, textFieldText(w.rect).pixels});
+  }
+  return fields;
+}
 bool UiRenderer::pointerOnWidget() const { return impl_->onWidget; }
 
 void UiRenderer::showNotice(std::string text, float seconds) {

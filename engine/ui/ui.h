@@ -108,10 +108,13 @@ class TextInput : public ComponentOf<TextInput, Component> {
  public:
   static constexpr std::string_view kTypeName = "TextInput";
   TextInput() = default;
-  TextInput(const TextInput& o) : ComponentOf(o), text(o.text), placeholder(o.placeholder), characterLimit(o.characterLimit), interactable(o.interactable) {}
+  TextInput(const TextInput& o)
+      : ComponentOf(o), text(o.text), placeholder(o.placeholder), characterLimit(o.characterLimit), keyboard(o.keyboard),
+        interactable(o.interactable) {}
   std::string text;  // UTF-8
   std::string placeholder;
   int characterLimit = 0;  // 0: no limit (counted in characters, not bytes)
+  std::string keyboard = "text";  // "numeric": a phone shows its digit keys for the field
   bool interactable = true;
   std::vector<std::function<void(const std::string&)>> onValueChanged;
   std::vector<std::function<void(const std::string&)>> onEndEdit;

@@ -128,6 +128,7 @@ void TextInput::describe(Fields& f) {
   f.field("text", text);
   f.field("placeholder", placeholder);
   f.field("characterLimit", characterLimit);
+  f.field("keyboard", keyboard);
   f.field("interactable", interactable);
 }
 

@@ -21,6 +21,7 @@ std::string nombreLimpio(std::string_view escrito) {
 void ControlRanking::describe(tw::Fields& f) {
   f.field("abrirMenuRankings", abrirMenuRankings);
   f.field("GuardarDatos", GuardarDatos);
+  f.field("SaltarNombre", SaltarNombre);
   f.field("SalirMenu", SalirMenu);
   f.field("menuInicial", menuInicial);
   f.field("menuDificultad", menuDificultad);
@@ -32,6 +33,7 @@ void ControlRanking::describe(tw::Fields& f) {
   f.field("rankings", rankings);
   f.operation("abrirMenu", [this] { abrirMenu(); });
   f.operation("GuardarAbrir", [this] { GuardarAbrir(); });
+  f.operation("sinNombre", [this] { sinNombre(); });
   f.operation("cerrarRanKing", [this] { cerrarRanKing(); });
 }
 
@@ -39,6 +41,7 @@ void ControlRanking::start() {
   if (SalirMenu) SalirMenu->onClick.add([this] { cerrarRanKing(); });
   if (abrirMenuRankings) abrirMenuRankings->onClick.add([this] { abrirMenu(); });
   if (GuardarDatos) GuardarDatos->onClick.add([this] { GuardarAbrir(); });
+  if (SaltarNombre) SaltarNombre->onClick.add([this] { sinNombre(); });
 }
 
 void ControlRanking::abrirMenu() {
@@ -66,6 +69,12 @@ void ControlRanking::GuardarAbrir() {
   // The difficulty choice comes next; a game without one goes back to the main menu.
   mostrar(menuDificultad ? menuDificultad : menuInicial);
   ocultar(MenuRankings);
+  ocultar(menuNombre);
+}
+
+void ControlRanking::sinNombre() {
+  const bool conDificultad = claves::leer(almacen(engine()), claves::DificultadEstablecida) != 0;
+  mostrar(menuDificultad && !conDificultad ? menuDificultad : menuInicial);
   ocultar(menuNombre);
 }
 

@@ -21,7 +21,7 @@ class ControlRanking : public tw::ComponentOf<ControlRanking, MenuAbrible> {
   static constexpr std::string_view kTypeName = "ControlRanking";
   static constexpr float kCodigoMaximo = 1e9f;
 
-  Handle<tw::Button> abrirMenuRankings, GuardarDatos, SalirMenu;
+  Handle<tw::Button> abrirMenuRankings, GuardarDatos, SaltarNombre, SalirMenu;
   Handle<GameObject> menuInicial, menuDificultad, MenuRankings, menuNombre;
   Handle<tw::TextInput> NombreText;
   int Codigo = 0;      // the player code
@@ -33,6 +33,8 @@ class ControlRanking : public tw::ComponentOf<ControlRanking, MenuAbrible> {
 
   void abrirMenu() override;
   void GuardarAbrir();
+  // On without a name: to the difficulty choice while none is made, else the main menu.
+  void sinNombre();
   void cerrarRanKing();
 };
 

@@ -152,12 +152,15 @@ def control():
               "Así te verán los demás en los rankings.", "This is how others see you in the rankings.", size=22, color=GRIS),
         {"name": "NombreText", "components": [centro((0, -10), (460, 64)), {"type": "Image", "color": "#eef2f7", "rounding": 14},
                                               {"type": "TextInput", "text": "", "characterLimit": 16}]},
-        boton("GuardarDatos", rect((0.5, 0), (0.5, 0), (0, 30), (260, 72)), "Guardar", "Save", VERDE, 32),
+        boton("GuardarDatos", rect((0.5, 0), (0.5, 0), (150, 30), (260, 72)), "Guardar", "Save", VERDE, 32),
+        # A way on without a name (rankings wait for one; the settings also take it).
+        boton("SaltarNombre", rect((0.5, 0), (0.5, 0), (-150, 30), (260, 72)), "Ahora no", "Not now", GRIS, 32),
     ])], escala0=True)
     comp = {
         "type": "ControlRanking",
         "abrirMenuRankings": "BotonRankings",
         "GuardarDatos": "ControlRanking/menuNombre/TarjetaNombre/GuardarDatos",
+        "SaltarNombre": "ControlRanking/menuNombre/TarjetaNombre/SaltarNombre",
         "SalirMenu": "ControlRanking/MenuRankings/TarjetaRankings/SalirMenu",
         "menuInicial": "MenuInicio",
         "MenuRankings": "ControlRanking/MenuRankings",

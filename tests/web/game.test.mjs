@@ -7,26 +7,18 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {decodePng, freePort, openGame, phoneTab, serve, serveWithBoard, shareOfColour, site, startBrowser, until} from './page.mjs';
+import {decodePng, freePort, openGame, phoneTab, serveWithBoard, shareOfColour, site, startSuite, until} from './page.mjs';
 
-let server, browser, tab, cannotStart = '';
+let suite, server, browser, tab, cannotStart = '';
 let record1 = '';  // track 1's record once won
 const shots = process.env.TILTWAY_WEB_SCREENSHOTS;  // a folder: the pictures of the docs go there
 
 before(async () => {
-  server = await serve(site);
-  try {
-    browser = await startBrowser();
-  } catch (e) {
-    cannotStart = 'chromium cannot start here: ' + e.message.split('\n')[0];
-    console.log('web tests skipped: ' + cannotStart);
-  }
+  suite = await startSuite();
+  ({server, browser, cannotStart} = suite);
   if (browser) tab = await phoneTab(browser);
 });
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+after(() => suite && suite.stop());
 
 const orientationAngle = () => tab.page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
 const savedToBrowser = () => tab.until('the save reached the browser', () => tab.page.evaluate(() => Module.tiltwayWrites === 0));

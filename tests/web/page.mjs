@@ -131,6 +131,23 @@ export async function phoneTab(browser, settings, shape = screen) {
   return tab;
 }
 
+// What a test file starts with: the built page served and a browser, or the reason chromium
+// cannot start here (each test then skips with it). stop() ends both.
+export async function startSuite() {
+  const suite = {server: await serve(site), browser: null, cannotStart: ''};
+  try {
+    suite.browser = await startBrowser();
+  } catch (e) {
+    suite.cannotStart = 'chromium cannot start here: ' + e.message.split('\n')[0];
+    console.log('web tests skipped: ' + suite.cannotStart);
+  }
+  suite.stop = async () => {
+    if (suite.browser) await suite.browser.close();
+    suite.server.stop();
+  };
+  return suite;
+}
+
 // Waits until `check()` holds, polling it. The limit only ends a run that would otherwise hang
 // (a page that never gets there); it is far beyond what a loaded machine takes.
 export async function until(what, check, details = () => '') {

@@ -1,0 +1,105 @@
+// The web build as a phone's browser meets it, on two phone shapes (tests/web/page.mjs: 800x360
+// at ratio 3, 845x390 at 2.5) with touches and device motion: text typed through the page's
+// own input. Run by scripts/web --test (and so by scripts/test).
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {openGame, phoneTab, phones, startSuite} from './page.mjs';
+
+let suite, server, browser, cannotStart = '';
+
+before(async () => {
+  suite = await startSuite();
+  ({server, browser, cannotStart} = suite);
+});
+after(() => suite && suite.stop());
+
+// A phone of that shape in a browser profile of its own, on the main menu of a returning
+// player (the privacy notice and the difficulty done) with the cover tapped away.
+async function returningPlayer(context, shape) {
+  const tab = await phoneTab(context, null, phones[shape]);
+  await openGame(tab, server.url);
+  assert.equal(await tab.call('tiltway_returning_player', 'number', [], []), 1);
+  await tab.until('the save reached the browser', () => tab.page.evaluate(() => Module.tiltwayWrites === 0));
+  await openGame(tab, server.url);
+  await tab.until('the main menu', () => tab.shown('BotonJugar'));
+  await tab.until('the tap-to-start cover', () => tab.page.evaluate(() => document.getElementById('tap').style.visibility === 'visible'));
+  await tab.page.touchscreen.tap(tab.shape.width / 2, tab.shape.height / 2);
+  await tab.until('the cover gone', () => tab.page.evaluate(() => document.getElementById('cover').style.display === 'none'));
+  return tab;
+}
+
+// The page's input as the player sees it: focused or not, where, with which keys.
+const pageInput = (tab) => tab.page.evaluate(() => {
+  const i = document.getElementById('tiltway-text');
+  if (!i) return null;
+  const r = i.getBoundingClientRect();
+  return {focused: document.activeElement === i, shown: i.style.display !== 'none', rect: [r.left, r.top, r.right, r.bottom],
+          inputMode: i.getAttribute('inputmode'), maxLength: i.maxLength, enterKeyHint: i.getAttribute('enterkeyhint'), value: i.value};
+});
+
+// A tap on a text field: the page's input lies over it, focused in the tap (the keyboard opens).
+async function tapField(tab, name) {
+  await tab.touch(name);
+  const field = await tab.widgetRect(name);
+  const input = await pageInput(tab);
+  assert.ok(input && input.focused && input.shown, `the page's input is focused after the tap on ${name}`);
+  input.rect.forEach((v, i) => assert.ok(Math.abs(v - field[i]) < 1.5, `the input lies over ${name}: ${input.rect} against ${field}`));
+  return input;
+}
+
+for (const shape of Object.keys(phones)) {
+  test(`${shape}: a name typed through the page's input on a tap, then on to the main menu`, async (t) => {
+    if (cannotStart) return t.skip(cannotStart);
+    const context = await browser.createBrowserContext();
+    try {
+      const tab = await returningPlayer(context, shape);
+      // A player without a name who opens the rankings is asked for one.
+      await tab.touch('BotonRankings');
+      const field = 'ControlRanking/menuNombre/TarjetaNombre/NombreText';
+      await tab.until('the name entry', () => tab.shown(field));
+      const input = await tapField(tab, field);
+      assert.deepEqual([input.inputMode, input.maxLength, input.enterKeyHint], ['text', 16, 'done']);
+      // Each key reaches the field at once, before the edit ends.
+      await tab.page.keyboard.type('Ana Web');
+      await tab.until('the typed name in the field', async () => (await tab.print('label ' + field)) === 'Ana Web');
+      assert.equal((await pageInput(tab)).focused, true, 'still typing');
+      await tab.page.keyboard.press('Enter');
+      const done = await pageInput(tab);
+      assert.ok(!done.focused && !done.shown, 'Enter ends the edit');
+      assert.equal(await tab.page.evaluate(() => document.activeElement.id), 'canvas', 'the game has the keys again');
+      assert.equal(await tab.print('label ' + field), 'Ana Web');
+      await tab.touch('ControlRanking/menuNombre/TarjetaNombre/GuardarDatos');
+      await tab.until('the name saved', async () => (await tab.setting('name')) === 'Ana_Web');
+      await tab.until('the difficulty choice', () => tab.shown('BotonNomal'));
+      await tab.touch('BotonNomal');
+      await tab.until('the main menu', () => tab.shown('BotonJugar'));
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('20:9: a map code typed in the editor plays', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  const context = await browser.createBrowserContext();
+  try {
+    const tab = await returningPlayer(context, '20:9');
+    await tab.touch('AbrirMenuCreador');
+    await tab.touch('AbrirMapaCreador');
+    await tab.until('the code entry', () => tab.shown('CodeCreador'));
+    const input = await tapField(tab, 'CodeCreador');
+    assert.equal(input.inputMode, 'text');
+    const code = '3-5;13.0.1.2.14.';
+    await tab.page.keyboard.type(code);
+    await tab.until('the code in the field', async () => (await tab.print('label CodeCreador')) === code);
+    // Leaving the input (a tap beside it, on the game) ends the edit as Enter does.
+    await tab.page.touchscreen.tap(tab.shape.width / 2, 8);
+    assert.equal((await pageInput(tab)).shown, false, 'a tap elsewhere ends the edit');
+    assert.equal(await tab.print('label CodeCreador'), code);
+    await tab.touch('jugarMapa');
+    await tab.until('a match of the typed code', () => tab.shown('pausa'));
+  } finally {
+    await context.close();
+  }
+});
