@@ -153,7 +153,8 @@ int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
   tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);
   // A player who never sees stderr can still send this file.
-  if (!runtime.options().dataDir.empty()) runtime.engine().log().writeTo(runtime.options().dataDir / "tiltway.log");
+  if (!runtime.options().dataDir.empty())
+    runtime.engine().log().writeTo(runtime.options().dataDir / "tiltway.log", runtime.engine().config().bytes("logFileMaxBytes", tw::Log::kDefaultFileBytes));
   if (startCode) runtime.engine().addSystem(*startCode);
   tw::App app(runtime.engine(), appOptions);
   std::string error;

@@ -41,4 +41,12 @@ std::string BuildConfig::get(std::string_view key, std::string_view def) const {
   return it == values_.end() ? std::string(def) : it->second;
 }
 
+std::size_t BuildConfig::bytes(std::string_view key, std::size_t fallback) const {
+  const std::string text = get(key);
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || n < 1 || n > (1ull << 30)) return fallback;
+  return static_cast<std::size_t>(n);
+}
+
 }  // namespace tw

@@ -15,6 +15,7 @@
 //   time.h         game and real time
 //   routine.h      routines (coroutines) and delayed calls
 //   log.h          developer lines
+//   outside_text.h outside texts cleaned for labels and quoted for log lines
 //   system.h       frame systems and the component registry
 //   config.h       settings of the build
 //   engine.h       the engine context and the frame
@@ -33,6 +34,7 @@
 #include "engine/core/material.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/outside_text.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/system.h"

@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -8,9 +13,10 @@ namespace tw {
 
 void Log::line(std::string text) {
   if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
-  if (file_) {
-    std::fprintf(file_.get(), "%s\n", text.c_str());
-    std::fflush(file_.get());
+  if (file_) writeToFile(text);
+  if (lines_.size() >= 2 * kKeptLines) {
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(kKeptLines));
+    dropped_ += kKeptLines;
   }
   lines_.push_back(std::move(text));
 }
@@ -21,17 +27,42 @@ void Log::setEcho(bool on) {
   echo_ = on;
 }
 
-bool Log::writeTo(const std::string& file) {
+// A fresh file for the lines from now on, the one before kept as "<name>.previous".
+bool Log::openFile() {
+  file_.reset();
   std::error_code ec;
-  std::filesystem::rename(file, file + ".previous", ec);
-  std::FILE* f = std::fopen(file.c_str(), "w");
+  std::filesystem::rename(fileName_, fileName_ + ".previous", ec);
+  const int fd = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::fchmod(fd, 0600);  // a file an older game left readable
+  std::FILE* f = ::fdopen(fd, "w");
   if (!f) {
-    line("log: cannot write " + file);
+    ::close(fd);
     return false;
   }
   file_.reset(f, std::fclose);
-  for (const auto& l : lines_) std::fprintf(f, "%s\n", l.c_str());
-  std::fflush(f);
+  fileBytes_ = 0;
+  return true;
+}
+
+void Log::writeToFile(const std::string& text) {
+  if (fileBytes_ > 0 && fileBytes_ + text.size() + 1 > fileLimit_ && !openFile()) return;
+  // One line longer than the whole cap keeps its start only.
+  const std::size_t n = std::min(text.size(), fileLimit_ > 1 ? fileLimit_ - 1 : 0);
+  std::fwrite(text.data(), 1, n, file_.get());
+  std::fputc('\n', file_.get());
+  std::fflush(file_.get());
+  fileBytes_ += n + 1;
+}
+
+bool Log::writeTo(const std::string& file, std::size_t maxBytes) {
+  fileName_ = file;
+  fileLimit_ = std::max<std::size_t>(maxBytes, 1);
+  if (!openFile()) {
+    line("log: cannot write " + file);
+    return false;
+  }
+  for (const auto& l : lines_) writeToFile(l);
   return true;
 }
 
@@ -40,8 +71,9 @@ void Log::once(std::string text) {
 }
 
 std::vector<std::string> Log::since(std::size_t mark) const {
-  if (mark >= lines_.size()) return {};
-  return {lines_.begin() + static_cast<long>(mark), lines_.end()};
+  const std::size_t from = mark > dropped_ ? mark - dropped_ : 0;
+  if (from >= lines_.size()) return {};
+  return {lines_.begin() + static_cast<long>(from), lines_.end()};
 }
 
 int Random::range(int minInclusive, int maxInclusive) {

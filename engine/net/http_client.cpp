@@ -1,4 +1,7 @@
-// HTTP GET over libcurl's multi interface: requests move on once per frame, none blocks it.
+// HTTP GET over libcurl's multi interface: requests move on once per frame, none blocks it. A
+// body is kept only while the reply's status is 2xx and it stays within the request's limit;
+// anything else ends the transfer at once, so a flood or an endless reply costs no more than
+// the limit.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -13,15 +16,39 @@ struct HttpClient::Impl {
     CURL* easy = nullptr;
     std::shared_ptr<HttpRequest> request;
     std::string body;
+    std::size_t headerBytes = 0;
+    bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
   };
 
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Open>> open;
 
-  static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Open*>(user)->body.append(data, size * count);
+  // Endless header lines are a flood too.
+  static constexpr std::size_t kHeaderLimit = 64 * 1024;
+  static std::size_t header(char*, std::size_t size, std::size_t count, void* user) {
+    auto* o = static_cast<Open*>(user);
+    o->headerBytes += size * count;
+    if (o->headerBytes > kHeaderLimit) {
+      o->tooLarge = true;
+      return 0;
+    }
     return size * count;
+  }
+
+  // Returning less than it was given ends the transfer.
+  static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* o = static_cast<Open*>(user);
+    const std::size_t n = size * count;
+    long status = 0;
+    curl_easy_getinfo(o->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) return 0;  // not the answer: no need to read it
+    if (o->body.size() + n > o->request->replyLimit()) {
+      o->tooLarge = true;
+      return 0;
+    }
+    o->body.append(data, n);
+    return n;
   }
 };
 
@@ -39,9 +66,10 @@ HttpClient::~HttpClient() {
   curl_global_cleanup();
 }
 
-HttpRequestPtr HttpClient::get(std::string url) {
+HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   auto request = std::make_shared<HttpRequest>();
   request->url_ = std::move(url);
+  request->replyLimit_ = replyLimit ? replyLimit : options_.replyLimit;
   auto o = std::make_unique<Impl::Open>();
   o->request = request;
   o->easy = curl_easy_init();
@@ -58,9 +86,13 @@ HttpRequestPtr HttpClient::get(std::string url) {
   curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the escaped path goes out as built
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeLimit.count()));
+  // A reply that announces more than the limit is refused before its body comes.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->replyLimit_));
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, o->errorText);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::write);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, o.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::header);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, o.get());
   if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
     settle(*request, "the HTTP request could not start", {}, 0);
     curl_easy_cleanup(e);
@@ -83,10 +115,12 @@ void HttpClient::poll() {
     long status = 0;
     curl_easy_getinfo(o.easy, CURLINFO_RESPONSE_CODE, &status);
     std::string error;
-    if (msg->data.result != CURLE_OK)
-      error = o.errorText[0] ? o.errorText : curl_easy_strerror(msg->data.result);
-    else if (status >= 400)
+    if (o.tooLarge || msg->data.result == CURLE_FILESIZE_EXCEEDED)
+      error = replyTooLargeError(o.request->replyLimit());
+    else if (status != 0 && (status < 200 || status > 299))
       error = "HTTP " + std::to_string(status);
+    else if (msg->data.result != CURLE_OK)
+      error = o.errorText[0] ? o.errorText : curl_easy_strerror(msg->data.result);
     settle(*o.request, std::move(error), std::move(o.body), status);
     curl_multi_remove_handle(impl_->multi, o.easy);
     curl_easy_cleanup(o.easy);

@@ -1,5 +1,7 @@
 // HTTP GET through the page's fetch (emscripten's fetch API): the browser moves requests on
-// between frames; each frame settles those that have finished. Redirects are the browser's.
+// between frames; each frame settles those that have finished. Redirects are the browser's. A
+// reply that announces or brings more than its limit is cancelled at the frame that sees it,
+// and only a 2xx body is read.
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@ struct HttpClient::Impl {
     std::shared_ptr<HttpRequest> request;
     bool finished = false;
     bool succeeded = false;
+    bool tooLarge = false;
   };
   std::vector<std::unique_ptr<Open>> open;
 
@@ -23,6 +26,11 @@ struct HttpClient::Impl {
     auto* o = static_cast<Open*>(f->userData);
     o->finished = true;
     o->succeeded = ok;
+  }
+  static void progress(emscripten_fetch_t* f) {
+    auto* o = static_cast<Open*>(f->userData);
+    const std::size_t limit = o->request->replyLimit();
+    if (f->totalBytes > limit || f->dataOffset + f->numBytes > limit) o->tooLarge = true;
   }
 };
 
@@ -33,9 +41,10 @@ HttpClient::~HttpClient() {
     if (o->fetch) emscripten_fetch_close(o->fetch);  // also cancels one still running
 }
 
-HttpRequestPtr HttpClient::get(std::string url) {
+HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   auto request = std::make_shared<HttpRequest>();
   request->url_ = std::move(url);
+  request->replyLimit_ = replyLimit ? replyLimit : options_.replyLimit;
   if (request->url_.rfind("http://", 0) != 0 && request->url_.rfind("https://", 0) != 0) {
     settle(*request, "only http and https addresses are fetched", {}, 0);
     return request;
@@ -50,6 +59,7 @@ HttpRequestPtr HttpClient::get(std::string url) {
   attr.userData = o.get();
   attr.onsuccess = [](emscripten_fetch_t* f) { Impl::done(f, true); };
   attr.onerror = [](emscripten_fetch_t* f) { Impl::done(f, false); };
+  attr.onprogress = &Impl::progress;
   o->fetch = emscripten_fetch(&attr, request->url_.c_str());
   if (!o->fetch) {
     settle(*request, "the HTTP request could not start", {}, 0);
@@ -61,13 +71,18 @@ HttpRequestPtr HttpClient::get(std::string url) {
 
 void HttpClient::poll() {
   std::erase_if(impl_->open, [](const std::unique_ptr<Impl::Open>& o) {
-    if (!o->finished) return false;
     emscripten_fetch_t* f = o->fetch;
+    if (o->tooLarge || (o->finished && static_cast<std::size_t>(f->numBytes) > o->request->replyLimit())) {
+      settle(*o->request, replyTooLargeError(o->request->replyLimit()), {}, f->status);
+      emscripten_fetch_close(f);  // cancels it when still running
+      return true;
+    }
+    if (!o->finished) return false;
     const long status = f->status;
     std::string text(f->data ? f->data : "", f->data ? static_cast<std::size_t>(f->numBytes) : 0);
     std::string error;
     if (status == 0) error = "Couldn't connect to server";  // the browser says no more than this
-    else if (status >= 400) error = "HTTP " + std::to_string(status);
+    else if (status < 200 || status > 299) error = "HTTP " + std::to_string(status);
     else if (!o->succeeded) error = f->statusText[0] ? f->statusText : "the request failed";
     settle(*o->request, std::move(error), std::move(text), status);
     emscripten_fetch_close(f);

@@ -6,6 +6,8 @@
 namespace tw {
 
 void HttpClient::settle(HttpRequest& r, std::string error, std::string text, long status) {
+  if (error.empty() && (status < 200 || status > 299)) error = "HTTP " + std::to_string(status);
+  if (!error.empty()) text.clear();
   r.error_ = std::move(error);
   r.text_ = std::move(text);
   r.status_ = status;
@@ -18,6 +20,14 @@ std::chrono::milliseconds httpTimeLimit(const BuildConfig& config) {
   const double seconds = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || !(seconds > 0) || seconds > 3600) return std::chrono::milliseconds(20000);
   return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+std::size_t httpReplyLimit(const BuildConfig& config, std::string_view key, std::size_t fallback) {
+  return config.bytes(key, fallback);
+}
+
+std::string replyTooLargeError(std::size_t limit) {
+  return "the reply is larger than " + std::to_string(limit) + " bytes";
 }
 
 }  // namespace tw

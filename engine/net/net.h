@@ -4,7 +4,9 @@
 // server). Real sockets and a scripted twin share one interface, so tests and scripts decide what
 // the network answers. A query can run on a worker thread while the frame loop goes on.
 // HTTP GET requests are polled from the frame loop, so a routine waits on one without blocking a
-// frame; the pieces of a request path are percent-escaped.
+// frame; the pieces of a request path are percent-escaped. A reply is read only when its status
+// is 2xx and only up to a size limit: a server can neither flood the game nor pass a redirect
+// or an error page off as its answer.
 
 #include <chrono>
 #include <cstdint>
@@ -149,21 +151,25 @@ class UdpQueries {
 // HTTP GET
 
 // One request, shared by the client and whoever waits on it. Its fields settle once, when it
-// finishes: by a reply (any status below 400), by an error or by the time limit.
+// finishes: by a 2xx reply, by an error (a reply of any other status, a reply past the size
+// limit, a transfer error) or by the time limit.
 class HttpRequest {
  public:
   const std::string& url() const { return url_; }
   bool isDone() const { return done_; }
   bool failed() const { return done_ && !error_.empty(); }
-  // Why it failed: the transfer's error ("Couldn't connect to server", "Timeout was reached")
-  // or the status of an error reply ("HTTP 404"). Empty after a good reply.
+  // Why it failed: the transfer's error ("Couldn't connect to server", "Timeout was reached"),
+  // the status of a reply that is not 2xx ("HTTP 302", "HTTP 404") or a reply past the limit
+  // ("the reply is larger than 1048576 bytes"). Empty after a good reply.
   const std::string& error() const { return error_; }
-  const std::string& text() const { return text_; }  // the reply body, also of an error reply
+  const std::string& text() const { return text_; }  // the body of a 2xx reply; empty otherwise
   long status() const { return status_; }             // 0 when no reply came
+  std::size_t replyLimit() const { return replyLimit_; }
 
  private:
   friend class HttpClient;
   std::string url_;
+  std::size_t replyLimit_ = 0;
   bool done_ = false;
   std::string error_;
   std::string text_;
@@ -171,12 +177,16 @@ class HttpRequest {
 };
 using HttpRequestPtr = std::shared_ptr<const HttpRequest>;
 
+inline constexpr std::size_t kDefaultHttpReplyLimit = 1 << 20;
+
 struct HttpOptions {
   // A request that has not finished after this long ends with an error.
   std::chrono::milliseconds timeLimit{20000};
   // Every frame waits until the requests sent so far have finished (headless runs: a reply
   // always arrives on the frame after its request, whatever the machine's speed).
   bool settleEachFrame = false;
+  // A reply body longer than this many bytes fails the request, as a transfer error would.
+  std::size_t replyLimit = kDefaultHttpReplyLimit;
 };
 
 // Sends GET requests over libcurl's multi interface and moves them on once per frame, at the
@@ -189,8 +199,9 @@ class HttpClient : public System {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Starts a request; it runs while frames go on. A bad address fails at the next poll.
-  HttpRequestPtr get(std::string url);
+  // Starts a request; it runs while frames go on. A bad address fails at the next poll. The
+  // reply may be up to `replyLimit` bytes long (0: the options' limit).
+  HttpRequestPtr get(std::string url, std::size_t replyLimit = 0);
   // Moves every open request on; finished ones settle. The frame loop calls it.
   void poll();
   // Waits up to `limit` for any open request to move, then polls (tests and tools).
@@ -198,11 +209,14 @@ class HttpClient : public System {
   std::size_t openCount() const;
   const HttpOptions& options() const { return options_; }
   void setTimeLimit(std::chrono::milliseconds limit) { options_.timeLimit = limit; }
+  void setReplyLimit(std::size_t bytes) { options_.replyLimit = bytes; }
+  void setSettleEachFrame(bool on) { options_.settleEachFrame = on; }
 
   void onInput(Engine&) override;
 
  private:
   struct Impl;
+  // A reply of a status other than 2xx fails and leaves no text.
   static void settle(HttpRequest& r, std::string error, std::string text, long status);
   HttpOptions options_;
   std::unique_ptr<Impl> impl_;
@@ -216,6 +230,14 @@ inline WaitUntil untilFinished(HttpRequestPtr request) {
 // The time limit of the build: the setting "httpTimeLimitSeconds" (20 when absent or not a
 // positive number).
 std::chrono::milliseconds httpTimeLimit(const BuildConfig& config);
+
+// A reply size limit of the build: the setting `key` in bytes (BuildConfig::bytes).
+// "httpReplyLimitBytes" is the client's own.
+std::size_t httpReplyLimit(const BuildConfig& config, std::string_view key = "httpReplyLimitBytes",
+                           std::size_t fallback = kDefaultHttpReplyLimit);
+
+// The error of a reply past its limit.
+std::string replyTooLargeError(std::size_t limit);
 
 // Percent-escapes one piece of a request path (UTF-8 bytes as %XX): everything but letters,
 // digits, '-', '_' and '~' is escaped, so no value can add or climb a path segment.

@@ -18,13 +18,15 @@ namespace tiltway {
 namespace {
 constexpr int kCodigoMinimo = 1000;
 constexpr int kCodigoMaximo = 999999999;
+constexpr std::size_t kRespuestaRegaloMaxima = 512 * 1024;
 
 // The request on the game's leaderboard connection; nullptr when the game has none, which reads
-// as a failed request.
+// as a failed request. Gift replies are short: their limit ("giftReplyLimitBytes") lies below
+// the boards'.
 tw::HttpRequestPtr pedir(tw::Engine& e, const std::string& url) {
   auto* http = e.service<tw::HttpClient>();
   if (!http || url.empty()) return nullptr;
-  return http->get(url);
+  return http->get(url, tw::httpReplyLimit(e.config(), "giftReplyLimitBytes", kRespuestaRegaloMaxima));
 }
 
 bool salioBien(const tw::HttpRequestPtr& r) { return r && !r->failed() && r->text().starts_with("OK"); }

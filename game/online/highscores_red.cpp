@@ -1,4 +1,5 @@
 // A ranking board's requests to the leaderboard service and the parse of its reply into rows.
+#include "engine/core/outside_text.h"
 #include "engine/net/net.h"
 #include "game/common/claves.h"
 #include "game/online/highscores.h"
@@ -50,7 +51,7 @@ tw::Routine Highscores::DownloadHighscoresFromDatabase() {
     co_return;
   }
   FormatHighscores(r->text());
-  engine().log().line(r->text());
+  engine().log().line(tw::quoteForLog(r->text()));
 }
 
 tw::Routine Highscores::SacarDelRanking() {
@@ -64,7 +65,7 @@ void Highscores::FormatHighscores(const std::string& textStream) {
   tw::Log& log = engine().log();
   log.line("actualizando...");
   CodigoCaptado = 0;
-  log.line(textStream);
+  log.line(tw::quoteForLog(textStream));
   const auto lineas = lineasRespuesta(textStream);
   highscoresList.assign(lineas.size(), Highscore{});
   TamanoLista = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/outside_text.h"
 #include "game/common/codigo_mapa.h"
 
 namespace tiltway {
@@ -29,7 +30,7 @@ std::optional<LineaTablero> leerLinea(std::string_view linea) {
   if (campos.size() < 6) return std::nullopt;
   const auto codigo = entero(campos[1]), segundos = entero(campos[2]), fila = entero(campos[5]);
   if (!codigo || !segundos || !fila || *fila < 0 || *fila >= kFilasTablero) return std::nullopt;
-  return LineaTablero{*codigo, *segundos, campos[3], *fila};
+  return LineaTablero{*codigo, *segundos, tw::cleanOutsideText(campos[3], kBytesNombre), *fila};
 }
 
 }  // namespace tiltway

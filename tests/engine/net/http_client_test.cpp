@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/net.h"
+#include "hostile_server.h"
 #include "loopback_http.h"
 
 namespace tw::test {
@@ -66,13 +67,14 @@ TEST_F(Http, AnEscapedNameReachesTheServiceAsOnePathSegment) {
   }
 }
 
-TEST_F(Http, AnErrorStatusIsAFailureThatStillCarriesTheReply) {
+TEST_F(Http, AnErrorStatusIsAFailureWhoseBodyIsNotRead) {
   HttpClient client;
   auto r = client.get(server.url("/falta"));
   finish(client, r);
   EXPECT_TRUE(r->failed());
   EXPECT_EQ(r->error(), "HTTP 404");
-  EXPECT_EQ(r->text(), "none here");
+  EXPECT_EQ(r->text(), "") << "only a 2xx body is an answer";
+  EXPECT_EQ(r->status(), 404);
 }
 
 TEST(HttpFaults, AServiceThatIsDownFailsWithTheTransferError) {
@@ -147,6 +149,83 @@ TEST_F(Http, SettlingEachFrameGivesTheReplyOnTheNextFrame) {
   engine.frame(1 / 60.f);
   EXPECT_EQ(w.steps.back(), "error: HTTP 404");
   engine.removeSystem(client);
+}
+
+// A hostile server: each reply fails as a network error, having cost the client no more than its
+// limit, and the frames of a game go on meanwhile.
+TEST(HttpHostile, RepliesPastTheLimitOrNotAnAnswerFail) {
+  HostileServer hostile;
+  struct Case {
+    const char* path;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"/huge/lb/x/pipe-seconds-asc", replyTooLargeError(kDefaultHttpReplyLimit)},
+      {"/flood/lb/x/pipe-seconds-asc", replyTooLargeError(kDefaultHttpReplyLimit)},
+      {"/endless/lb/x/pipe-seconds-asc", replyTooLargeError(kDefaultHttpReplyLimit)},
+      {"/headers/lb/x/pipe-seconds-asc", replyTooLargeError(kDefaultHttpReplyLimit)},
+      {"/redirect/lb/x/pipe-seconds-asc", "HTTP 302"},
+  };
+  HttpClient client(HttpOptions{120000ms});
+  for (const Case& c : cases) {
+    auto r = client.get(hostile.url(c.path));
+    finish(client, r, 2400);
+    ASSERT_TRUE(r->isDone()) << c.path;
+    EXPECT_TRUE(r->failed()) << c.path;
+    EXPECT_EQ(r->error(), c.error) << c.path;
+    EXPECT_EQ(r->text(), "") << c.path << ": nothing of it is read as the answer";
+  }
+  EXPECT_EQ(client.openCount(), 0u);
+  // The client stopped reading: what the server could push before it noticed stays far below
+  // the 4 GiB it meant to send.
+  EXPECT_LT(hostile.bytesSent(), 256ull << 20) << hostile.bytesSent();
+}
+
+TEST(HttpHostile, EachRequestMayHaveItsOwnLimit) {
+  HostileServer hostile;
+  HttpClient client;
+  auto small = client.get(hostile.url("/names/lb/x/pipe-seconds-asc"), 64);
+  auto enough = client.get(hostile.url("/names/lb/x/pipe-seconds-asc"), 4096);
+  finish(client, small);
+  finish(client, enough);
+  EXPECT_EQ(small->error(), replyTooLargeError(64));
+  EXPECT_FALSE(enough->failed()) << enough->error();
+  EXPECT_EQ(enough->text(), HostileServer::hostileNames()) << "the client passes the bytes on; cleaning is its reader's";
+  client.setReplyLimit(32);
+  auto byDefault = client.get(hostile.url("/names/lb/x/pipe-seconds-asc"));
+  finish(client, byDefault);
+  EXPECT_EQ(byDefault->error(), replyTooLargeError(32));
+}
+
+TEST(HttpHostile, FramesGoOnWhileAnEndlessReplyComes) {
+  HostileServer hostile;
+  Engine engine;
+  HttpClient client(HttpOptions{120000ms});
+  engine.addSystem(client);
+  auto& w = engine.scene().create("w").addComponent<Waiter>();
+  w.startRoutine(w.fetch(client, hostile.url("/endless/lb/x/pipe-seconds-asc")));
+  int frames = 0;
+  for (; frames < 100000 && w.steps.size() < 2; ++frames) {
+    engine.frame(1 / 60.f);
+    if (w.steps.size() < 2) client.pollFor(5ms);
+  }
+  EXPECT_EQ(w.steps, (std::vector<std::string>{"sent", "error: " + replyTooLargeError(kDefaultHttpReplyLimit)}));
+  EXPECT_GT(frames, 1) << "the reply came over several frames, none of which waited for it";
+  engine.removeSystem(client);
+}
+
+TEST(HttpLimits, ASizeSettingIsAWholeNumberOfBytes) {
+  struct Case {
+    const char* value;
+    std::size_t bytes;
+  };
+  for (const Case& c : std::vector<Case>{{nullptr, 777}, {"", 777}, {"4096", 4096}, {"1073741824", 1u << 30},
+                                         {"1073741825", 777}, {"0", 777}, {"-5", 777}, {"12kb", 777}, {" 12", 777}}) {
+    BuildConfig config;
+    if (c.value) config.set("limit", c.value);
+    EXPECT_EQ(httpReplyLimit(config, "limit", 777), c.bytes) << (c.value ? c.value : "(unset)");
+  }
+  EXPECT_EQ(httpReplyLimit(BuildConfig{}), kDefaultHttpReplyLimit);
 }
 
 }  // namespace
