@@ -259,7 +259,10 @@ struct ScriptRunner::State {
       widget<Slider>(object(w[1]), "slider").setValue(toFloat(w[2]));
     } else if (cmd == "toggle") {
       need(2);
-      widget<Toggle>(object(w[1]), "toggle").setIsOn(toInt(w[2]) != 0);
+      auto& t = widget<Toggle>(object(w[1]), "toggle");
+      const bool on = toInt(w[2]) != 0;
+      // The player's press where one can change it; set from outside otherwise.
+      if (on == t.isOn || !t.press()) t.setIsOn(on);
     } else if (cmd == "accel") {
       need(3);
       input.setAcceleration({toFloat(w[1]), toFloat(w[2]), toFloat(w[3])});

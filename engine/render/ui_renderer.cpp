@@ -235,7 +235,7 @@ struct UiRenderer::Impl {
     Handle<GameObject> target(&o);
     if (auto* b = o.getComponent<Button>()) actions.push_back([h = Handle<Button>(b)] { if (h) h->click(); });
     if (auto* t = o.getComponent<Toggle>(); t && t->interactable)
-      actions.push_back([h = Handle<Toggle>(t)] { if (h) h->setIsOn(!h->isOn); });
+      actions.push_back([h = Handle<Toggle>(t)] { if (h) h->press(); });
     if (auto* d = o.getComponent<Dropdown>(); d && d->interactable) {
       open = d;
       listFirstRow = std::max(0, d->value - 2);

@@ -82,6 +82,9 @@ class Button : public ComponentOf<Button, Component> {
   bool focused = false;  // chosen with a gamepad: drawn as if the pointer were on it
   Color color{0.2f, 0.5f, 0.9f, 1};
   ClickHandlers onClick;
+  // What every press also does, before the click handlers (the click sound): kept apart, so a
+  // behaviour that rewires onClick never silences the press.
+  ClickHandlers onPress;
   // Set in the scene file: "Object.operation" names an operation run on click (as if wired).
   std::vector<std::string> onClickTarget;
   // A click as the player makes it: ignored when not interactable or not active in hierarchy.
@@ -143,7 +146,11 @@ class Toggle : public ComponentOf<Toggle, Component> {
   bool isOn = false;
   bool interactable = true;
   std::vector<std::function<void(bool)>> onValueChanged;
-  void setIsOn(bool v);
+  ClickHandlers onPress;  // what every press also does (the click sound), as on a button
+  void setIsOn(bool v);   // from code: no press
+  // A press as the player makes it: flips the toggle and runs onPress; ignored when not
+  // interactable or not active in hierarchy.
+  bool press();
   void describe(Fields& f) override;
 };
 

@@ -74,6 +74,7 @@ bool Button::click() {
   if (!interactable || !hasOwner() || !gameObject().activeInHierarchy()) return false;
   Engine& e = engine();
   auto targets = onClickTarget;
+  onPress.fire();
   onClick.fire();
   for (auto& t : targets) runTarget(e, t);
   return true;
@@ -154,6 +155,14 @@ void Toggle::setIsOn(bool v) {
   isOn = v;
   auto h = onValueChanged;
   for (auto& fn : h) fn(isOn);
+}
+
+bool Toggle::press() {
+  if (!interactable || !hasOwner() || !gameObject().activeInHierarchy()) return false;
+  // Flipped first: the sound switch turned on clicks, turned off it is already silent.
+  setIsOn(!isOn);
+  onPress.fire();
+  return true;
 }
 
 void Toggle::describe(Fields& f) {

@@ -1,6 +1,6 @@
 #pragma once
-// The click sound of a button: plays the sound source on the button's own object each time
-// the button is clicked.
+// The click sound of a button or a toggle: plays the sound each time the player presses it,
+// whatever click handlers the button has.
 
 #include <string>
 
@@ -23,7 +23,8 @@ class sonidoBoton : public tw::ComponentOf<sonidoBoton, tw::Behaviour> {
 
  private:
   Handle<tw::Button> boton_;
-  int manejador_ = 0;
+  Handle<tw::Toggle> interruptor_;
+  int manejador_ = 0, manejadorInterruptor_ = 0;
 };
 
 }  // namespace tiltway

@@ -13,7 +13,8 @@ void SonidoBotones::start() {
 }
 
 void SonidoBotones::ponerEn(tw::GameObject& raiz) {
-  if (raiz.getComponent<tw::Button>() && !raiz.getComponent<sonidoBoton>()) raiz.addComponent<sonidoBoton>().sonido = sonido;
+  const bool pulsable = raiz.getComponent<tw::Button>() || raiz.getComponent<tw::Toggle>();
+  if (pulsable && !raiz.getComponent<sonidoBoton>()) raiz.addComponent<sonidoBoton>().sonido = sonido;
   for (std::size_t i = 0; i < raiz.childCount(); ++i) ponerEn(raiz.child(i));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Every button of the game clicks: when the scene has started, each button in it and in its
-// templates (panels and rows made later) that has no click sound of its own gets one.
+// Every button and toggle of the game clicks: when the scene has started, each one in it and in
+// its templates (panels and rows made later) that has no click sound of its own gets one.
 
 #include <string>
 
@@ -15,7 +15,7 @@ class SonidoBotones : public tw::ComponentOf<SonidoBotones, tw::Behaviour> {
 
   void describe(tw::Fields& f) override;
   void start() override;
-  void ponerEn(tw::GameObject& raiz);  // gives the click to every button under raiz
+  void ponerEn(tw::GameObject& raiz);  // gives the click to every button and toggle under raiz
 };
 
 }  // namespace tiltway

@@ -51,9 +51,7 @@ TEST(BotonesDeLaEscena, CadaBotonDeCadaPanelHaceAlgo) {
   ASSERT_GE(botones.size(), 20u);  // the main menu, the track menu and the match panels at least
   for (tw::Button* b : botones) {
     SCOPED_TRACE(b->gameObject().path());
-    // The click sound alone is not something a button does.
-    const std::size_t sonido = b->gameObject().getComponent<sonidoBoton>() ? 1 : 0;
-    bool hace = b->onClick.count() > sonido;
+    bool hace = b->onClick.count() > 0;  // the click sound is a press's, not a handler
     for (const std::string& destino : b->onClickTarget) {
       EXPECT_TRUE(destinoExiste(juego.engine().scene(), destino)) << destino;
       hace = true;
@@ -65,11 +63,20 @@ TEST(BotonesDeLaEscena, CadaBotonDeCadaPanelHaceAlgo) {
 TEST(BotonesDeLaEscena, CadaBotonSuenaAlPulsarloTambienLosDePlantillas) {
   tw::GameRuntime juego(opcionesDelJuego());
   std::vector<tw::Button*> botones = botonesConTodoAbierto(juego);
-  for (auto& plantilla : juego.engine().scene().templates()) plantilla->getComponentsInChildren(botones);
-  for (tw::Button* b : botones) {
-    auto* s = b->gameObject().getComponent<sonidoBoton>();
-    ASSERT_TRUE(s) << b->gameObject().path() << " has no click sound";
-    EXPECT_EQ(s->sonido, "click") << b->gameObject().path();
+  std::vector<tw::Toggle*> interruptores;
+  for (auto& raiz : juego.engine().scene().roots()) raiz->getComponentsInChildren(interruptores);
+  ASSERT_GE(interruptores.size(), 3u);  // the sound switch, the editor's colours and camera
+  for (auto& plantilla : juego.engine().scene().templates()) {
+    plantilla->getComponentsInChildren(botones);
+    plantilla->getComponentsInChildren(interruptores);
+  }
+  std::vector<tw::GameObject*> pulsables;
+  for (tw::Button* b : botones) pulsables.push_back(&b->gameObject());
+  for (tw::Toggle* t : interruptores) pulsables.push_back(&t->gameObject());
+  for (tw::GameObject* o : pulsables) {
+    auto* s = o->getComponent<sonidoBoton>();
+    ASSERT_TRUE(s) << o->path() << " has no click sound";
+    EXPECT_EQ(s->sonido, "click") << o->path();
   }
   // A press plays the click, once.
   tw::GameObject* jugar = juego.engine().scene().find("BotonJugar");
@@ -78,6 +85,37 @@ TEST(BotonesDeLaEscena, CadaBotonSuenaAlPulsarloTambienLosDePlantillas) {
   ASSERT_TRUE(jugar->getComponent<tw::Button>()->click());
   ASSERT_EQ(juego.audio().played().size(), antes + 1);
   EXPECT_EQ(juego.audio().played().back(), "click");
+}
+
+// However a behaviour rewires its button (the tutorial's Next takes a new handler at every step)
+// and whatever a toggle does, the player's press clicks: every button of the scene with its
+// handlers replaced, and every toggle pressed.
+TEST(BotonesDeLaEscena, CadaPulsacionSuenaAunqueCambienSusManejadores) {
+  tw::GameRuntime juego(opcionesDelJuego());
+  std::vector<tw::Button*> botones = botonesConTodoAbierto(juego);
+  std::vector<tw::Toggle*> interruptores;
+  for (auto& raiz : juego.engine().scene().roots()) raiz->getComponentsInChildren(interruptores);
+  for (tw::Button* b : botones) {
+    SCOPED_TRACE(b->gameObject().path());
+    b->onClick.setOnly([] {});
+    b->onClickTarget.clear();
+    b->interactable = true;
+    const std::size_t antes = juego.audio().played().size();
+    ASSERT_TRUE(b->click());
+    ASSERT_EQ(juego.audio().played().size(), antes + 1);
+    EXPECT_EQ(juego.audio().played().back(), "click");
+  }
+  // Each toggle pressed on (the sound switch turned off is silent, as it should be).
+  for (tw::Toggle* t : interruptores) {
+    SCOPED_TRACE(t->gameObject().path());
+    t->interactable = true;
+    t->setIsOn(false);
+    juego.audio().setMuted(false);
+    const std::size_t antes = juego.audio().played().size();
+    ASSERT_TRUE(t->press());
+    ASSERT_EQ(juego.audio().played().size(), antes + 1);
+    EXPECT_EQ(juego.audio().played().back(), "click");
+  }
 }
 
 }  // namespace
