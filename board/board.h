@@ -10,6 +10,12 @@
 //   /lb/{public}/pipe-seconds-asc   /lb/{public}/pipe     -> one line per entry:
 //   /lb/{public}/json-seconds-asc   /lb/{public}/json        name|score|seconds|text|date|index
 //   /lb/{public}/pipe-get/{name}                          -> that entry's line, or an empty body
+//   /lb/{public}/pipe-seconds-asc/{first}/{count}         -> the entries at positions first ..
+//   /lb/{public}/json-seconds-asc/{first}/{count}            first+count-1 only (count <= 10,000)
+//   /time     -> the UTC time now, "2027-01-02T18:53:38Z" (every reply also has a Date header)
+//   /healthz  -> "OK" while the storage answers, else 503
+//   /metrics  -> requests by route and status, latencies, connections, entries per board
+//                (Prometheus text format)
 //
 // Each board keeps entries keyed by name (adding again replaces the entry and its date). The
 // "seconds-asc" reads sort by seconds, smallest first; the plain ones by score, largest first;
@@ -62,6 +68,7 @@
 // plain lines: set-aside files and the service's access log.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -241,6 +248,15 @@ struct Request {
     std::string_view clientAddress;  // the peer's address ("127.0.0.1", "::1"); empty when unknown
 };
 
+// What the HTTP front counts; GET /metrics shows it beside the service's own figures.
+struct FrontCounters {
+    std::atomic<std::int64_t> openConnections{0};
+    std::atomic<std::int64_t> acceptedTotal{0};
+    std::atomic<std::int64_t> refusedFull{0};        // 503: the connection limit
+    std::atomic<std::int64_t> refusedPerAddress{0};  // 429: the limit of one address
+    std::atomic<std::int64_t> slowHeads{0};          // 408: a request head that took too long
+};
+
 struct ServiceSettings {
     // Failed look-ups and deletes on secret boards that one client address may make per minute
     // (a bucket that holds this many and refills at this rate).
@@ -270,6 +286,7 @@ public:
     Reply handle(std::string_view target) { return handle(Request{target, {}}); }
 
     Storage& storage();
+    FrontCounters& frontCounters();
 
 private:
     struct Impl;

@@ -377,6 +377,7 @@ void HttpServer::Impl::acceptAll() {
                     close(spare);
                 }
                 reserveFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                ++service.frontCounters().refusedFull;
                 log("http: out of open files, a connection refused");
             }
             return;
@@ -408,6 +409,8 @@ Conn* HttpServer::Impl::adopt(int fd, std::string peer, bool countIt) {
     if (countIt) {
         ++perAddress[c->peer];
         ++counted;
+        ++service.frontCounters().openConnections;
+        ++service.frontCounters().acceptedTotal;
     } else {
         ++lingering;
     }
@@ -426,6 +429,7 @@ std::string HttpServer::Impl::refusal(int status, const char* body) const {
 }
 
 void HttpServer::Impl::refuseAtAccept(int fd, std::string peer, int status, const char* body) {
+    ++(status == 503 ? service.frontCounters().refusedFull : service.frontCounters().refusedPerAddress);
     log("http: " + std::string(status == 503 ? "connection limit reached" : "connection limit of one address reached") +
         ", refused " + peer);
     if (lingering >= kMaxLingering) {
@@ -614,6 +618,7 @@ void HttpServer::Impl::closeConn(Conn* c) {
     c->phase = Phase::Closing;
     if (c->counted) {
         --counted;
+        --service.frontCounters().openConnections;
         auto it = perAddress.find(c->peer);
         if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
     } else {
@@ -632,6 +637,7 @@ void HttpServer::Impl::expire() {
     while (headTimers.head && headTimers.head->deadline <= now) {
         Conn* c = headTimers.head;
         if (c->phase == Phase::Head) {
+            ++service.frontCounters().slowHeads;
             log("http: request head too slow, closed " + c->peer);
             sendError(c, 408, "ERROR request head too slow");  // then closes, or waits its turn again
         } else {

@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board.h"
+#include "board/detail/access_log.h"
 #include "board/detail/guess_limit.h"
+#include "board/detail/metrics.h"
 
 namespace board {
 namespace {
@@ -120,9 +122,10 @@ std::string formatPipe(const std::vector<Entry>& entries) {
     return out;
 }
 
-std::string formatJson(const std::vector<Entry>& entries) {
+// The entries [begin, end) of a list, each with its position in the list as its index.
+std::string formatJson(const std::vector<Entry>& entries, std::size_t begin, std::size_t end) {
     auto list = nlohmann::json::array();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         const Entry& e = entries[i];
         list.push_back({{"name", e.name},
                         {"score", e.score},
@@ -138,27 +141,6 @@ std::string formatJson(const std::vector<Entry>& entries) {
 std::int64_t systemMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// The target as the access log shows it: the code segment masked (and on a secret board the
-// name too: a live gift code), control bytes replaced.
-std::string maskedTarget(std::string_view target, bool maskName) {
-    std::string out(target);
-    constexpr std::string_view kRoot = "/lb/";
-    if (out.starts_with(kRoot)) {
-        auto end = out.find('/', kRoot.size());
-        out.replace(kRoot.size(), (end == std::string::npos ? out.size() : end) - kRoot.size(), "****");
-        auto op = out.find('/', kRoot.size());
-        auto name = op == std::string::npos ? op : out.find('/', op + 1);
-        if (maskName && name != std::string::npos) {
-            auto nameEnd = out.find_first_of("/?#", name + 1);
-            out.replace(name + 1, (nameEnd == std::string::npos ? out.size() : nameEnd) - name - 1, "****");
-        }
-    }
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return out;
 }
 
 }  // namespace
@@ -195,11 +177,22 @@ struct Service::Impl {
     };
     std::mutex cacheMutex;
     std::map<std::pair<std::int64_t, int>, Cached> cache;
+    // The entries in each order by (board, order), for the reads of a part of a board.
+    struct CachedEntries {
+        std::int64_t version = 0;
+        std::shared_ptr<const std::vector<Entry>> entries;
+    };
+    std::map<std::pair<std::int64_t, int>, CachedEntries> entriesCache;
+
+    detail::Metrics metrics;
+    FrontCounters front;
 
     Reply route(const Request& request, bool& secret);  // secret: the target names a secret board
     Reply add(const WriteRef& board, const std::vector<std::string>& args);
     Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
     Reply read(std::string_view publicCode, Format format);
+    Reply readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range);
+    Reply status(std::string_view path);
     Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client, bool& secret);
     std::optional<Reply> tooManyGuesses(std::string_view client);
 };
@@ -214,6 +207,7 @@ Service::Service(std::unique_ptr<Storage> storage, LogFn accessLog, Clock clock,
 Service::~Service() = default;
 
 Storage& Service::storage() { return *impl_->storage; }
+FrontCounters& Service::frontCounters() { return impl_->front; }
 
 Codes Service::createBoard(std::string_view name, const BoardRules& rules) {
     Codes codes = newCodes();
@@ -224,6 +218,7 @@ Codes Service::createBoard(std::string_view name, const BoardRules& rules) {
 
 Reply Service::handle(const Request& request) {
     std::string_view target = request.target;
+    auto started = std::chrono::steady_clock::now();
     Reply reply;
     bool write = false, secret = false;
     try {
@@ -236,11 +231,15 @@ Reply Service::handle(const Request& request) {
     }
     if (impl_->log && (write || reply.status != 200))
         impl_->log((request.clientAddress.empty() ? "" : std::string(request.clientAddress) + " ") + "GET " +
-                   maskedTarget(target, secret) + " " + std::to_string(reply.status));
+                   detail::maskedTarget(target, secret) + " " + std::to_string(reply.status));
+    impl_->metrics.record(detail::routeOf(target), reply.status,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return reply;
 }
 
 Reply Service::Impl::route(const Request& request, bool& secret) {
+    std::string_view path = request.target.substr(0, request.target.find_first_of("?#"));
+    if (path == "/time" || path == "/healthz" || path == "/metrics") return status(path);
     auto raw = splitTarget(request.target);
     if (!raw || raw->size() < 2) return text(404, "ERROR unknown request");
     std::vector<std::string> parts;
@@ -254,6 +253,7 @@ Reply Service::Impl::route(const Request& request, bool& secret) {
     std::vector<std::string> args(parts.begin() + 2, parts.end());
 
     if (auto format = readFormat(op)) {
+        if (args.size() == 2 && orderOf(*format) == Order::SecondsAscending) return readPart(code, *format, args);
         if (!args.empty()) return text(404, "ERROR unknown request");
         return read(code, *format);
     }
@@ -370,13 +370,64 @@ Reply Service::Impl::read(std::string_view publicCode, Format format) {
     }
     if (!body) {
         auto entries = storage->entries(ref->board, orderOf(format));
-        body = std::make_shared<const std::string>(isJson(format) ? formatJson(entries) : formatPipe(entries));
+        body = std::make_shared<const std::string>(isJson(format) ? formatJson(entries, 0, entries.size()) : formatPipe(entries));
         std::lock_guard lock(cacheMutex);
         Cached& slot = cache[key];
         if (!slot.body || slot.version <= ref->version) slot = Cached{ref->version, body};
     }
     Reply r{200, *body};
     if (isJson(format)) r.contentType = "application/json";
+    return r;
+}
+
+// The entries at positions first .. first+count-1 of one order, their index their position.
+Reply Service::Impl::readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range) {
+    auto first = parseInt32(range[0]);
+    auto count = parseInt32(range[1]);
+    if (!first || !count || *first < 0 || *count < 0 || static_cast<std::size_t>(*count) > kMaxEntries)
+        return text(400, "ERROR first and count must be whole numbers, count at most 10000");
+    std::optional<ReadRef> ref;
+    if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
+    if (!ref) return text(404, "ERROR unknown board");
+    if (ref->secret) return text(403, "ERROR this board answers only pipe-get");
+    auto key = std::make_pair(ref->board, static_cast<int>(orderOf(format)));
+    std::shared_ptr<const std::vector<Entry>> all;
+    {
+        std::lock_guard lock(cacheMutex);
+        auto it = entriesCache.find(key);
+        if (it != entriesCache.end() && it->second.version == ref->version) all = it->second.entries;
+    }
+    if (!all) {
+        all = std::make_shared<const std::vector<Entry>>(storage->entries(ref->board, orderOf(format)));
+        std::lock_guard lock(cacheMutex);
+        CachedEntries& slot = entriesCache[key];
+        if (!slot.entries || slot.version <= ref->version) slot = CachedEntries{ref->version, all};
+    }
+    std::size_t begin = std::min(all->size(), static_cast<std::size_t>(*first));
+    std::size_t end = std::min(all->size(), begin + static_cast<std::size_t>(*count));
+    Reply r{200, {}};
+    if (isJson(format)) {
+        r.body = formatJson(*all, begin, end);
+        r.contentType = "application/json";
+    } else {
+        for (std::size_t i = begin; i < end; ++i) r.body += pipeLine((*all)[i], static_cast<std::int64_t>(i));
+    }
+    return r;
+}
+
+// The routes outside /lb/: the time, the health of the storage, the counters.
+Reply Service::Impl::status(std::string_view path) {
+    if (path == "/time") return text(200, dateText(clock()));
+    if (path == "/healthz") {
+        try {
+            storage->boardForRead(std::string(kPublicCodeLength, '0'));  // any query that reaches the database
+            return text(200, "OK");
+        } catch (const std::exception&) {
+            return text(503, "ERROR storage unreachable");
+        }
+    }
+    Reply r{200, metrics.text(front, storage->boards())};
+    r.contentType = "text/plain; version=0.0.4; charset=utf-8";
     return r;
 }
 

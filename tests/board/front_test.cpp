@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <regex>
 #include <mutex>
 #include <thread>
 
@@ -227,7 +229,7 @@ TEST_F(Front, TheConnectionLimitRefusesWithAReply) {
     EXPECT_EQ(statusOf(r), 200) << r;
 }
 
-TEST_F(Front, TheLimitOfOneAddressRefusesWithAReply) {
+TEST_F(Front, TheLimitOfOneAddressRefusesWithAReplyThatMetricsCount) {
     HttpOptions o;
     o.maxConnectionsPerAddress = 2;
     start(o);
@@ -239,6 +241,13 @@ TEST_F(Front, TheLimitOfOneAddressRefusesWithAReply) {
     std::string refused = ask(get(read()));
     EXPECT_EQ(statusOf(refused), 429) << refused;
     EXPECT_EQ(bodyOf(refused), "ERROR too many connections from one address");
+    // The metrics count it, beside the connections open and the requests.
+    a.send(get("/metrics"));
+    std::string m = bodyOf(a.reply());
+    EXPECT_NE(m.find("tiltway_board_connections_open 2\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("tiltway_board_connections_refused_total{reason=\"address_full\"} 1\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("tiltway_board_requests_total{route=\"read\",status=\"200\"} 2\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("tiltway_board_entries{board=\"ranking-01\"} 0\n"), std::string::npos) << m;
 }
 
 TEST_F(Front, RequestHeadsOfEveryShape) {
@@ -332,6 +341,43 @@ TEST_F(Front, TheAccessLogNamesTheClientAddress) {
     ASSERT_EQ(statusOf(ask(get(add("5/5/50/Luz")))), 200);
     EXPECT_NE(log().find("127.0.0.1 GET /lb/****/add/5/5/50/Luz 200"), std::string::npos) << log();
     EXPECT_EQ(log().find(codes_.privateCode), std::string::npos);
+}
+
+TEST_F(Front, ACorsOriginIsAllowedOnEveryReplyWhenSet) {
+    HttpOptions o;
+    o.corsOrigin = "https://play.example";
+    start(o);
+    for (const std::string& head : {get(read()), get("/time"), get("/nothing"), std::string("BAD\r\n\r\n")}) {
+        std::string r = ask(head);
+        EXPECT_NE(r.find("\r\nAccess-Control-Allow-Origin: https://play.example\r\n"), std::string::npos) << r;
+    }
+}
+
+TEST_F(Front, WithoutACorsOriginNoReplyAllowsOtherPages) {
+    start({});
+    EXPECT_EQ(ask(get(read())).find("Access-Control-Allow-Origin"), std::string::npos);
+}
+
+TEST_F(Front, TheTimeAndTheDateHeaderAgree) {
+    start({});
+    std::string r = ask(get("/time"));
+    ASSERT_EQ(statusOf(r), 200) << r;
+    // "2027-01-02T18:53:38Z" and "Date: Sat, 02 Jan 2027 18:53:38 GMT" name the same second or
+    // the next one; compare the day, which only a reply across midnight could make differ.
+    std::string body = bodyOf(r);
+    ASSERT_EQ(body.size(), 20u) << body;
+    std::tm tm{};
+    ASSERT_NE(strptime(body.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm), nullptr) << body;
+    char day[32];
+    std::strftime(day, sizeof day, "%d %b %Y", &tm);
+    auto date = r.find("\r\nDate: ");
+    ASSERT_NE(date, std::string::npos);
+    std::string header = r.substr(date + 8, r.find("\r\n", date + 2) - date - 8);
+    EXPECT_TRUE(std::regex_match(header, std::regex("(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d GMT")))
+        << header;
+    if (tm.tm_hour != 23 || tm.tm_min != 59) {
+        EXPECT_NE(header.find(day), std::string::npos) << header << " " << body;
+    }
 }
 
 TEST_F(Front, ManyBusyClientsAreAllServed) {
