@@ -224,7 +224,51 @@ TEST_P(Operator, CommandsWorkWhileTheServiceServes) {
     EXPECT_EQ(boardLine(copyBoards.out, gifts), gifts + "\t2\tsecret score<=10 seconds<=1000") << copyBoards.out;
 }
 
+class RealService : public ::testing::TestWithParam<const char*> {};
+
+// The gift codes as two players' games meet them on the real service: the giver adds, anyone can
+// ask for one code but not list them, the receiver redeems once and again after a lost reply.
+TEST_P(RealService, GiftCodesBetweenTwoPlayers) {
+    TempDir dir;
+    std::string skip;
+    std::string db = databaseOf(GetParam(), dir, skip);
+    if (db.empty()) GTEST_SKIP() << skip;
+    std::string gifts = uniqueBoardName() + "-g";
+    Finished made = runBoard("new-board --db " + shellQuoted(db) + " --secret " + gifts);
+    ASSERT_EQ(made.exitCode, 0) << made.out;
+    Codes g = parseCodes(made.out);
+    Server server(db);
+    ASSERT_GT(server.port(), 0) << server.firstLine();
+    httplib::Client client("127.0.0.1", server.port());
+    auto call = [&](const std::string& code, const std::string& rest) {
+        auto res = client.Get(("/lb/" + code + rest).c_str());
+        return res ? std::to_string(res->status) + " " + res->body : std::string("no reply");
+    };
+    EXPECT_EQ(call(g.privateCode, "/add/123456/5/700"), "200 OK");
+    EXPECT_EQ(call(g.privateCode, "/add/234567/0/250"), "200 OK");
+    for (const char* bad : {"/add/1111/-5/-700", "/add/1112/0/0", "/add/1113/0/2147483647", "/add/1114/2147483647/0"})
+        EXPECT_EQ(call(g.privateCode, bad).substr(0, 10), "400 ERROR ") << bad;
+    for (const char* list : {"/pipe-seconds-asc", "/pipe", "/json"}) EXPECT_EQ(call(g.publicCode, list).substr(0, 4), "403 ") << list;
+    EXPECT_TRUE(call(g.publicCode, "/pipe-get/123456").starts_with("200 123456|5|700||")) << call(g.publicCode, "/pipe-get/123456");
+    EXPECT_EQ(call(g.publicCode, "/pipe-get/999999"), "200 ");
+    EXPECT_EQ(call(g.privateCode, "/delete/123456/913244928"), "200 OK");
+    EXPECT_EQ(call(g.privateCode, "/delete/123456/913244928"), "200 OK");
+    EXPECT_EQ(call(g.privateCode, "/delete/123456/134064432"), "200 OK NONE");
+    EXPECT_EQ(call(g.publicCode, "/pipe-get/123456"), "200 ");
+    client.stop();
+    // Who redeemed is kept in the database: a restarted service still answers the redeemer OK.
+    server.stop();
+    Server again(db);
+    ASSERT_GT(again.port(), 0) << again.firstLine();
+    httplib::Client second("127.0.0.1", again.port());
+    auto r = second.Get(("/lb/" + g.privateCode + "/delete/123456/913244928").c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "OK");
+    EXPECT_TRUE(second.Get(("/lb/" + g.publicCode + "/pipe-get/234567").c_str())->body.starts_with("234567|0|250||"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Operator, ::testing::Values("sqlite-file", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, RealService, ::testing::Values("sqlite-file", "postgresql"));
 
 // PostgreSQL restarted while the service is idle: every pooled connection is broken, yet no add
 // fails.
