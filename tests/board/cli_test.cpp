@@ -35,7 +35,12 @@ Finished runBoard(const std::string& args) {
 // A running "serve", its standard error read through a pipe.
 class Server {
 public:
-    explicit Server(const std::string& db) {
+    explicit Server(const std::string& db, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {TILTWAY_BOARD_BIN, "serve", "--db", db, "--listen", "127.0.0.1:0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
@@ -43,7 +48,7 @@ public:
             dup2(fds[1], 2);
             close(fds[0]);
             close(fds[1]);
-            execl(TILTWAY_BOARD_BIN, TILTWAY_BOARD_BIN, "serve", "--db", db.c_str(), "--listen", "127.0.0.1:0", nullptr);
+            execv(TILTWAY_BOARD_BIN, argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -141,6 +146,8 @@ std::string boardLine(const std::string& out, const std::string& board) {
     return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
 }
 
+std::unique_ptr<Storage> storageOf(const std::string& db) { return openStorage(db); }
+
 class Operator : public ::testing::TestWithParam<const char*> {};
 
 // Every operator command runs beside a serving service, which sees its change at once.
@@ -194,6 +201,15 @@ TEST_P(Operator, CommandsWorkWhileTheServiceServes) {
     EXPECT_EQ(call(r, "/add/9/9/1/Cheat"), "403 ERROR name banned");
     EXPECT_EQ(runBoard("unban" + on + ranking + " 9").exitCode, 0);
     EXPECT_EQ(call(r, "/add/9/9/70/Reformed"), "200 OK");
+
+    // A ranking board made secret while served: its list is closed at the next request.
+    Finished madeSecret = runBoard("secret" + on + "--max-seconds 100 " + ranking);
+    EXPECT_EQ(madeSecret.exitCode, 0) << madeSecret.out;
+    EXPECT_EQ(call(r, "/pipe-seconds-asc", false).substr(0, 4), "403 ");
+    EXPECT_EQ(call(r, "/add/4/4/101/D").substr(0, 4), "400 ");
+    EXPECT_EQ(boardLine(runBoard("boards" + on).out, ranking), ranking + "\t3\tsecret score<=100000 seconds<=100");
+    ASSERT_EQ(runBoard("secret" + on + "no-such-board").exitCode, 1);
+    storageOf(db)->setRules(ranking, {});  // a ranking board again for what follows
 
     Finished unknown = runBoard("entries" + on + "no-such-board");
     EXPECT_EQ(unknown.exitCode, 1);
@@ -265,6 +281,25 @@ TEST_P(RealService, GiftCodesBetweenTwoPlayers) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, "OK");
     EXPECT_TRUE(second.Get(("/lb/" + g.publicCode + "/pipe-get/234567").c_str())->body.starts_with("234567|0|250||"));
+}
+
+TEST(Cli, TheGuessRateIsASetting) {
+    TempDir dir;
+    std::string db = (dir.path / "boards.db").string();
+    Codes g = parseCodes(runBoard("new-board --db " + db + " --secret gift-codes").out);
+    Server server(db, {"--guesses-per-minute", "3"});
+    ASSERT_GT(server.port(), 0) << server.firstLine();
+    httplib::Client client("127.0.0.1", server.port());
+    std::vector<int> statuses;
+    for (int i = 0; i < 4; ++i) statuses.push_back(client.Get(("/lb/" + g.publicCode + "/pipe-get/" + std::to_string(5000 + i)).c_str())->status);
+    // The bucket refills one guess per 20 s: only a machine stalled that long sees a fourth answer.
+    EXPECT_EQ(std::vector<int>(statuses.begin(), statuses.begin() + 3), (std::vector<int>{200, 200, 200}));
+    auto refused = client.Get(("/lb/" + g.publicCode + "/pipe-get/6000").c_str());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 429);
+    int wait = std::atoi(refused->get_header_value("Retry-After").c_str());
+    EXPECT_GE(wait, 1);
+    EXPECT_LE(wait, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Operator, ::testing::Values("sqlite-file", "postgresql"));
