@@ -1,5 +1,5 @@
-# Test and benchmark programs: tiltway_program(NAME SOURCES ... LIBS ...) builds one, or leaves
-# it out with a warning while one of its sources is not written yet.
+# Test and benchmark programs: tiltway_program(NAME SOURCES ... LIBS ...) builds one. A source
+# that is not there stops the configure run: a test program must never vanish quietly.
 function(tiltway_program name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   foreach(src ${P_SOURCES})
@@ -7,9 +7,7 @@ function(tiltway_program name)
       set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
     endif()
     if(NOT EXISTS ${src})
-      message(WARNING "${name}: ${src} is missing; the program is left out")
-      set(TILTWAY_PROGRAM_BUILT OFF PARENT_SCOPE)
-      return()
+      message(FATAL_ERROR "${name}: ${src} is missing")
     endif()
   endforeach()
   add_executable(${name} ${P_SOURCES})

@@ -1,29 +1,15 @@
 #include "game/game.h"
 
-#include "game/ads/registro_ads.h"
 #include "game/common/claves.h"
 #include "game/common/carpeta_capturas.h"
-#include "game/control/registro_control.h"
-#include "game/economy/registro_economia.h"
-#include "game/editor/registro_editor.h"
-#include "game/lang/lenguage.h"
-#include "game/lang/registro_capturas.h"
-#include "game/online/registro_online.h"
 #include "game/online/tableros.h"
-#include "game/play/registro.h"
 
 namespace tiltway {
 
-void registerGame(tw::Engine& engine) {
-  registrarPlay(engine);
-  registrarControl(engine);
-  registrarEconomia(engine);
-  registrarEditor(engine);
-  registrarOnline(engine);
-  registrarCapturas(engine);
-  registrarAds(engine);
-  registrarLang(engine);
-}
+// Made by the build from every feature's own CMakeLists.txt (cmake/Features.cmake).
+void registrarFunciones(tw::Engine& engine);
+
+void registerGame(tw::Engine& engine) { registrarFunciones(engine); }
 
 void Tiltway::registerTypes(tw::Engine& engine) const { registerGame(engine); }
 
