@@ -51,6 +51,7 @@ int main() {
   options.realNetwork = true;     // a page has no UDP: the time query fails at once, as offline
   options.settleRequests = false;  // a player's frames never wait on the network
   options.soundOutput = true;
+  options.seed = tw::secureRandom64();  // a play: tracks and coin values differ each time
   readPageSettings(options.settings);
   // Both live as long as the page: main() hands its frames to the browser and never returns.
   static tw::GameRuntime runtime(std::move(options));

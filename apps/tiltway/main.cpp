@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/automation/automation.h"
+#include "engine/core/random.h"
 #include "engine/platform/platform.h"
 #include "apps/tiltway/verify_campaign.h"
 #include "game/editor/creador_mapas.h"
@@ -25,7 +26,7 @@ struct Args {
   bool dataDirSet = false;
   std::string assets;
   std::string scene;  // another scene of assets/scenes/ instead of the game (a test view)
-  unsigned long long seed = 0x5eed;
+  std::optional<unsigned long long> seed;  // none: fixed for headless runs and scripts, the system's for play
   float frameSeconds = 1 / 60.f;
   float seconds = 0;
   std::string code;  // a map code to play at once
@@ -40,7 +41,7 @@ void usage(std::FILE* to) {
       "                      headless runs keep it in memory unless this is given)\n"
       "  --assets DIR        the game's assets folder\n"
       "  --scene NAME        open assets/scenes/NAME.json instead of the game (gyro-test)\n"
-      "  --seed N            random seed\n"
+      "  --seed N            random seed (a windowed game without one draws its own)\n"
       "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
       "  --seconds S         headless without a script: run S seconds, then quit\n"
       "  --code MAPCODE      start straight into a match of this map code (a shared track)\n"
@@ -197,7 +198,11 @@ int main(int argc, char** argv) {
   if (!parse(args, a)) return 2;
   tw::GameRuntime::Options options =
       tiltway::opcionesDelJuego(a.assets.empty() ? tw::findAssets(argv[0]) : std::filesystem::path(a.assets));
-  options.seed = a.seed;
+  // Tracks, coin values and clouds differ from one play to the next; headless runs and scripts
+  // repeat exactly, and --seed repeats any run. (Player and gift codes never come from this
+  // generator: they are drawn from the system's secure source.)
+  if (a.seed) options.seed = *a.seed;
+  else if (!a.headless && a.script.empty()) options.seed = tw::secureRandom64();
   if (!a.scene.empty()) options.scene = "scenes/" + a.scene + ".json";
   if (a.dataDirSet) options.dataDir = a.dataDir;
   else if (!a.headless) options.dataDir = tw::defaultDataDir();

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -85,6 +87,28 @@ float Random::range(float minInclusive, float maxInclusive) {
   if (maxInclusive < minInclusive) std::swap(minInclusive, maxInclusive);
   if (maxInclusive == minInclusive) return minInclusive;
   return std::uniform_real_distribution<float>(minInclusive, maxInclusive)(gen_);
+}
+
+std::uint64_t secureRandom64() {
+  std::uint64_t v = 0;
+  // getentropy only fails on a broken system; a guessable value is worse than stopping there.
+  while (::getentropy(&v, sizeof v) != 0) {
+    if (errno != EINTR) {
+      std::fprintf(stderr, "no secure random source: %d\n", errno);
+      std::abort();
+    }
+  }
+  return v;
+}
+
+int secureRange(int minInclusive, int maxInclusive) {
+  if (maxInclusive < minInclusive) std::swap(minInclusive, maxInclusive);
+  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxInclusive) - minInclusive) + 1;
+  // Draws past the last whole multiple of span are thrown away, so every value is as likely.
+  const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+  std::uint64_t v = secureRandom64();
+  while (v >= limit) v = secureRandom64();
+  return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(v % span));
 }
 
 }  // namespace tw

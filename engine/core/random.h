@@ -1,5 +1,8 @@
 #pragma once
-// Random numbers, seedable so tests and replays repeat.
+// Random numbers. `Random` is seedable so tests and replays repeat; the secure functions draw
+// from the operating system's secure source (getentropy: the kernel's generator on Linux, the
+// browser's crypto in the web build) for values that must be unique or secret, which no seed
+// may ever reproduce.
 
 #include <cstdint>
 #include <random>
@@ -17,5 +20,10 @@ class Random {
  private:
   std::mt19937_64 gen_;
 };
+
+// 64 bits from the operating system's secure source.
+std::uint64_t secureRandom64();
+// Uniform in [minInclusive, maxInclusive] from the secure source (no modulo bias).
+int secureRange(int minInclusive, int maxInclusive);
 
 }  // namespace tw

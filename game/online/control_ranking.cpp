@@ -1,10 +1,8 @@
 // The rankings menu: the name entry of the first opening, the player code, the list of boards.
 #include "game/online/control_ranking.h"
 
-#include <cmath>
-
-#include "engine/core/random.h"
 #include "game/common/claves.h"
+#include "game/common/identidad.h"
 #include "game/online/highscores.h"
 
 namespace tiltway {
@@ -63,8 +61,8 @@ void ControlRanking::GuardarAbrir() {
   tw::SettingsStore& store = almacen(engine());
   Nombre = nombreLimpio(NombreText->text);
   claves::escribir(store, claves::Name, Nombre);
-  Codigo = static_cast<int>(std::lround(engine().random().range(1.f, kCodigoMaximo)));
-  claves::escribir(store, claves::CodigoJugador, Codigo);
+  // One player, one entry: a name saved again keeps the code the first one made.
+  Codigo = codigoJugador(store);
   store.save();
   // The difficulty choice comes next; a game without one goes back to the main menu.
   mostrar(menuDificultad ? menuDificultad : menuInicial);

@@ -1,6 +1,6 @@
 #pragma once
-// The rankings menu: it asks for the player name the first time (and makes the random player
-// code with it), and otherwise shows the list of the ten block boards.
+// The rankings menu: it asks for the player name the first time (and makes the player code with
+// it, once for good), and otherwise shows the list of the ten block boards.
 
 #include <string>
 #include <vector>
@@ -19,7 +19,6 @@ std::string nombreLimpio(std::string_view escrito);
 class ControlRanking : public tw::ComponentOf<ControlRanking, MenuAbrible> {
  public:
   static constexpr std::string_view kTypeName = "ControlRanking";
-  static constexpr float kCodigoMaximo = 1e9f;
 
   Handle<tw::Button> abrirMenuRankings, GuardarDatos, SaltarNombre, SalirMenu;
   Handle<GameObject> menuInicial, menuDificultad, MenuRankings, menuNombre;

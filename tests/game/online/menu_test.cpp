@@ -33,8 +33,12 @@ TEST_F(Menu, TheFirstOpeningAsksForANameAndSavingItMakesThePlayerCode) {
   EXPECT_EQ(escala(control().menuDificultad), tw::Vec3(1)) << "on to the difficulty choice";
   EXPECT_EQ(escala(control().menuInicial), tw::Vec3(0));
 
+  // A name saved again (emptied in the settings and typed anew) is the same player: one entry.
+  claves::escribir(store(), claves::Name, "");
+  control().NombreText->setText("Ana Otra");
   pulsar("GuardarDatos");
-  EXPECT_NE(claves::leer(store(), claves::CodigoJugador), codigo) << "a new name save makes a new code";
+  EXPECT_EQ(claves::leer(store(), claves::Name), "Ana_Otra");
+  EXPECT_EQ(claves::leer(store(), claves::CodigoJugador), codigo) << "the player code is kept";
 }
 
 TEST_F(Menu, NamesLoseTheirStarsAndBlanksBecomeUnderscores) {
