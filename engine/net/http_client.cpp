@@ -74,7 +74,7 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   o->request = request;
   o->easy = curl_easy_init();
   if (!o->easy || !impl_->multi) {
-    settle(*request, "no HTTP transfer could be made", {}, 0);
+    settle(*request, "no HTTP transfer could be made", {}, 0, true);
     if (o->easy) curl_easy_cleanup(o->easy);
     return request;
   }
@@ -94,7 +94,7 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::header);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, o.get());
   if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
-    settle(*request, "the HTTP request could not start", {}, 0);
+    settle(*request, "the HTTP request could not start", {}, 0, true);
     curl_easy_cleanup(e);
     return request;
   }
@@ -121,7 +121,10 @@ void HttpClient::poll() {
       error = "HTTP " + std::to_string(status);
     else if (msg->data.result != CURLE_OK)
       error = o.errorText[0] ? o.errorText : curl_easy_strerror(msg->data.result);
-    settle(*o.request, std::move(error), std::move(o.body), status);
+    const CURLcode r = msg->data.result;
+    const bool neverSent = r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_RESOLVE_PROXY ||
+                           r == CURLE_COULDNT_CONNECT || r == CURLE_UNSUPPORTED_PROTOCOL || r == CURLE_URL_MALFORMAT;
+    settle(*o.request, std::move(error), std::move(o.body), status, neverSent);
     curl_multi_remove_handle(impl_->multi, o.easy);
     curl_easy_cleanup(o.easy);
     impl_->open.erase(it);

@@ -46,7 +46,7 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   request->url_ = std::move(url);
   request->replyLimit_ = replyLimit ? replyLimit : options_.replyLimit;
   if (request->url_.rfind("http://", 0) != 0 && request->url_.rfind("https://", 0) != 0) {
-    settle(*request, "only http and https addresses are fetched", {}, 0);
+    settle(*request, "only http and https addresses are fetched", {}, 0, true);
     return request;
   }
   auto o = std::make_unique<Impl::Open>();
@@ -62,7 +62,7 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   attr.onprogress = &Impl::progress;
   o->fetch = emscripten_fetch(&attr, request->url_.c_str());
   if (!o->fetch) {
-    settle(*request, "the HTTP request could not start", {}, 0);
+    settle(*request, "the HTTP request could not start", {}, 0, true);
     return request;
   }
   impl_->open.push_back(std::move(o));

@@ -5,9 +5,10 @@
 
 namespace tw {
 
-void HttpClient::settle(HttpRequest& r, std::string error, std::string text, long status) {
+void HttpClient::settle(HttpRequest& r, std::string error, std::string text, long status, bool neverSent) {
   if (error.empty() && (status < 200 || status > 299)) error = "HTTP " + std::to_string(status);
   if (!error.empty()) text.clear();
+  r.neverSent_ = neverSent && !error.empty();
   r.error_ = std::move(error);
   r.text_ = std::move(text);
   r.status_ = status;

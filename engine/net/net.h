@@ -165,6 +165,9 @@ class HttpRequest {
   const std::string& text() const { return text_; }  // the body of a 2xx reply; empty otherwise
   long status() const { return status_; }             // 0 when no reply came
   std::size_t replyLimit() const { return replyLimit_; }
+  // It failed before any of it could reach a server (no such host, nobody listening, a bad
+  // address): certainly not carried out there. Any other failure may or may not have been.
+  bool neverSent() const { return neverSent_; }
 
  private:
   friend class HttpClient;
@@ -174,6 +177,7 @@ class HttpRequest {
   std::string error_;
   std::string text_;
   long status_ = 0;
+  bool neverSent_ = false;
 };
 using HttpRequestPtr = std::shared_ptr<const HttpRequest>;
 
@@ -217,7 +221,7 @@ class HttpClient : public System {
  private:
   struct Impl;
   // A reply of a status other than 2xx fails and leaves no text.
-  static void settle(HttpRequest& r, std::string error, std::string text, long status);
+  static void settle(HttpRequest& r, std::string error, std::string text, long status, bool neverSent = false);
   HttpOptions options_;
   std::unique_ptr<Impl> impl_;
 };

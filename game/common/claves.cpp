@@ -27,6 +27,8 @@ std::optional<ClaveIntDinamica> claveConNumero(std::string_view clave) {
     if (auto n = numeroTras(resto, "RecordInt"); n && resto.empty()) return RecordInt(*n);
     resto = clave;
     if (auto f = numeroTras(resto, "raking"); f && resto.empty()) return raking(*f);
+    resto = clave;
+    if (auto f = numeroTras(resto, "premioRanking"); f && resto.empty()) return premioRanking(*f);
     for (bool final : {false, true}) {
         resto = clave;
         auto ano = numeroTras(resto, final ? "navidadf" : "navidad");

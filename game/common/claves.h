@@ -103,6 +103,16 @@ inline constexpr ClaveInt Mes{"mes", 1, 1, 12};
 inline constexpr ClaveInt Ano{"ano", 2018};
 inline constexpr ClaveTexto BaseDeHoras{"BaseDeHoras", ""};   // "dd/MM/yyyy H:mm:ss" of the last network time
 
+// Money on its way. A reward granted and not yet collected (the shop's reward card: a promo or
+// gift code used up) is saved here in the transaction that grants it, and moves into the wallet
+// when collected. A gift being made: its coins and tickets, already taken from the wallet, wait
+// under its code until the board has answered its add (a start settles one left in flight).
+inline constexpr ClaveInt PremioMonedas{"premioMonedas", 0, 0};    // coins the shop's reward card holds
+inline constexpr ClaveInt PremioBilletes{"premioBilletes", 0, 0};  // tickets the shop's reward card holds
+inline constexpr ClaveInt RegaloEnCurso{"regaloEnCurso", 0, 0};    // code of the gift being made; 0 = none
+inline constexpr ClaveInt RegaloMonedas{"regaloMonedas", 0, 0};    // its coins, set aside
+inline constexpr ClaveInt RegaloBilletes{"regaloBilletes", 0, 0};  // its tickets, set aside
+
 // Daily reward and seasonal event
 inline constexpr ClaveInt DiaTotal{"diaTotal", 0, 0, 366};            // day of the year of the last collection
 inline constexpr ClaveInt AnoTotal{"anoTotal", 0};                    // year of the last collection; 0 = an older save without it
@@ -114,7 +124,8 @@ inline constexpr ClaveInt EventoNavidad{"EventoNavidad", 0, 0, 1};    // flag: t
 inline constexpr ClaveInt TodasLasClavesInt[] = {
     Puntos, Billetes, MdesBlo, Valorar, Bola, Color, N2, N3, N4, N5, N6, P1, P2, P3, P4, P5, E1, E2, Ca1, Ca2,
     Habi, Gyro, Tactil, RotY, Idioma, Privacidad, DificultadEstablecida, Sonido, CodigoJugador, Dia, Mes, Ano, DiaTotal, AnoTotal,
-    RecompensaDia, BolaRecompensa, EventoNavidad};
+    RecompensaDia, BolaRecompensa, EventoNavidad, PremioMonedas, PremioBilletes, RegaloEnCurso, RegaloMonedas,
+    RegaloBilletes};
 inline constexpr ClaveFloat TodasLasClavesFloat[] = {VRot, Sensibilidad, VBola};
 inline constexpr ClaveTexto TodasLasClavesTexto[] = {CodigoPartidaDiaria, Name, BaseDeHoras};
 
@@ -124,6 +135,9 @@ inline constexpr ClaveTexto TodasLasClavesTexto[] = {CodigoPartidaDiaria, Name, 
 inline ClaveIntDinamica RecordInt(int n) { return {"RecordInt" + std::to_string(n), 0, 0}; }
 // Flag: the player holds an entry on the ranking board whose first track is f.
 inline ClaveIntDinamica raking(int f) { return {"raking" + std::to_string(f), 0, 0, 1}; }
+// Coins a ranking board's reward card holds (the place or entry reward granted and not yet
+// collected) for the board whose first track is f.
+inline ClaveIntDinamica premioRanking(int f) { return {"premioRanking" + std::to_string(f), 0, 0}; }
 // Level editor save slot n (1..5): one map code.
 inline ClaveTextoDinamica ranura(int n) { return {"ranura" + std::to_string(n), ""}; }
 // Flag: the seasonal tickets prize of that year and day of the month was collected ("navidad2020d25").

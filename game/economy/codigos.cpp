@@ -1,6 +1,7 @@
 // Promo codes and the hidden access code. The code texts are settings of the build
 // (promoCode1 .. promoCode4, hiddenAccessCode with hiddenAccessName), never logged; an empty
 // setting is a code nobody can type.
+#include "game/common/cartera.h"
 #include "game/common/claves.h"
 #include "game/economy/cantidad.h"
 #include "game/economy/tienda.h"
@@ -18,8 +19,6 @@ constexpr Promo kPromos[] = {
 
 void Tienda::CanjearCodigo() {
   if (borrandoCodigo_) return;  // the last gift code is still being taken off the board
-  puntosCode = 0;
-  billetesCode = 0;
   const std::string tecleado = Codigo ? Codigo->text : std::string();
   if (canjearPromo()) return;
   buscarRegalo(tecleado);
@@ -38,16 +37,19 @@ bool Tienda::canjearPromo() {
       rechazar(LCodigoNoValido);
       return true;
     }
+    // The code used up and its reward set aside for the card: one transaction.
+    Movimiento movimiento(s);
     claves::escribir(s, clave, 1);
-    s.save();
-    mostrarPanel(texto(p.monedas ? LPremioPromo : LPremioPromo1), texto(LRecojer), p.monedas, p.billetes);
+    concederPremio(movimiento, p.monedas, p.billetes);
+    movimiento.guardar();
+    mostrarPanel(texto(p.monedas ? LPremioPromo : LPremioPromo1), texto(LRecojer));
     return true;
   }
   return false;
 }
 
 void Tienda::rechazar(const std::vector<std::string>& motivo) {
-  mostrarPanel(texto(motivo), texto(LCerrar), 0, 0);
+  mostrarPanel(texto(motivo), texto(LCerrar));
 }
 
 bool Tienda::usarCodigoDeAcceso(const std::string& tecleado) {

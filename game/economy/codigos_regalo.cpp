@@ -1,46 +1,28 @@
 // Gift codes: looking a typed code up in the gift-code board as last read. A reply line is
 // code|tickets|coins|...|...|position; the last line with the typed code wins. An installation
 // redeems a code once.
+#include "game/common/cartera.h"
 #include "game/common/claves.h"
+#include "game/common/codigo_mapa.h"
 #include "game/economy/cantidad.h"
+#include "game/economy/linea_regalo.h"
 #include "game/economy/tienda.h"
 
 namespace tiltway {
-
-namespace {
-std::vector<std::string> partir(std::string_view texto, char separador, bool sinVacios) {
-  std::vector<std::string> partes;
-  std::size_t desde = 0;
-  for (;;) {
-    const std::size_t hasta = texto.find(separador, desde);
-    std::string_view parte = texto.substr(desde, hasta == std::string_view::npos ? std::string_view::npos : hasta - desde);
-    if (!sinVacios || !parte.empty()) partes.emplace_back(parte);
-    if (hasta == std::string_view::npos) return partes;
-    desde = hasta + 1;
-  }
-}
-
-std::string remplazar(std::string texto, std::string_view marca, const std::string& valor) {
-  if (auto i = texto.find(marca); i != std::string::npos) texto.replace(i, marca.size(), valor);
-  return texto;
-}
-}  // namespace
 
 void Tienda::buscarRegalo(const std::string& tecleado) {
   CodigoEdu.clear();
   ValorCodigoEdu.clear();
   ValorCodigoEduBilletes.clear();
-  lineasCodigos = partir(codigosEdu, '\n', true);
+  lineasCodigos = partirTexto(codigosEdu, '\n');
+  std::erase_if(lineasCodigos, [](const std::string& l) { return l.empty(); });
   for (const std::string& linea : lineasCodigos) {
     engine().log().line("en for");
-    const auto campos = partir(linea, '|', false);
-    if (campos.size() < 6) continue;
-    const auto codigo = enteroDecimal(campos[0]), billetesLinea = enteroDecimal(campos[1]);
-    const auto monedas = enteroDecimal(campos[2]), posicion = enteroDecimal(campos[5]);
-    if (!codigo || !billetesLinea || !monedas || !posicion) continue;
-    CodigoEdu.push_back(*codigo);
-    ValorCodigoEdu.push_back(*monedas);
-    ValorCodigoEduBilletes.push_back(*billetesLinea);
+    const auto regalo = leerRegalo(linea);
+    if (!regalo) continue;
+    CodigoEdu.push_back(regalo->codigo);
+    ValorCodigoEdu.push_back(regalo->monedas);
+    ValorCodigoEduBilletes.push_back(regalo->billetes);
   }
   PosCodigo = 0;
   codigoEncontrado = false;
@@ -63,12 +45,14 @@ void Tienda::buscarRegalo(const std::string& tecleado) {
   const auto i = static_cast<std::size_t>(PosCodigo);
   valorDelCodigo = ValorCodigoEdu[i];
   valorDelCodigoB = ValorCodigoEduBilletes[i];
-  std::string mensaje = remplazar(texto(LPremioRegalo), "{monedas}", std::to_string(valorDelCodigo));
-  mensaje = remplazar(std::move(mensaje), "{billetes}", std::to_string(valorDelCodigoB));
-  mostrarPanel(mensaje, texto(LRecojer), valorDelCodigo, valorDelCodigoB);
-  // Collected only once the board has given the code up: see SacarDelRanking.
+  if (!regaloValido(valorDelCodigo, valorDelCodigoB)) {
+    rechazar(LCodigoErroneo);  // no gift the game makes: nothing negative, empty or past the limits
+    return;
+  }
+  mostrarPanel(conCantidades(LPremioRegalo, valorDelCodigo, valorDelCodigoB), texto(LRecojer));
+  // Granted only once the board has given the code up: see SacarDelRanking.
   if (RecojerCode) RecojerCode->interactable = false;
-  startRoutine(SacarDelRanking(codigo));
+  startRoutine(SacarDelRanking(codigo, valorDelCodigo, valorDelCodigoB));
 }
 
 }  // namespace tiltway

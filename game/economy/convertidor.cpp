@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/common/cartera.h"
-#include "game/common/claves.h"
 #include "game/economy/cantidad.h"
 #include "game/economy/tienda.h"
 
@@ -40,9 +39,14 @@ void Tienda::CombertirDivisa() {
   if (usarCodigoDeAcceso(Cantidad->text)) return;
   const auto n = cantidadPositiva(Cantidad->text);
   if (!n) return;  // empty, zero or not a number: nothing converts, the converter stays open
-  Cartera cartera(almacen(engine()));
-  if (cartera.gastar(Moneda::Billetes, *n))
-    cartera.sumar(Moneda::Puntos, static_cast<int>(std::min<long long>(static_cast<long long>(*n) * kMonedasPorBillete, INT32_MAX)));
+  // Only what the wallet can hold: the tickets past the coins' ceiling stay tickets. Both
+  // currencies change in one saved transaction.
+  Movimiento movimiento(almacen(engine()));
+  const int convertibles = std::min({*n, movimiento.saldo(Moneda::Billetes), movimiento.cabe(Moneda::Puntos) / kMonedasPorBillete});
+  if (convertibles > 0 && movimiento.gastar(Moneda::Billetes, convertibles)) {
+    movimiento.sumar(Moneda::Puntos, convertibles * kMonedasPorBillete);
+    movimiento.guardar();
+  }
   leerSaldos();
   escribirSaldos();
   CerrarElConvertidor();

@@ -31,25 +31,25 @@ void RecompensaDiaria::recojerPremio() {
   }
   abierto_ = false;
   sonar(engine(), "premio");
-  tw::SettingsStore& store = almacen(engine());
-  Cartera cartera(store);
+  // The prize, the next calendar day and the date of this collection are one saved
+  // transaction: a kill at any moment leaves the day collected and paid, or neither.
+  Movimiento movimiento(almacen(engine()));
+  tw::SettingsStore& store = movimiento.store();
   if (UltimoDia == 6 && BolaObtenida == 0) {
     claves::escribir(store, claves::Bola, kBolaRecompensa);
     claves::escribir(store, claves::N2, 1);
     claves::escribir(store, claves::RecompensaDia, 0);
     claves::escribir(store, claves::BolaRecompensa, 1);
-    store.save();
     BolaObtenida = 1;
   } else if (UltimoDia >= 0 && UltimoDia < kDias) {
     const Recompensa& r = kRecompensas[static_cast<std::size_t>(UltimoDia)];
-    const int saldo = cartera.sumar(r.moneda, r.cantidad * dobleRecompensa);
+    const int saldo = movimiento.sumar(r.moneda, r.cantidad * dobleRecompensa);
     (r.moneda == Moneda::Puntos ? monedas : Billetes) = saldo;
     claves::escribir(store, claves::RecompensaDia, (UltimoDia + 1) % kDias);
-    store.save();
   }
   claves::escribir(store, claves::DiaTotal, diaTotal);
   claves::escribir(store, claves::AnoTotal, ano);
-  store.save();
+  movimiento.guardar();
   UldiaTotal = diaTotal;
   UlAnoTotal = ano;
   ocultar(menuRecompesaDiaria);

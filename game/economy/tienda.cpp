@@ -133,6 +133,7 @@ void Tienda::describe(tw::Fields& f) {
   f.field("LPremioPromo1", LPremioPromo1);
   f.field("LPremioPromo", LPremioPromo);
   f.field("LPremioRegalo", LPremioRegalo);
+  f.field("LPremioPendiente", LPremioPendiente);
   f.field("codigosEdu", codigosEdu);
   f.field("lineasCodigos", lineasCodigos);
   f.field("CodigoEdu", CodigoEdu);
@@ -159,6 +160,7 @@ void Tienda::describe(tw::Fields& f) {
   f.operation("InformacionCompras", [this] { InformacionCompras(); });
   f.operation("AbrirExplicacionPrecios", [this] { AbrirExplicacionPrecios(); });
   f.operation("RecojerPremio", [this] { RecojerPremio(); });
+  f.operation("cerrarRecompensa", [this] { cerrarRecompensa(); });
   f.operation("CanjearCodigo", [this] { CanjearCodigo(); });
   f.operation("DownloadHighscoresFromDatabase", [this] { DownloadHighscoresFromDatabase(); });
   f.operation("Regalar", [this] { Regalar(); });
@@ -184,7 +186,7 @@ void Tienda::awake() {
   conectar(masBilletesButton, [this] { MasBilletes(); });
   conectar(masMonedasButton, [this] { MasBilletes(); });
   conectar(InformacionDeCompra, [this] { InformacionCompras(); });
-  conectar(cerrarPanelRecompensa, [this] { AbrirExplicacionPrecios(); });
+  conectar(cerrarPanelRecompensa, [this] { cerrarRecompensa(); });
   conectar(CerrarConvertidorB, [this] { CerrarElConvertidor(); });
   conectar(AbrirConvertidorB, [this] { Abrircombertidor(); });
   conectar(Combertir, [this] { CombertirDivisa(); });
@@ -212,7 +214,16 @@ void Tienda::awake() {
   }
 }
 
+// A gift left in flight by the last run is settled first.
+void Tienda::start() { startRoutine(asentarRegalo()); }
+
 void Tienda::update() {
+  // The labels follow the store: a reward paid while the shop is open (an ad) shows at once.
+  if (menuActivo) {
+    const int monedas = Dinero, billetesAntes = billetes;
+    leerSaldos();
+    if (monedas != Dinero || billetesAntes != billetes) escribirSaldos();
+  }
   limitarCantidades();
   if (menuActivo && BolaModel) {
     const Vec3 eje = rotHoriz ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
@@ -268,6 +279,8 @@ void Tienda::iniciarTienda() {
   escribirSaldos();
   SigBola();
   DownloadHighscoresFromDatabase();
+  mostrarPremioPendiente();
+  if (!creandoCodigo_) startRoutine(asentarRegalo());
 }
 
 // From the checkpoints during a match: the skills page, where the checkpoint skill is sold.

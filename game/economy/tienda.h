@@ -22,6 +22,7 @@
 
 namespace tiltway {
 
+class Movimiento;
 class RecompensaDiaria;
 
 class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
@@ -35,6 +36,9 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   static constexpr Vec3 kGiroCamara{0, -90, 0};
   static constexpr Vec3 kPosicionPonerColor{100, 100, 100};
   static constexpr int kMonedasPorBillete = 100;  // converter
+  // A gift's limits unless the build sets its own (giftMaxCoins, giftMaxTickets).
+  static constexpr int kRegaloMaximoMonedas = 1000000;
+  static constexpr int kRegaloMaximoBilletes = 10000;
 
   // --- Collaborators and state ------------------------------------------------------------------
   Handle<RecompensaDiaria> CodeRecompensaDiaria;  // daily reward: its EnEvento flag
@@ -81,7 +85,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   Handle<tw::Button> color1, color2, color3, color4, color5, color6;
   Handle<tw::Button> AbrirTienda, cerrarTienda, cerrarTienda2, comprar, SiguienteBola, BolaAnterior;
   Handle<tw::Button> RecojerCode, masBilletesButton, masMonedasButton, InformacionDeCompra;
-  Handle<tw::Button> cerrarPanelRecompensa;  // hides the reward panel, crediting nothing
+  Handle<tw::Button> cerrarPanelRecompensa;  // the reward card's ×: collects what it holds
   Handle<tw::Dropdown> tipoBola;
 
   // --- Texts (Spanish, English) -----------------------------------------------------------------
@@ -96,6 +100,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   std::vector<std::string> LCodigoErroneo, LCodigoNoValido, LRecojer;
   std::vector<std::string> LPremioPromo1, LPremioPromo;  // messages of promo code 1 and of 2-4
   std::vector<std::string> LPremioRegalo;  // gift message, with {monedas} and {billetes} in it
+  std::vector<std::string> LPremioPendiente;  // a reward granted before, with {monedas} and {billetes}
   std::vector<std::string> LRegaloCreando, LRegaloCreado, LRegaloFallido, LRegaloVacio, LIntentarMasTarde;
   std::string tableroRegalos = "gift-codes";  // the gift-code board of the leaderboard service
   std::string codigosEdu;                  // the gift-code board as last read
@@ -107,6 +112,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
 
   void describe(tw::Fields& f) override;
   void awake() override;
+  void start() override;
   void update() override;
 
   // Opening, closing and pages (tienda.cpp, tienda_paginas.cpp)
@@ -126,6 +132,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   void InformacionCompras();
   void AbrirExplicacionPrecios();
   void RecojerPremio();
+  void cerrarRecompensa();  // the card's ×
 
   // Codes (codigos.cpp, codigos_regalo.cpp)
   void CanjearCodigo();
@@ -158,7 +165,13 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   void comprarHabilidad(const Articulo& a);
   void escribirSaldos();
   void leerSaldos();
-  void mostrarPanel(const std::string& mensaje, const std::string& boton, int monedas, int billetes);
+  // The card with a message; its amounts are the reward saved as pending.
+  void mostrarPanel(const std::string& mensaje, const std::string& boton);
+  // Adds a reward to the pending one, in the caller's transaction.
+  void concederPremio(Movimiento& movimiento, int monedas, int billetesPremio);
+  bool premioPendiente();
+  void mostrarPremioPendiente();
+  std::string conCantidades(const std::vector<std::string>& L, int monedas, int billetesTexto) const;
   void limitarCantidades();
   bool canjearPromo();
   void buscarRegalo(const std::string& tecleado);
@@ -170,12 +183,17 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   tw::Routine rotacion(int generacion);
   tw::Routine PonerColor();
   tw::Routine CrearCodigoC(int nCodigo, int monedas, int billetesRegalo);
-  tw::Routine SacarDelRanking(int codigo);
+  tw::Routine SacarDelRanking(int codigo, int monedas, int billetesRegalo);
   tw::Routine descargarCodigos();
+  tw::Routine asentarRegalo();
+  enum class EstadoDelRegalo { Hecho, NoHecho };
+  void terminarRegalo(EstadoDelRegalo estado);
+  bool regaloValido(long long monedas, long long billetesRegalo);
 
   int generacionRotacion_ = 0;
   bool borrandoCodigo_ = false;  // a redeemed gift code's delete is under way
   bool creandoCodigo_ = false;   // a new gift code's add is under way
+  bool asentando_ = false;       // the board is being asked about a gift left in flight
 };
 
 }  // namespace tiltway

@@ -25,7 +25,7 @@ void Tienda::comprarBola() {
     mostrarIcono(p);
   }
   escribirSaldos();
-  almacen(engine()).save();
+  almacen(engine()).save();  // the price, the item and the ball applied: one transaction
   startRoutine(PonerColor());
 }
 
@@ -34,11 +34,12 @@ void Tienda::comprarArticulo(const Articulo& a) {
     aplicar(a.indiceBola);
     return;
   }
-  Cartera cartera(almacen(engine()));
+  // The price and the item owned are saved together, by comprarBola's one save.
+  Movimiento movimiento(almacen(engine()));
   const Moneda m = monedaDe(a);
   const bool evento = enEvento();
-  if (cartera.saldo(m) < umbral(a, evento) || !cartera.gastar(m, precio(a, evento))) return;
-  claves::escribir(almacen(engine()), *a.clave, 1);
+  if (movimiento.saldo(m) < umbral(a, evento) || !movimiento.gastar(m, precio(a, evento))) return;
+  claves::escribir(movimiento.store(), *a.clave, 1);
   leerSaldos();
   if (precios) precios->text.clear();
   activar(AplicarDiseno, true);
@@ -49,8 +50,8 @@ void Tienda::comprarArticulo(const Articulo& a) {
 void Tienda::comprarHabilidad(const Articulo& a) {
   tw::SettingsStore& s = almacen(engine());
   if (!BolaAdquirida) {
-    Cartera cartera(s);
-    if (!cartera.gastar(Moneda::Billetes, precio(a, enEvento()))) return;
+    Movimiento movimiento(s);  // saved with the skill owned by comprarBola's one save
+    if (!movimiento.gastar(Moneda::Billetes, precio(a, enEvento()))) return;
     claves::escribir(s, *a.clave, 1);
     leerSaldos();
     if (precios) precios->text.clear();

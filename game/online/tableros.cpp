@@ -40,6 +40,10 @@ std::string peticionLeer(std::string_view webURL, std::string_view publico) {
   return std::string(webURL) + tw::escapePathPiece(publico) + "/pipe-seconds-asc";
 }
 
+std::string peticionUna(std::string_view webURL, std::string_view publico, std::string_view nombre) {
+  return std::string(webURL) + tw::escapePathPiece(publico) + "/pipe-get/" + tw::escapePathPiece(nombre);
+}
+
 void leerAjustes(const tw::BuildConfig& config, const std::vector<std::string>& nombres, Tableros& t) {
   t.fijarRaiz(config.get("webURL"));
   t.fijarPorDefecto({config.get("privateCode"), config.get("publicCode")});

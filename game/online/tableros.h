@@ -54,6 +54,8 @@ std::string peticionAnadir(std::string_view webURL, std::string_view privado, st
                            int segundos, std::optional<std::string_view> texto);
 std::string peticionBorrar(std::string_view webURL, std::string_view privado, std::string_view nombre);
 std::string peticionLeer(std::string_view webURL, std::string_view publico);
+// One entry by its name: its line, or an empty reply when there is none.
+std::string peticionUna(std::string_view webURL, std::string_view publico, std::string_view nombre);
 
 // The service from the build settings: `webURL`, the default pair (`privateCode`,
 // `publicCode`) and each board's own pair ("<board>.privateCode", "<board>.publicCode"), each

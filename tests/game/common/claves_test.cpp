@@ -49,6 +49,8 @@ constexpr ClaveEsperada kClavesDelJuego[] = {
     {"mes", 'i', 1},             {"ano", 'i', 2018},         {"BaseDeHoras", 't', 0},
     {"diaTotal", 'i', 0},        {"anoTotal", 'i', 0},       {"recompensaDia", 'i', 0},
     {"bolaRecompensa", 'i', 0},  {"EventoNavidad", 'i', 0},
+    {"premioMonedas", 'i', 0},   {"premioBilletes", 'i', 0}, {"regaloEnCurso", 'i', 0},
+    {"regaloMonedas", 'i', 0},   {"regaloBilletes", 'i', 0},
 };
 
 TEST(Claves, EveryFixedKeyHasItsTextTypeAndDefault) {

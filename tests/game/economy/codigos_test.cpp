@@ -64,8 +64,8 @@ TEST_F(Codigos, AGiftLineOffersItsCoinsAndTickets) {
   t->codigosEdu = "123456|5|700|x|date|0\n";
   canjear("123456");
   EXPECT_EQ(etiqueta("RecompensaT"), "Has recibido 700 monedas y 5 billetes. ¡Felicidades!");
-  EXPECT_EQ(t->puntosCode, 700);
-  EXPECT_EQ(t->billetesCode, 5);
+  EXPECT_EQ(t->valorDelCodigo, 700);
+  EXPECT_EQ(t->valorDelCodigoB, 5);
 }
 
 TEST_F(Codigos, OfTwoLinesWithOneCodeTheLaterIsOffered) {

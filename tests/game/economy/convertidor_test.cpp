@@ -76,13 +76,25 @@ TEST_F(Convertidor, AConversionReadsTheWalletAgainFirst) {
   EXPECT_EQ(leer(claves::Billetes), 6);
 }
 
-TEST_F(Convertidor, CoinsStopAtTheLargestBalanceInsteadOfWrapping) {
-  abrirConvertidor(10, 2147483000);
-  teclear("10");
-  frames(1);
-  ASSERT_TRUE(pulsar("Combertir"));
-  EXPECT_EQ(leer(claves::Puntos), 2147483647);
-  EXPECT_EQ(leer(claves::Billetes), 0);
+// Only what the wallet can hold converts: the tickets past the coins' ceiling stay tickets.
+TEST_F(Convertidor, OnlyWhatTheWalletCanHoldConverts) {
+  struct Caso {
+    int billetes, monedas, tecleado;
+    int billetesDespues, monedasDespues;
+  } casos[] = {
+      {10, 2147483000, 10, 4, 2147483600},  // room for 647 coins: 6 tickets
+      {10, 2147483647, 10, 10, 2147483647},  // full: nothing moves
+      {10, 2147482647, 10, 0, 2147483647},   // exactly room for all ten
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.monedas));
+    abrirConvertidor(c.billetes, c.monedas);
+    teclear(std::to_string(c.tecleado));
+    frames(1);
+    ASSERT_TRUE(pulsar("Combertir"));
+    EXPECT_EQ(leer(claves::Puntos), c.monedasDespues);
+    EXPECT_EQ(leer(claves::Billetes), c.billetesDespues);
+  }
 }
 
 class CodigoDeAcceso : public EntornoTienda {

@@ -112,6 +112,37 @@ TEST_F(CodigosDeRegalo, OneGameMakesACodeAnotherRedeemsItAndTheCoinsMoveOnce) {
   EXPECT_EQ(ana->leer(claves::Puntos), 750);
 }
 
+// Every installation runs the same seeded generator here (as every copy of the game once did), yet
+// their gift codes come from the system's secure source: two givers never overwrite each other's
+// gift, both friends get theirs, and what the givers gave is what the friends got.
+TEST_F(CodigosDeRegalo, TwoGiversGiftsAreBothRedeemableByTheirFriends) {
+  auto ana = instalacion("ana");
+  auto beto = instalacion("beto");
+  ana->guardar(claves::Puntos, 1000);
+  beto->guardar(claves::Puntos, 1000);
+  ana->paginaDeCodigos();
+  beto->paginaDeCodigos();
+  const std::string deAna = ana->regalar("300", "0");
+  const std::string deBeto = beto->regalar("200", "0");
+  ASSERT_FALSE(deAna.empty());
+  ASSERT_FALSE(deBeto.empty());
+  EXPECT_NE(deAna, deBeto);
+
+  auto carla = instalacion("carla");
+  auto dani = instalacion("dani");
+  for (auto& [quien, codigo] : std::vector<std::pair<Instalacion*, std::string>>{{carla.get(), deAna}, {dani.get(), deBeto}}) {
+    quien->paginaDeCodigos();
+    quien->canjear(codigo);
+    quien->frames(2);
+    ASSERT_TRUE(quien->recogerPosible());
+    quien->recoger();
+  }
+  EXPECT_EQ(carla->leer(claves::Puntos), 300);
+  EXPECT_EQ(dani->leer(claves::Puntos), 200);
+  EXPECT_EQ(ana->leer(claves::Puntos) + beto->leer(claves::Puntos) + carla->leer(claves::Puntos) + dani->leer(claves::Puntos),
+            2000);
+}
+
 TEST_F(CodigosDeRegalo, AStaleListFindsTheCodeButTheBoardSaysItIsGoneAndNothingIsCredited) {
   auto ana = instalacion("ana");
   ana->guardar(claves::Puntos, 500);
@@ -127,7 +158,7 @@ TEST_F(CodigosDeRegalo, AStaleListFindsTheCodeButTheBoardSaysItIsGoneAndNothingI
   beto->frames(2);
   beto->recoger();
   carla->canjear(codigo);
-  EXPECT_EQ(carla->t->puntosCode, 500);  // found in its old list...
+  EXPECT_EQ(carla->t->valorDelCodigo, 500);  // found in its old list...
   carla->frames(2);                      // ...but the board had no such entry any more
   EXPECT_EQ(carla->etiqueta("RecompensaT"), textoEn(carla->t->LCodigoNoValido, 0));
   EXPECT_EQ(carla->t->puntosCode, 0);
