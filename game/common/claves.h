@@ -112,6 +112,10 @@ inline constexpr ClaveInt PremioBilletes{"premioBilletes", 0, 0};  // tickets th
 inline constexpr ClaveInt RegaloEnCurso{"regaloEnCurso", 0, 0};    // code of the gift being made; 0 = none
 inline constexpr ClaveInt RegaloMonedas{"regaloMonedas", 0, 0};    // its coins, set aside
 inline constexpr ClaveInt RegaloBilletes{"regaloBilletes", 0, 0};  // its tickets, set aside
+// A gift code being redeemed: saved before its delete goes out, ended with the board's answer.
+inline constexpr ClaveInt CanjeEnCurso{"canjeEnCurso", 0, 0};    // the code; 0 = none
+inline constexpr ClaveInt CanjeMonedas{"canjeMonedas", 0, 0};    // its coins
+inline constexpr ClaveInt CanjeBilletes{"canjeBilletes", 0, 0};  // its tickets
 
 // Daily reward and seasonal event
 inline constexpr ClaveInt DiaTotal{"diaTotal", 0, 0, 366};            // day of the year of the last collection
@@ -125,7 +129,7 @@ inline constexpr ClaveInt TodasLasClavesInt[] = {
     Puntos, Billetes, MdesBlo, Valorar, Bola, Color, N2, N3, N4, N5, N6, P1, P2, P3, P4, P5, E1, E2, Ca1, Ca2,
     Habi, Gyro, Tactil, RotY, Idioma, Privacidad, DificultadEstablecida, Sonido, CodigoJugador, Dia, Mes, Ano, DiaTotal, AnoTotal,
     RecompensaDia, BolaRecompensa, EventoNavidad, PremioMonedas, PremioBilletes, RegaloEnCurso, RegaloMonedas,
-    RegaloBilletes};
+    RegaloBilletes, CanjeEnCurso, CanjeMonedas, CanjeBilletes};
 inline constexpr ClaveFloat TodasLasClavesFloat[] = {VRot, Sensibilidad, VBola};
 inline constexpr ClaveTexto TodasLasClavesTexto[] = {CodigoPartidaDiaria, Name, BaseDeHoras};
 

@@ -21,7 +21,7 @@ void Tienda::CanjearCodigo() {
   if (borrandoCodigo_) return;  // the last gift code is still being taken off the board
   const std::string tecleado = Codigo ? Codigo->text : std::string();
   if (canjearPromo()) return;
-  buscarRegalo(tecleado);
+  canjearRegalo(tecleado);
 }
 
 // A promo code works once per installation: its own text is the key that marks it used.

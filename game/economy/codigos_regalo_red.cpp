@@ -4,12 +4,11 @@
 // what the board answered: the creator's are set aside before the add and spent or given back by
 // its answer (or, without one, by what the board holds), the receiver's reward is granted once the
 // delete went through, and a code that another player took first ("OK NONE") credits nothing.
-#include <algorithm>
-
 #include "engine/core/random.h"
 #include "engine/net/net.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
+#include "game/common/identidad.h"
 #include "game/economy/cantidad.h"
 #include "game/economy/linea_regalo.h"
 #include "game/economy/tienda.h"
@@ -18,8 +17,6 @@
 namespace tiltway {
 
 namespace {
-constexpr int kCodigoMinimo = 1000;
-constexpr int kCodigoMaximo = 999999999;
 constexpr std::size_t kRespuestaRegaloMaxima = 512 * 1024;
 
 // The request on the game's leaderboard connection; nullptr when the game has none, which reads
@@ -72,16 +69,6 @@ void Tienda::crearCodigo() {
   escribirSaldos();
   if (EstadoRegalo) EstadoRegalo->text = texto(LRegaloCreando);
   startRoutine(CrearCodigoC(codigo, monedas, billetesRegalo));
-}
-
-// Whether a gift of these amounts may exist: nothing negative, something in it, and within the
-// limits of the build (the gift board holds the same ones).
-bool Tienda::regaloValido(long long monedas, long long billetesRegalo) {
-  const auto tope = [this](std::string_view ajuste, long long porDefecto) {
-    return enteroDecimal(engine().config().get(std::string(ajuste))).value_or(static_cast<int>(porDefecto));
-  };
-  return monedas >= 0 && billetesRegalo >= 0 && monedas + billetesRegalo > 0 &&
-         monedas <= tope("giftMaxCoins", kRegaloMaximoMonedas) && billetesRegalo <= tope("giftMaxTickets", kRegaloMaximoBilletes);
 }
 
 tw::Routine Tienda::CrearCodigoC(int nCodigo, int monedas, int billetesRegalo) {
@@ -153,45 +140,66 @@ void Tienda::terminarRegalo(EstadoDelRegalo estado) {
   if (EstadoRegalo) EstadoRegalo->text = texto(hecho ? LRegaloCreado : LRegaloFallido);
 }
 
-void Tienda::DownloadHighscoresFromDatabase() { startRoutine(descargarCodigos()); }
-
-tw::Routine Tienda::descargarCodigos() {
-  Tableros* t = tableros(engine());
-  tw::HttpRequestPtr r;
-  if (t) r = pedir(engine(), peticionLeer(t->webURL(), t->codigos(tableroRegalos).publicCode));
-  co_await tw::untilFinished(r);
-  if (r && !r->failed()) {
-    codigosEdu = r->text();
-    // The codes themselves are worth coins: the log tells how many there are, not which.
-    engine().log().line("codigos de regalo: " + std::to_string(std::count(codigosEdu.begin(), codigosEdu.end(), '\n')));
-  } else {
-    engine().log().line("Error Downloading: " + porQue(r));
-  }
+// What this installation has in flight on the gift board (a gift made, a gift redeemed) is
+// settled by asking the board; the board's list itself is secret.
+void Tienda::DownloadHighscoresFromDatabase() {
+  startRoutine(asentarRegalo());
+  if (!borrandoCodigo_ && claves::leer(almacen(engine()), claves::CanjeEnCurso) != 0) startRoutine(SacarDelRanking());
 }
 
-// The card shows the gift, its button held off, until the board has answered the delete; the
-// code marked used and its reward set aside for the card are then one transaction.
-tw::Routine Tienda::SacarDelRanking(int codigo, int monedas, int billetesRegalo) {
+tw::Routine Tienda::buscarEnTablero(std::string tecleado) {
   borrandoCodigo_ = true;
   Tableros* t = tableros(engine());
   tw::HttpRequestPtr r;
-  if (t) r = pedir(engine(), peticionBorrar(t->webURL(), t->codigos(tableroRegalos).privateCode, std::to_string(codigo)));
+  if (t) r = pedir(engine(), peticionUna(t->webURL(), t->codigos(tableroRegalos).publicCode, tecleado));
+  co_await tw::untilFinished(r);
+  borrandoCodigo_ = false;
+  if (!r || r->failed()) {
+    // No answer, or the board's limit on guesses (429): nothing is known of the code yet.
+    engine().log().line("Error Downloading: " + porQue(r));
+    rechazar(LIntentarMasTarde);
+    co_return;
+  }
+  codigosEdu = r->text();
+  if (buscarRegalo(tecleado)) startRoutine(SacarDelRanking());
+}
+
+// The delete of the gift being redeemed, with this installation's player code. "OK": the gift
+// is this installation's; the code marked used, its reward set aside for the card and the
+// redemption ended are one transaction. "OK NONE": another player took it first. No answer: the
+// redemption stays saved and is asked for again at the next opening of the shop.
+tw::Routine Tienda::SacarDelRanking() {
+  tw::SettingsStore& s = almacen(engine());
+  const int codigo = claves::leer(s, claves::CanjeEnCurso);
+  if (codigo == 0 || borrandoCodigo_) co_return;
+  borrandoCodigo_ = true;
+  Tableros* t = tableros(engine());
+  tw::HttpRequestPtr r;
+  if (t)
+    r = pedir(engine(), peticionCanjear(t->webURL(), t->codigos(tableroRegalos).privateCode, std::to_string(codigo),
+                                        codigoJugador(s)));
   co_await tw::untilFinished(r);
   borrandoCodigo_ = false;
   engine().log().line("Borrado");
+  if (claves::leer(s, claves::CanjeEnCurso) != codigo) co_return;  // ended meanwhile
   if (!salioBien(r)) {
     engine().log().line("Error uploading: " + porQue(r));
     rechazar(LIntentarMasTarde);
-  } else if (r->text() != "OK") {
-    rechazar(LCodigoNoValido);  // another player redeemed it first
-  } else {
-    Movimiento movimiento(almacen(engine()));
-    claves::escribir(movimiento.store(), claves::codigoRegalo(codigo), 1);
-    concederPremio(movimiento, monedas, billetesRegalo);
-    movimiento.guardar();
-    mostrarPanel(conCantidades(LPremioRegalo, monedas, billetesRegalo), texto(LRecojer));
+    co_return;
   }
-  DownloadHighscoresFromDatabase();
+  const bool mio = r->text() == "OK";
+  const int monedas = claves::leer(s, claves::CanjeMonedas), billetesRegalo = claves::leer(s, claves::CanjeBilletes);
+  Movimiento movimiento(s);
+  if (mio) {
+    claves::escribir(s, claves::codigoRegalo(codigo), 1);
+    concederPremio(movimiento, monedas, billetesRegalo);
+  }
+  claves::escribir(s, claves::CanjeEnCurso, 0);
+  claves::escribir(s, claves::CanjeMonedas, 0);
+  claves::escribir(s, claves::CanjeBilletes, 0);
+  movimiento.guardar();
+  if (mio) mostrarPanel(conCantidades(LPremioRegalo, monedas, billetesRegalo), texto(LRecojer));
+  else rechazar(LCodigoNoValido);  // another player redeemed it first
 }
 
 }  // namespace tiltway

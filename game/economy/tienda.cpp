@@ -134,6 +134,7 @@ void Tienda::describe(tw::Fields& f) {
   f.field("LPremioPromo", LPremioPromo);
   f.field("LPremioRegalo", LPremioRegalo);
   f.field("LPremioPendiente", LPremioPendiente);
+  f.field("LComprobandoCodigo", LComprobandoCodigo);
   f.field("codigosEdu", codigosEdu);
   f.field("lineasCodigos", lineasCodigos);
   f.field("CodigoEdu", CodigoEdu);
@@ -214,8 +215,8 @@ void Tienda::awake() {
   }
 }
 
-// A gift left in flight by the last run is settled first.
-void Tienda::start() { startRoutine(asentarRegalo()); }
+// A gift made or redeemed in flight when the last run ended is settled first.
+void Tienda::start() { DownloadHighscoresFromDatabase(); }
 
 void Tienda::update() {
   // The labels follow the store: a reward paid while the shop is open (an ad) shows at once.
@@ -278,9 +279,8 @@ void Tienda::iniciarTienda() {
   if (camara) camara->transform().setPositionAndRotation(kPosicionCamara, tw::quatFromEuler(kGiroCamara));
   escribirSaldos();
   SigBola();
-  DownloadHighscoresFromDatabase();
   mostrarPremioPendiente();
-  if (!creandoCodigo_) startRoutine(asentarRegalo());
+  DownloadHighscoresFromDatabase();
 }
 
 // From the checkpoints during a match: the skills page, where the checkpoint skill is sold.

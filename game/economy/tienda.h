@@ -36,9 +36,11 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   static constexpr Vec3 kGiroCamara{0, -90, 0};
   static constexpr Vec3 kPosicionPonerColor{100, 100, 100};
   static constexpr int kMonedasPorBillete = 100;  // converter
-  // A gift's limits unless the build sets its own (giftMaxCoins, giftMaxTickets).
-  static constexpr int kRegaloMaximoMonedas = 1000000;
-  static constexpr int kRegaloMaximoBilletes = 10000;
+  static constexpr int kCodigoMinimo = 1000;  // gift codes, drawn from the secure source
+  static constexpr int kCodigoMaximo = 999999999;
+  // A gift's limits when the board list gives the gift board none.
+  static constexpr int kRegaloMaximoMonedas = 10000000;
+  static constexpr int kRegaloMaximoBilletes = 100000;
 
   // --- Collaborators and state ------------------------------------------------------------------
   Handle<RecompensaDiaria> CodeRecompensaDiaria;  // daily reward: its EnEvento flag
@@ -101,9 +103,10 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   std::vector<std::string> LPremioPromo1, LPremioPromo;  // messages of promo code 1 and of 2-4
   std::vector<std::string> LPremioRegalo;  // gift message, with {monedas} and {billetes} in it
   std::vector<std::string> LPremioPendiente;  // a reward granted before, with {monedas} and {billetes}
+  std::vector<std::string> LComprobandoCodigo;  // while the board is asked about a typed code
   std::vector<std::string> LRegaloCreando, LRegaloCreado, LRegaloFallido, LRegaloVacio, LIntentarMasTarde;
   std::string tableroRegalos = "gift-codes";  // the gift-code board of the leaderboard service
-  std::string codigosEdu;                  // the gift-code board as last read
+  std::string codigosEdu;                  // the gift board's answer about the code typed last
   std::vector<std::string> lineasCodigos;
   std::vector<int> CodigoEdu, ValorCodigoEdu, ValorCodigoEduBilletes;
   bool codigoEncontrado = false;
@@ -174,7 +177,8 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   std::string conCantidades(const std::vector<std::string>& L, int monedas, int billetesTexto) const;
   void limitarCantidades();
   bool canjearPromo();
-  void buscarRegalo(const std::string& tecleado);
+  void canjearRegalo(const std::string& tecleado);
+  bool buscarRegalo(const std::string& tecleado);
   void rechazar(const std::vector<std::string>& motivo);
   bool usarCodigoDeAcceso(const std::string& texto);
   std::string texto(const std::vector<std::string>& L) const;
@@ -183,8 +187,8 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   tw::Routine rotacion(int generacion);
   tw::Routine PonerColor();
   tw::Routine CrearCodigoC(int nCodigo, int monedas, int billetesRegalo);
-  tw::Routine SacarDelRanking(int codigo, int monedas, int billetesRegalo);
-  tw::Routine descargarCodigos();
+  tw::Routine buscarEnTablero(std::string tecleado);
+  tw::Routine SacarDelRanking();
   tw::Routine asentarRegalo();
   enum class EstadoDelRegalo { Hecho, NoHecho };
   void terminarRegalo(EstadoDelRegalo estado);

@@ -1,17 +1,19 @@
-// The names of the game's boards, from the board list in the assets.
+// The game's boards, from the board list in the assets.
 #include "board/board.h"
 
 #include "game/online/tableros.h"
 
 namespace tiltway {
 
-std::vector<std::string> nombresDeTableros(tw::Log& log, const std::filesystem::path& assets) {
+std::vector<TableroDeLista> listaDeTableros(tw::Log& log, const std::filesystem::path& assets) {
+  std::vector<TableroDeLista> lista;
   try {
-    return board::loadBoardNames(assets / "config" / "boards.json");
+    for (const board::BoardSpec& b : board::loadBoards(assets / "config" / "boards.json"))
+      lista.push_back({b.name, b.rules.secret, b.rules.maxScore, b.rules.maxSeconds});
   } catch (const board::Error& error) {
     log.line(std::string("leaderboard boards: ") + error.what());
-    return {};
   }
+  return lista;
 }
 
 }  // namespace tiltway

@@ -20,13 +20,17 @@ std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::pat
   auto s = std::make_shared<ServicioTableros>();
   tw::Log& log = e.log();
   const tw::BuildConfig& config = e.config();
-  const std::vector<std::string> nombres = nombresDeTableros(log, assets);
+  const std::vector<TableroDeLista> lista = listaDeTableros(log, assets);
   if (!config.get("webURL").empty()) {
-    leerAjustes(config, nombres, s->tableros);
+    leerAjustes(config, nombresDe(lista), s->tableros);
   } else {
-    s->tableros = Tableros([owner = s.get(), &log, dataDir, nombres](Tableros& t) {
+    s->tableros = Tableros([owner = s.get(), &log, dataDir, lista](Tableros& t) {
       try {
-        owner->embebido = board::EmbeddedService::start(dataDir, nombres);
+        // The boards as the list makes them: the gift codes on a secret board.
+        std::vector<board::BoardSpec> tableros;
+        for (const TableroDeLista& b : lista)
+          tableros.push_back({b.nombre, b.secreto ? board::secretRules(b.maxScore, b.maxSeconds) : board::BoardRules{}});
+        owner->embebido = board::EmbeddedService::start(dataDir, tableros);
         t.fijarRaiz(owner->embebido->baseUrl());
         for (const board::EmbeddedBoard& b : owner->embebido->boards())
           t.fijarCodigos(b.name, {b.codes.privateCode, b.codes.publicCode});
@@ -35,6 +39,7 @@ std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::pat
       }
     });
   }
+  s->tableros.fijarLista(lista);
   e.provide<Tableros>(&s->tableros);
   return s;
 }

@@ -8,7 +8,9 @@ namespace tiltway {
 std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets, const std::filesystem::path&) {
   auto t = std::make_shared<Tableros>();
   const tw::BuildConfig& config = e.config();
-  leerAjustes(config, nombresDeTableros(e.log(), assets), *t);
+  const std::vector<TableroDeLista> lista = listaDeTableros(e.log(), assets);
+  leerAjustes(config, nombresDe(lista), *t);
+  t->fijarLista(lista);
   if (config.get("webURL").empty()) e.log().line("leaderboard: no webURL set; the rankings stay offline in a browser");
   e.provide<Tableros>(t.get());
   return t;

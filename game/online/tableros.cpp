@@ -22,6 +22,18 @@ CodigosTablero Tableros::codigos(std::string_view tablero) {
   return it == propios_.end() ? porDefecto_ : it->second;
 }
 
+TableroDeLista Tableros::reglas(std::string_view tablero) const {
+  for (const TableroDeLista& t : lista_)
+    if (t.nombre == tablero) return t;
+  return {std::string(tablero)};
+}
+
+std::vector<std::string> nombresDe(const std::vector<TableroDeLista>& lista) {
+  std::vector<std::string> nombres;
+  for (const TableroDeLista& t : lista) nombres.push_back(t.nombre);
+  return nombres;
+}
+
 Tableros* tableros(tw::Engine& e) { return e.service<Tableros>(); }
 
 std::string peticionAnadir(std::string_view webURL, std::string_view privado, std::string_view nombre, int score,
@@ -42,6 +54,10 @@ std::string peticionLeer(std::string_view webURL, std::string_view publico) {
 
 std::string peticionUna(std::string_view webURL, std::string_view publico, std::string_view nombre) {
   return std::string(webURL) + tw::escapePathPiece(publico) + "/pipe-get/" + tw::escapePathPiece(nombre);
+}
+
+std::string peticionCanjear(std::string_view webURL, std::string_view privado, std::string_view nombre, int canjeador) {
+  return peticionBorrar(webURL, privado, nombre) + "/" + std::to_string(canjeador);
 }
 
 void leerAjustes(const tw::BuildConfig& config, const std::vector<std::string>& nombres, Tableros& t) {

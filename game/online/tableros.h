@@ -22,6 +22,15 @@ struct CodigosTablero {
   std::string publicCode;   // reads
 };
 
+// A board of the board list: its name and, for a secret board (the gift codes: no listing, one
+// code at a time), the largest score and seconds an entry may carry.
+struct TableroDeLista {
+  std::string nombre;
+  bool secreto = false;
+  int maxScore = 0;
+  int maxSeconds = 0;
+};
+
 class Tableros {
  public:
   // Runs once, at the first use, to find the service (the embedded one starts there).
@@ -37,6 +46,10 @@ class Tableros {
   void fijarPorDefecto(CodigosTablero c) { porDefecto_ = std::move(c); }
   void fijarCodigos(std::string tablero, CodigosTablero c) { propios_[std::move(tablero)] = std::move(c); }
 
+  // The board list's entry of a board (its limits); a board not on the list is a ranking board.
+  TableroDeLista reglas(std::string_view tablero) const;
+  void fijarLista(std::vector<TableroDeLista> lista) { lista_ = std::move(lista); }
+
  private:
   void arrancar();
   Arranque arranque_;
@@ -44,6 +57,7 @@ class Tableros {
   std::string webURL_;
   CodigosTablero porDefecto_;
   std::map<std::string, CodigosTablero, std::less<>> propios_;
+  std::vector<TableroDeLista> lista_;
 };
 
 // The service of the running game; nullptr when the game has none (a bare test engine).
@@ -56,15 +70,19 @@ std::string peticionBorrar(std::string_view webURL, std::string_view privado, st
 std::string peticionLeer(std::string_view webURL, std::string_view publico);
 // One entry by its name: its line, or an empty reply when there is none.
 std::string peticionUna(std::string_view webURL, std::string_view publico, std::string_view nombre);
+// Redeeming: the delete of a gift code carrying the redeemer's player code, so that the same
+// redeemer asking again (its first reply lost) is answered "OK" again.
+std::string peticionCanjear(std::string_view webURL, std::string_view privado, std::string_view nombre, int canjeador);
 
 // The service from the build settings: `webURL`, the default pair (`privateCode`,
 // `publicCode`) and each board's own pair ("<board>.privateCode", "<board>.publicCode"), each
 // with its TILTWAY_<NAME> environment override.
 void leerAjustes(const tw::BuildConfig& config, const std::vector<std::string>& nombres, Tableros& t);
 
-// The board names of the board list (assets/config/boards.json); none, with a log line, when
-// it cannot be read.
-std::vector<std::string> nombresDeTableros(tw::Log& log, const std::filesystem::path& assets);
+// The boards of the board list (assets/config/boards.json); none, with a log line, when it
+// cannot be read.
+std::vector<TableroDeLista> listaDeTableros(tw::Log& log, const std::filesystem::path& assets);
+std::vector<std::string> nombresDe(const std::vector<TableroDeLista>& lista);
 
 // The composition root's part: provides the game's Tableros service (from the settings, or the
 // embedded service when `webURL` is empty, started at the first use with its database in

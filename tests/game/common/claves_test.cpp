@@ -50,7 +50,8 @@ constexpr ClaveEsperada kClavesDelJuego[] = {
     {"diaTotal", 'i', 0},        {"anoTotal", 'i', 0},       {"recompensaDia", 'i', 0},
     {"bolaRecompensa", 'i', 0},  {"EventoNavidad", 'i', 0},
     {"premioMonedas", 'i', 0},   {"premioBilletes", 'i', 0}, {"regaloEnCurso", 'i', 0},
-    {"regaloMonedas", 'i', 0},   {"regaloBilletes", 'i', 0},
+    {"regaloMonedas", 'i', 0},   {"regaloBilletes", 'i', 0}, {"canjeEnCurso", 'i', 0},
+    {"canjeMonedas", 'i', 0},    {"canjeBilletes", 'i', 0},
 };
 
 TEST(Claves, EveryFixedKeyHasItsTextTypeAndDefault) {

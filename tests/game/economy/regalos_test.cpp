@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "board/board.h"
+#include "tests/game/common/servicio_compartido.h"
 #include "tests/game/economy/entorno_tienda.h"
 
 namespace tiltway::prueba {
@@ -46,34 +47,33 @@ class Instalacion : public JuegoDePrueba {
   std::function<void(Ajustes&)> ajustes_;
 };
 
-class CodigosDeRegalo : public ::testing::Test {
+// Every case runs on the real tiltway-board program and on the game's embedded default.
+class CodigosDeRegalo : public ::testing::TestWithParam<ClaseDeServicio> {
  protected:
-  std::filesystem::path carpeta = std::filesystem::temp_directory_path() / ("servicio-regalos-" + std::to_string(::getpid()));
-  std::unique_ptr<board::EmbeddedService> servicio;
+  std::unique_ptr<ServicioCompartido> servicio;
 
-  void SetUp() override {
-    std::filesystem::remove_all(carpeta);
-    servicio = board::EmbeddedService::start(carpeta, {"gift-codes"});
-  }
-  void TearDown() override {
-    servicio.reset();
-    std::filesystem::remove_all(carpeta);
-  }
+  void SetUp() override { servicio = std::make_unique<ServicioCompartido>(GetParam()); }
+  void TearDown() override { servicio.reset(); }
   std::unique_ptr<Instalacion> instalacion(const std::string& nombre, std::string webURL = {}) {
-    if (webURL.empty()) webURL = servicio->baseUrl();
-    const board::Codes codigos = *servicio->codes("gift-codes");
-    auto i = std::make_unique<Instalacion>([=](Ajustes& c) {
-      c["webURL"] = webURL;
-      c["gift-codes.privateCode"] = codigos.privateCode;
-      c["gift-codes.publicCode"] = codigos.publicCode;
-    });
+    Ajustes ajustes = servicio->ajustes();
+    if (!webURL.empty()) ajustes["webURL"] = webURL;
+    auto i = std::make_unique<Instalacion>([=](Ajustes& c) { c.insert(ajustes.begin(), ajustes.end()); });
     i->carpeta(nombre);
     i->arrancar();
     return i;
   }
+  // What every installation holds, coins and tickets together (the gifts in flight count as held).
+  static long long total(std::initializer_list<Instalacion*> todas, const claves::ClaveInt& moneda) {
+    long long t = 0;
+    for (Instalacion* i : todas) t += i->leer(moneda);
+    return t;
+  }
 };
 
-TEST_F(CodigosDeRegalo, OneGameMakesACodeAnotherRedeemsItAndTheCoinsMoveOnce) {
+INSTANTIATE_TEST_SUITE_P(Servicios, CodigosDeRegalo, ::testing::Values(ClaseDeServicio::Programa, ClaseDeServicio::Embebido),
+                         nombreDe);
+
+TEST_P(CodigosDeRegalo, OneGameMakesACodeAnotherRedeemsItAndTheCoinsMoveOnce) {
   auto ana = instalacion("ana");
   ana->guardar(claves::Puntos, 1000);
   ana->guardar(claves::Billetes, 10);
@@ -82,23 +82,24 @@ TEST_F(CodigosDeRegalo, OneGameMakesACodeAnotherRedeemsItAndTheCoinsMoveOnce) {
   ASSERT_FALSE(codigo.empty());
   EXPECT_EQ(ana->leer(claves::Puntos), 750);
   EXPECT_EQ(ana->leer(claves::Billetes), 7);
+  EXPECT_EQ(ana->leer(claves::RegaloEnCurso), 0) << "the gift exists: nothing left in flight";
 
   auto beto = instalacion("beto");
-  beto->paginaDeCodigos();  // reads the board: the gift is score 3, seconds 250
-  EXPECT_NE(beto->t->codigosEdu.find(codigo + "|3|250|"), std::string::npos) << beto->t->codigosEdu;
+  beto->paginaDeCodigos();
   beto->canjear(codigo);
-  EXPECT_EQ(beto->etiqueta("RecompensaT"), "Has recibido 250 monedas y 3 billetes. ¡Felicidades!");
   EXPECT_FALSE(beto->recogerPosible());  // until the board has given the code up
-  beto->frames(2);
+  beto->frames(3);
+  EXPECT_EQ(beto->etiqueta("RecompensaT"), "Has recibido 250 monedas y 3 billetes. ¡Felicidades!");
+  EXPECT_NE(beto->t->codigosEdu.find(codigo + "|3|250|"), std::string::npos) << "score 3, seconds 250";
   EXPECT_TRUE(beto->recogerPosible());
   beto->recoger();
   EXPECT_EQ(beto->leer(claves::Puntos), 250);
   EXPECT_EQ(beto->leer(claves::Billetes), 3);
 
-  // Again from the same installation: the board read after the delete no longer lists it.
+  // Again from the same installation: it redeemed that code already.
   beto->canjear(codigo);
-  EXPECT_EQ(beto->etiqueta("RecompensaT"), textoEn(beto->t->LCodigoErroneo, 0));
-  beto->frames(2);
+  beto->frames(3);
+  EXPECT_EQ(beto->etiqueta("RecompensaT"), textoEn(beto->t->LCodigoNoValido, 0));
   beto->recoger();
   EXPECT_EQ(beto->leer(claves::Puntos), 250);
 
@@ -106,16 +107,18 @@ TEST_F(CodigosDeRegalo, OneGameMakesACodeAnotherRedeemsItAndTheCoinsMoveOnce) {
   auto carla = instalacion("carla");
   carla->paginaDeCodigos();
   carla->canjear(codigo);
+  carla->frames(3);
   EXPECT_EQ(carla->etiqueta("RecompensaT"), textoEn(carla->t->LCodigoErroneo, 0));
   carla->recoger();
   EXPECT_EQ(carla->leer(claves::Puntos), 0);
-  EXPECT_EQ(ana->leer(claves::Puntos), 750);
+  EXPECT_EQ(total({ana.get(), beto.get(), carla.get()}, claves::Puntos), 1000);
+  EXPECT_EQ(total({ana.get(), beto.get(), carla.get()}, claves::Billetes), 10);
 }
 
 // Every installation runs the same seeded generator here (as every copy of the game once did), yet
 // their gift codes come from the system's secure source: two givers never overwrite each other's
 // gift, both friends get theirs, and what the givers gave is what the friends got.
-TEST_F(CodigosDeRegalo, TwoGiversGiftsAreBothRedeemableByTheirFriends) {
+TEST_P(CodigosDeRegalo, TwoGiversGiftsAreBothRedeemableByTheirFriends) {
   auto ana = instalacion("ana");
   auto beto = instalacion("beto");
   ana->guardar(claves::Puntos, 1000);
@@ -143,7 +146,21 @@ TEST_F(CodigosDeRegalo, TwoGiversGiftsAreBothRedeemableByTheirFriends) {
             2000);
 }
 
-TEST_F(CodigosDeRegalo, AStaleListFindsTheCodeButTheBoardSaysItIsGoneAndNothingIsCredited) {
+// The board is secret: its public code, in every copy of the game, lists nothing.
+TEST_P(CodigosDeRegalo, TheGiftListIsRefusedWithThePublicCode) {
+  auto ana = instalacion("ana");
+  ana->guardar(claves::Puntos, 500);
+  ana->paginaDeCodigos();
+  ASSERT_FALSE(ana->regalar("500", "0").empty());
+  auto r = ana->runtime().http().get(servicio->webURL() + servicio->codigos("gift-codes").publicCode + "/pipe-seconds-asc");
+  for (int i = 0; i < 400 && !r->isDone(); ++i) ana->runtime().http().pollFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(r->status(), 403);
+  EXPECT_EQ(r->text().find("|500|"), std::string::npos);
+}
+
+// The answer to a redemption's delete was lost (the game closed on the way): at the next start
+// the same redeemer asks again, the board answers "OK" again, and the gift is paid once.
+TEST_P(CodigosDeRegalo, ARedemptionWhoseAnswerWasLostIsPaidOnceAtTheNextStart) {
   auto ana = instalacion("ana");
   ana->guardar(claves::Puntos, 500);
   ana->paginaDeCodigos();
@@ -151,23 +168,36 @@ TEST_F(CodigosDeRegalo, AStaleListFindsTheCodeButTheBoardSaysItIsGoneAndNothingI
   ASSERT_FALSE(codigo.empty());
 
   auto beto = instalacion("beto");
-  auto carla = instalacion("carla");
-  beto->paginaDeCodigos();
-  carla->paginaDeCodigos();  // both lists hold the code
-  beto->canjear(codigo);
-  beto->frames(2);
+  beto->guardar(claves::CodigoJugador, 424242);
+  // Its delete reached the board; its answer never reached the game, which kept the redemption.
+  beto->guardar(claves::CanjeEnCurso, std::stoi(codigo));
+  beto->guardar(claves::CanjeMonedas, 500);
+  auto r = beto->runtime().http().get(servicio->webURL() + servicio->codigos("gift-codes").privateCode + "/delete/" + codigo + "/424242");
+  for (int i = 0; i < 400 && !r->isDone(); ++i) beto->runtime().http().pollFor(std::chrono::milliseconds(50));
+  ASSERT_EQ(r->text(), "OK");
+  beto->juego.reset();
+  beto->arrancar();
+  beto->frames(3);
+  EXPECT_EQ(beto->leer(claves::PremioMonedas), 500) << "settled at the start";
+  beto->abrir();
+  EXPECT_EQ(beto->etiqueta("RecompensaT"), "Tienes una recompensa por recoger: 500 monedas y 0 billetes.");
   beto->recoger();
-  carla->canjear(codigo);
-  EXPECT_EQ(carla->t->valorDelCodigo, 500);  // found in its old list...
-  carla->frames(2);                      // ...but the board had no such entry any more
-  EXPECT_EQ(carla->etiqueta("RecompensaT"), textoEn(carla->t->LCodigoNoValido, 0));
-  EXPECT_EQ(carla->t->puntosCode, 0);
-  carla->recoger();
-  EXPECT_EQ(carla->leer(claves::Puntos), 0);
   EXPECT_EQ(beto->leer(claves::Puntos), 500);
+  EXPECT_EQ(beto->leer(claves::CanjeEnCurso), 0);
+  beto->abrir();
+  beto->frames(3);
+  EXPECT_EQ(beto->leer(claves::Puntos), 500) << "paid once";
+
+  // Anyone else asking with that code now is told it is gone.
+  auto carla = instalacion("carla");
+  carla->paginaDeCodigos();
+  carla->canjear(codigo);
+  carla->frames(3);
+  EXPECT_EQ(carla->etiqueta("RecompensaT"), textoEn(carla->t->LCodigoErroneo, 0));
+  EXPECT_EQ(total({ana.get(), beto.get(), carla.get()}, claves::Puntos), 500);
 }
 
-TEST_F(CodigosDeRegalo, AGiftFieldHoldsAtMostTheBalanceAndTheGiftCarriesThat) {
+TEST_P(CodigosDeRegalo, AGiftFieldHoldsAtMostTheBalanceAndTheGiftCarriesThat) {
   auto ana = instalacion("ana");
   ana->guardar(claves::Puntos, 30);
   ana->paginaDeCodigos();
@@ -189,7 +219,7 @@ TEST_F(CodigosDeRegalo, AGiftFieldHoldsAtMostTheBalanceAndTheGiftCarriesThat) {
   EXPECT_EQ(beto->leer(claves::Puntos), 30);
 }
 
-TEST_F(CodigosDeRegalo, AnEmptyOrZeroGiftMakesNoCode) {
+TEST_P(CodigosDeRegalo, AnEmptyOrZeroGiftMakesNoCode) {
   auto ana = instalacion("ana");
   ana->guardar(claves::Puntos, 100);
   ana->paginaDeCodigos();
@@ -198,7 +228,7 @@ TEST_F(CodigosDeRegalo, AnEmptyOrZeroGiftMakesNoCode) {
   EXPECT_EQ(ana->leer(claves::Puntos), 100);
 }
 
-TEST_F(CodigosDeRegalo, WhenTheAddFailsNoCodeIsShownAndNothingIsTaken) {
+TEST_P(CodigosDeRegalo, WhenTheAddFailsNoCodeIsShownAndNothingIsTaken) {
   auto ana = instalacion("ana", "http://127.0.0.1:1/lb/");  // nobody listens there
   ana->guardar(claves::Puntos, 400);
   ana->guardar(claves::Billetes, 4);
@@ -209,7 +239,7 @@ TEST_F(CodigosDeRegalo, WhenTheAddFailsNoCodeIsShownAndNothingIsTaken) {
   EXPECT_EQ(ana->leer(claves::Billetes), 4);
 }
 
-TEST_F(CodigosDeRegalo, WhenTheDeleteFailsThePlayerIsToldToTryLaterAndNothingIsCredited) {
+TEST_P(CodigosDeRegalo, WhenTheDeleteFailsThePlayerIsToldToTryLaterAndNothingIsCredited) {
   auto ana = instalacion("ana");
   ana->guardar(claves::Puntos, 100);
   ana->paginaDeCodigos();
@@ -217,7 +247,7 @@ TEST_F(CodigosDeRegalo, WhenTheDeleteFailsThePlayerIsToldToTryLaterAndNothingIsC
   ASSERT_FALSE(codigo.empty());
   auto beto = instalacion("beto");
   beto->paginaDeCodigos();
-  servicio.reset();  // the service goes away before the redeem
+  servicio->parar();  // the service goes away before the redeem
   beto->canjear(codigo);
   beto->frames(3);
   EXPECT_EQ(beto->etiqueta("RecompensaT"), textoEn(beto->t->LIntentarMasTarde, 0));
