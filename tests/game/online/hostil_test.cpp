@@ -94,7 +94,9 @@ TEST_F(Hostil, AHugeOrEndlessReplyFailsTheReadWhileFramesGoOn) {
 TEST_F(Hostil, AGiftLookUpHasASmallerLimit) {
   apuntarA(hostil.url("/flood/lb/"));
   const auto marca = engine().log().mark();
-  en<Tienda>("Tienda").DownloadHighscoresFromDatabase();
+  Tienda& tienda = en<Tienda>("Tienda");
+  tienda.Codigo->setText("123456");  // the look-up of one gift code
+  tienda.CanjearCodigo();
   frames(3);
   EXPECT_TRUE(enElLogDesde(marca, "Error Downloading: the reply is larger than 524288 bytes"));
   EXPECT_TRUE(en<Tienda>("Tienda").codigosEdu.empty());
