@@ -189,6 +189,9 @@ class TextMeasure {
   TextFit dropdownOption(std::string_view option, ScreenRect box) const;
   // A text field's text or placeholder: one line that is never wrapped, cut at the frame.
   TextFit textField(std::string_view text, ScreenRect field) const;
+  // The characters of a UTF-8 text that either font has no glyph for (drawn as "?"), in order,
+  // each once; empty when the whole text shows.
+  std::u32string missingGlyphs(std::string_view text) const;
 
  private:
   struct Impl;

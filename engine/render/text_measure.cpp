@@ -1,5 +1,6 @@
 // Text measured with the widget layer's own fonts and wrapping, on a CPU-only font atlas.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/render/detail/look.h"
 #include "engine/render/detail/ui_draw.h"
@@ -42,6 +43,23 @@ TextFit TextMeasure::textField(std::string_view text, ScreenRect field) const {
   TextFit fit = fitText(impl_->fonts.regular, text, inner.pixels, {0, 0}, 1);
   fit.fits = fit.size.x <= inner.rect.size().x + 0.5f;
   return fit;
+}
+
+std::u32string TextMeasure::missingGlyphs(std::string_view text) const {
+  std::u32string missing;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    unsigned int c = 0;
+    const int n = ImTextCharFromUtf8(&c, p, end);
+    if (n <= 0) break;
+    p += n;
+    if (c < 0x20) continue;  // line breaks and tabs are layout, not glyphs
+    const bool shows = c <= 0xFFFF && impl_->fonts.bold->FindGlyphNoFallback(static_cast<ImWchar>(c)) &&
+                       impl_->fonts.regular->FindGlyphNoFallback(static_cast<ImWchar>(c));
+    if (!shows && missing.find(static_cast<char32_t>(c)) == std::u32string::npos) missing += static_cast<char32_t>(c);
+  }
+  return missing;
 }
 
 }  // namespace tw

@@ -112,6 +112,7 @@ const ImWchar* gameGlyphRanges() {
       0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
       0x20AC, 0x20AC,  // euro sign
       0x2190, 0x2193,  // arrows
+      0x2212, 0x2212,  // minus sign
       0x2713, 0x2714,  // check marks
       0,
   };

@@ -6,7 +6,11 @@
 // write them (the tutorial's steps, every item of every shop page) or, for the classes' own
 // text lists, in the label the class writes them into, with the longest value the code adds;
 // and every text as the screens of the driver scripts leave them (the layout test's walk).
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/render.h"
 #include "game/common/campos_ajenos.h"
@@ -201,6 +205,64 @@ TEST_F(TextosCaben, TheLongestNameFitsEveryRankingRowShrunkIfNeedBe) {
       ++filas;
     }
   EXPECT_GE(filas, 10);
+}
+
+// Every character of every text the game can show has a glyph in the fonts it draws with (a
+// missing one is drawn as "?"): each text of the scene files, the text table among them, and
+// of the look file (its notices). The strings that are names and references are plain ASCII
+// and pass on their own.
+void textosDe(const nlohmann::json& j, std::vector<std::string>& fuera) {
+  if (j.is_string()) fuera.push_back(j.get<std::string>());
+  else if (j.is_structured())
+    for (const auto& v : j) textosDe(v, fuera);
+}
+
+std::string utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) s += static_cast<char>(c);
+  else if (c < 0x800) s += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  else if (c < 0x10000)
+    s += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  else
+    s += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+          static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  return s;
+}
+
+TEST(Glifos, EveryCharacterOfEveryTextOfTheSceneFilesHasAGlyph) {
+  const std::filesystem::path assets = tw::findAssets(nullptr);
+  const tw::TextMeasure medida{tw::RenderOptions{assets}};
+  ASSERT_TRUE(medida.fontsFound()) << "the look file's fonts are not installed (scripts/setup)";
+  std::vector<std::filesystem::path> archivos = {assets / "render/look.json"};
+  for (auto& f : std::filesystem::recursive_directory_iterator(assets / "scenes"))
+    if (f.path().extension() == ".json") archivos.push_back(f.path());
+  ASSERT_GE(archivos.size(), 10u);
+  std::string fallos;
+  int textos = 0;
+  for (const auto& archivo : archivos) {
+    std::ifstream in(archivo);
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
+    ASSERT_FALSE(j.is_discarded()) << archivo;
+    std::vector<std::string> todos;
+    textosDe(j, todos);
+    for (const std::string& t : todos) {
+      ++textos;
+      const std::u32string faltan = medida.missingGlyphs(t);
+      if (faltan.empty()) continue;
+      fallos += archivo.filename().string() + ": \"" + t + "\" has no glyph for";
+      for (char32_t c : faltan) {
+        char u[16];
+        std::snprintf(u, sizeof u, " U+%04X", static_cast<unsigned>(c));
+        fallos += u + (" (" + utf8(c) + ")");
+      }
+      fallos += "\n";
+    }
+  }
+  EXPECT_GE(textos, 1000);
+  EXPECT_TRUE(fallos.empty()) << fallos;
+  // The check itself sees a character outside the fonts' ranges.
+  EXPECT_EQ(medida.missingGlyphs("X \u2603 Y \u2603"), U"\u2603");
+  EXPECT_TRUE(medida.missingGlyphs("¡Pista terminada! ¿Sí? ñ ü … – − €").empty());
 }
 
 }  // namespace
