@@ -13,6 +13,7 @@
 #include "board/detail/json_file.h"
 #include "board/detail/reopening_storage.h"
 #include "board/detail/sql.h"
+#include "engine/store/store.h"
 
 namespace board {
 namespace {
@@ -151,7 +152,7 @@ std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& d
         listed.push_back(spec);
     }
     if (madeCodes && !inMemory) {
-        detail::makeOwnerOnlyFolders(dataDir);
+        tw::makeOwnerOnlyFolders(dataDir);
         try {
             writeKeptCodes(dataDir / kCodesFile, m.boards);
         } catch (const Error& e) {  // the boards work this run; the next one makes new pairs

@@ -13,6 +13,7 @@
 
 #include "board/detail/sql.h"
 #include "engine/store/sqlite_faults.h"
+#include "engine/store/store.h"
 
 namespace board::detail {
 namespace {
@@ -297,23 +298,11 @@ private:
 
 }  // namespace
 
-void makeOwnerOnlyFolders(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> made;
-    std::error_code ec;
-    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-        made.push_back(p);
-        if (p == p.parent_path()) break;
-    }
-    for (auto it = made.rbegin(); it != made.rend(); ++it) ::mkdir(it->c_str(), 0700);
-}
-
 // Folders made for the file are owner-only, and so is the file (SQLite gives its WAL and
 // shared-memory files the database file's mode).
 static void makeOwnerOnly(const std::filesystem::path& file) {
-    makeOwnerOnlyFolders(file.parent_path());
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
+    tw::makeOwnerOnlyFolders(file.parent_path());
+    tw::makeOwnerOnlyFile(file);
 }
 
 ConnectionFactory sqliteConnections(const std::string& file, bool inMemory) {

@@ -67,9 +67,6 @@ using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
 // The Storage over a pool of at most `maxConnections` connections made by `connect` on demand.
 std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections);
 
-// Makes the folder and those above it that are missing, owner-only (0700).
-void makeOwnerOnlyFolders(const std::filesystem::path& folder);
-
 // Backends. Each creates its schema on first connect (throws board::Error).
 ConnectionFactory sqliteConnections(const std::string& file, bool inMemory);
 ConnectionFactory postgresConnections(const std::string& url);

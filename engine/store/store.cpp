@@ -60,15 +60,33 @@ std::string defaultDataDir() {
 
 std::string settingsFile(const std::string& dataDir) { return (fs::path(dataDir) / fs::path(kSettingsFileName)).string(); }
 
+bool makeOwnerOnlyFolders(const std::string& folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
+    return fs::is_directory(folder, ec);
+}
+
+void makeOwnerOnlyFile(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Data folder lock
 
 DataFolderLock::DataFolderLock(const std::string& dataDirName) {
     const fs::path dataDir(dataDirName);
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    makeOwnerOnlyFolders(dataDir);
     const fs::path file = dataDir / "tiltway.lock";
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         message_ = "cannot make the lock file " + file.string() + " (" + std::strerror(errno) + ")";
         return;
@@ -343,6 +361,8 @@ public:
             name = fileUri(file_);
             flags |= SQLITE_OPEN_URI;
         }
+        // Made owner-only before SQLite opens it; its journal and WAL files take its mode.
+        if (!memoryOnly_ && mode == Mode::ReadWrite) makeOwnerOnlyFile(file_);
         int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) return sqlError(rc, "cannot open");
         sqlite3_extended_result_codes(db_, 1);
@@ -522,10 +542,7 @@ public:
             closeDb();
         }
         if (db_) return true;
-        if (!memoryOnly_) {
-            std::error_code ec;
-            fs::create_directories(file_.parent_path().empty() ? fs::path(".") : file_.parent_path(), ec);
-        }
+        if (!memoryOnly_) makeOwnerOnlyFolders(file_.parent_path().empty() ? fs::path(".") : file_.parent_path());
         const std::optional<FileId> there = memoryOnly_ ? std::nullopt : fileIdOf(file_);
         const bool ours = !there || there == loaded_;
         AttachResult r = attach(false);
@@ -614,10 +631,8 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& fileName, 
     Impl& s = *impl;
     std::error_code ec;
     fs::path parent = file.parent_path();
-    if (!parent.empty()) {
-        fs::create_directories(parent, ec);
-        if (ec) s.log("settings store: cannot create the folder " + parent.string() + " (" + ec.message() + ")");
-    }
+    if (!parent.empty() && !makeOwnerOnlyFolders(parent))
+        s.log("settings store: cannot create the folder " + parent.string());
     AttachResult r = s.attach(true);
     if (r.kind == Attach::Failed && fs::is_regular_file(file, ec)) {
         // The file is there but cannot be written now: read it, and let the saves wait.

@@ -42,6 +42,13 @@ inline constexpr std::string_view kSettingsFileName = "settings.db";
 // dataDir / "settings.db".
 std::string settingsFile(const std::string& dataDir);
 
+// Files of the data folder hold the saved game, its codes and its log: only their owner reads
+// them. Makes `folder` and the folders above it that are missing, each owner-only (0700); folders
+// that exist are left as they are. False when the folder is not there afterwards.
+bool makeOwnerOnlyFolders(const std::string& folder);
+// Makes `file` if missing, owner-only (0600), and makes a file already there owner-only too.
+void makeOwnerOnlyFile(const std::string& file);
+
 enum class SettingType { Int, Float, Text };
 
 // One game process per data folder: two processes saving into one file would each write their
