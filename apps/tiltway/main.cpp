@@ -47,6 +47,9 @@ void usage(std::FILE* to) {
       "  --code MAPCODE      start straight into a match of this map code (a shared track)\n"
       "  --uncapped          do not wait for the display between frames\n"
       "  --window WxH        window size (default 1280x720)\n"
+      "  --density D         window pixels per point (a CSS pixel, ~0.2 mm on a phone; default 1):\n"
+      "                      --window 2400x1080 --density 3 lays the game out as on a phone\n"
+      "  --safe-area L,T,R,B safe-area insets in points (a notch, a home bar)\n"
       "  --no-virtual-sensors  no keyboard-tilted phone on the desktop\n"
       "  --gles              draw on an OpenGL ES 3.0 context (the GL of browsers, WebGL 2)\n"
       "\n"
@@ -141,6 +144,10 @@ class WindowTarget : public tw::ScriptTarget {
   void runFrame() override { app_.frame(); }
   float frameSeconds() const override { return 1 / 60.f; }
   bool screenshot(const std::filesystem::path& file, std::string& error) override { return app_.screenshot(file, error); }
+  bool setScreen(const tw::ScreenShape&, std::string& error) override {
+    error = "a window keeps its own screen: start it with --window WxH --density D --safe-area L,T,R,B";
+    return false;
+  }
 
  private:
   tw::GameRuntime& runtime_;

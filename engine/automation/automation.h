@@ -123,6 +123,9 @@ class ScriptTarget {
   virtual float frameSeconds() const = 0;  // real seconds one frame stands for
   // Saves the screen to a PNG; headless targets refuse with a message.
   virtual bool screenshot(const std::filesystem::path& file, std::string& error) = 0;
+  // The device's screen from now on (size in pixels, points, safe-area insets); a real window
+  // keeps its own and refuses with a message.
+  virtual bool setScreen(const ScreenShape& shape, std::string& error);
 };
 
 // Runs a script. Exit codes: 0 all went well; 1 an `expect` failed; 2 a bad command or name

@@ -103,4 +103,11 @@ std::filesystem::path findAssets(const char* argv0) {
 
 bool HeadlessTarget::startScene(std::string& error) { return runtime_.loadScene(error); }
 
+bool ScriptTarget::setScreen(const ScreenShape& shape, std::string&) {
+  runtime().scriptedInput().setScreen(shape);
+  runtime().headlessPlatform().setScreenSize(shape.size);
+  runtime().input().onInput(runtime().engine());
+  return true;
+}
+
 }  // namespace tw

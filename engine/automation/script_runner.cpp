@@ -7,6 +7,7 @@
 #include "engine/automation/automation.h"
 #include "engine/automation/script_values.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
 namespace tw {
@@ -126,6 +127,12 @@ struct ScriptRunner::State {
     if (what == "scale") return formatVec3(object(arg(1)).transform().localScale());
     if (what == "pos") return formatVec3(object(arg(1)).transform().position());
     if (what == "rot") return formatVec3(object(arg(1)).transform().eulerAngles());
+    if (what == "rect") {  // where the widget is on the screen (`screen`): left, top, right, bottom
+      auto r = widgetScreenRect(object(arg(1)), target.runtime().input().state().screen());
+      if (!r) return "hidden";
+      return "(" + formatFloat(r->min.x) + ", " + formatFloat(r->min.y) + ", " + formatFloat(r->max.x) + ", " +
+             formatFloat(r->max.y) + ")";
+    }
     if (what == "fill") return formatFloat(widget<Image>(object(arg(1)), "image").fillAmount);
     if (what == "interactable") {
       GameObject& o = object(arg(1));
@@ -207,6 +214,23 @@ struct ScriptRunner::State {
       }
       input.setGyroscope(toInt(w[1]) != 0, attitude);
       target.runtime().input().onInput(engine());
+      return 0;
+    }
+    if (cmd == "screen") {  // the device's screen: pixels, pixels per point, safe-area insets in points
+      need(2);
+      ScreenShape shape(Vec2(toFloat(w[1]), toFloat(w[2])));
+      if (shape.size.x < 1 || shape.size.y < 1) bad("screen takes a width and a height in pixels");
+      if (w.size() > 3) shape.unitsPerPoint = toFloat(w[3]);
+      if (shape.unitsPerPoint <= 0) bad("screen's pixels per point must be more than 0");
+      if (w.size() > 4) {
+        need(7);
+        shape.insetLeft = toFloat(w[4]) * shape.unitsPerPoint;
+        shape.insetTop = toFloat(w[5]) * shape.unitsPerPoint;
+        shape.insetRight = toFloat(w[6]) * shape.unitsPerPoint;
+        shape.insetBottom = toFloat(w[7]) * shape.unitsPerPoint;
+      }
+      std::string error;
+      if (!target.setScreen(shape, error)) throw Stop{2, "screen: " + error};
       return 0;
     }
     if (cmd == "net-time") {  // what the time server answers: may be set before the scene starts

@@ -12,6 +12,7 @@
 //   behaviour.h    behaviours and their hooks
 //   game_object.h  game objects
 //   scene.h        the live tree, templates, instancing, find, destroy
+//   screen.h       the screen's shape: size, points, safe-area insets
 //   time.h         game and real time
 //   routine.h      routines (coroutines) and delayed calls
 //   log.h          developer lines
@@ -37,6 +38,7 @@
 #include "engine/core/outside_text.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/screen.h"
 #include "engine/core/system.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"

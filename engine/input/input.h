@@ -41,12 +41,24 @@ struct InputState {
   std::unordered_set<std::string> keysPressed;   // went down this frame
   std::unordered_set<std::string> keysReleased;  // went up this frame
   Vec2 screenSize{1280, 720};
+  float pixelsPerPoint = 1;  // how big the screen is in the hand (engine/core/screen.h)
+  glm::vec4 safeInsets{0};   // pixels: left, top, right, bottom
   bool textFocus = false;
   GamepadState gamepad;  // a text field has the keyboard: keys are typing, not commands
 
   bool key(std::string_view name) const { return keysHeld.count(std::string(name)) > 0; }
   bool keyDown(std::string_view name) const { return keysPressed.count(std::string(name)) > 0; }
   int touchCount() const { return static_cast<int>(touches.size()); }
+  // The screen in pixels, as the widget layout takes it.
+  ScreenShape screen() const {
+    ScreenShape s(screenSize);
+    s.unitsPerPoint = pixelsPerPoint;
+    s.insetLeft = safeInsets.x;
+    s.insetTop = safeInsets.y;
+    s.insetRight = safeInsets.z;
+    s.insetBottom = safeInsets.w;
+    return s;
+  }
 };
 
 // Where input comes from. `poll` is called once per frame, before anything else runs.
@@ -68,7 +80,8 @@ class ScriptedInput : public InputSource {
   void touchEnd(Vec2 pos, int finger = 0);
   void keyDown(std::string key);
   void keyUp(std::string key);
-  void setScreenSize(Vec2 s) { screen_ = s; }
+  void setScreenSize(Vec2 s) { screen_.size = s; }
+  void setScreen(const ScreenShape& s) { screen_ = s; }
   void setTextFocus(bool on) { textFocus_ = on; }
   // A scripted gamepad: plugged in at its first use; a button held or let go.
   void gamepadButton(std::string button, bool down);
@@ -84,7 +97,7 @@ class ScriptedInput : public InputSource {
   Quat gyro_{1, 0, 0, 0};
   std::vector<Finger> fingers_;
   std::unordered_set<std::string> held_, pressed_, released_;
-  Vec2 screen_{1280, 720};
+  ScreenShape screen_;
   bool textFocus_ = false;
   GamepadState pad_;
 };

@@ -57,7 +57,9 @@ void ScriptedInput::poll(InputState& s, float) {
   s.acceleration = accel_;
   s.gyroscopePresent = gyroPresent_;
   s.gyroscopeAttitude = gyro_;
-  s.screenSize = screen_;
+  s.screenSize = screen_.size;
+  s.pixelsPerPoint = screen_.unitsPerPoint;
+  s.safeInsets = {screen_.insetLeft, screen_.insetTop, screen_.insetRight, screen_.insetBottom};
   s.textFocus = textFocus_;
   s.gamepad = pad_;
   pad_.pressed.clear();

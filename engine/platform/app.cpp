@@ -173,8 +173,18 @@ struct App::Impl {
     SDL_GL_GetDrawableSize(window, &pw, &ph);
     Vec2 windowSize(static_cast<float>(ww), static_cast<float>(wh)), pixels(static_cast<float>(pw), static_cast<float>(ph));
     renderer->setFramebufferSize(pw, ph);
+    ScreenShape shape = platform->screenShape(windowSize);
+    if (options.density > 0) shape.unitsPerPoint = options.density;
+    if (options.safeInsets) {
+      const auto& in = *options.safeInsets;
+      shape.insetLeft = in[0] * shape.unitsPerPoint;
+      shape.insetTop = in[1] * shape.unitsPerPoint;
+      shape.insetRight = in[2] * shape.unitsPerPoint;
+      shape.insetBottom = in[3] * shape.unitsPerPoint;
+    }
     ui->setScreen(windowSize, pixels);
-    input->setScreen(windowSize, pixels);
+    ui->setScreenShape(shape);
+    input->setScreen(windowSize, pixels, shape);
   }
 
   void handle(const SDL_Event& e) {

@@ -1,4 +1,6 @@
 // The app shell's own command-line options and where the assets are.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/platform/platform.h"
@@ -20,6 +22,16 @@ AppOptions AppOptions::fromArgs(std::vector<std::string>& args) {
       if (std::sscanf(size.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
         o.width = w;
         o.height = h;
+      } else {
+        rest.push_back(a);  // not ours after all: the game reports it
+      }
+    } else if (a == "--density" && i + 1 < args.size()) {
+      o.density = std::max(0.f, std::strtof(args[++i].c_str(), nullptr));
+    } else if (a == "--safe-area" && i + 1 < args.size()) {
+      std::array<float, 4> in{};
+      if (std::sscanf(args[i + 1].c_str(), "%f,%f,%f,%f", &in[0], &in[1], &in[2], &in[3]) == 4) {
+        o.safeInsets = in;
+        ++i;
       } else {
         rest.push_back(a);  // not ours after all: the game reports it
       }

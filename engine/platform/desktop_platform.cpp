@@ -112,6 +112,8 @@ void WindowPlatform::shareText(const std::string& text) {
   if (ui_) ui_->showNotice(ui_->noticeText("copied", systemLanguage()));
 }
 
+ScreenShape WindowPlatform::screenShape(Vec2 windowSize) const { return ScreenShape(windowSize); }
+
 ScreenOrientation WindowPlatform::orientation() const {
   Vec2 s = screenSize();
   return s.x > s.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;

@@ -4,6 +4,7 @@
 // screen size, screenshots) and device input, from real sensors or from a virtual phone that
 // the keyboard tilts on a desktop.
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -134,8 +135,9 @@ class SdlInput : public InputSource {
   SdlInput& operator=(const SdlInput&) = delete;
 
   void handleEvent(const SDL_Event& event);
-  // The window's size in event units and in pixels (they differ on HiDPI screens).
-  void setScreen(Vec2 windowSize, Vec2 pixels);
+  // The window's size in event units and in pixels (they differ on HiDPI screens), and its
+  // points and safe-area insets in event units.
+  void setScreen(Vec2 windowSize, Vec2 pixels, const ScreenShape& inWindowUnits = {});
   // The real time the coming frame covers (the virtual phone moves by it).
   void setFrameDelta(float seconds) { frameDelta_ = seconds; }
   void releaseAll();  // focus lost: nothing stays held
@@ -176,6 +178,7 @@ class SdlInput : public InputSource {
   std::vector<Finger> fingers_;
   std::unordered_set<std::string> held_, pressed_, released_;
   Vec2 windowSize_{1280, 720}, pixels_{1280, 720};
+  ScreenShape shape_;  // in pixels
   float frameDelta_ = 0;
   bool textFocus_ = false;
   std::vector<void*> gamepads_;  // SDL_GameController*, oldest first: the first one plays
@@ -199,10 +202,12 @@ struct AppOptions {
   bool glEs = false;           // OpenGL ES 3.0 (what WebGL 2 offers) instead of GL 3.3 core
   float frameDelta = 0;        // > 0: every frame stands for this much real time, whatever the
                                // wall clock says (tests drive animations by the engine's clock)
+  float density = 0;           // > 0: window units per point (a phone-sized window on a desktop)
+  std::optional<std::array<float, 4>> safeInsets;  // points: left, top, right, bottom
   std::filesystem::path assets;  // empty: $TILTWAY_ASSETS, else the source tree's assets/
 
   // Takes the shell's own arguments (--uncapped, --portrait, --no-virtual-sensors, --gles,
-  // --window WxH) out of `args` and leaves the rest for the game.
+  // --window WxH, --density D, --safe-area L,T,R,B) out of `args` and leaves the rest for the game.
   static AppOptions fromArgs(std::vector<std::string>& args);
 };
 

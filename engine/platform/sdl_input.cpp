@@ -35,9 +35,12 @@ SdlInput::~SdlInput() {
   if (gyroscope_) SDL_SensorClose(static_cast<SDL_Sensor*>(gyroscope_));
 }
 
-void SdlInput::setScreen(Vec2 windowSize, Vec2 pixels) {
+void SdlInput::setScreen(Vec2 windowSize, Vec2 pixels, const ScreenShape& inWindowUnits) {
   windowSize_ = glm::max(windowSize, Vec2(1));
   pixels_ = glm::max(pixels, Vec2(1));
+  ScreenShape s = inWindowUnits;
+  s.size = windowSize_;
+  shape_ = s.inUnits(pixels_);
 }
 
 Vec2 SdlInput::toScreen(float x, float y) const {
@@ -157,6 +160,8 @@ void SdlInput::poll(InputState& s, float realDelta) {
   pressed_.clear();
   released_.clear();
   s.screenSize = pixels_;
+  s.pixelsPerPoint = shape_.unitsPerPoint;
+  s.safeInsets = {shape_.insetLeft, shape_.insetTop, shape_.insetRight, shape_.insetBottom};
   s.textFocus = textFocus_;
   s.gamepad.connected = !gamepads_.empty();
   s.gamepad.leftStick = stick_;

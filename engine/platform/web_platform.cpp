@@ -60,6 +60,26 @@ EM_JS(void, pageKeepAwake, (int on), {
     Module.tiltwayWakeLock = null;
   }
 });
+// The page's safe-area insets (env(safe-area-inset-*): a notch, rounded corners, the home bar) in
+// CSS pixels, into four floats: left, top, right, bottom. A fixed probe element carries them as
+// its padding; they are read again when the page's shape changes, not every frame.
+EM_JS(void, pageSafeArea, (float* out), {
+  var m = Module.tiltwaySafeArea;
+  if (!m) {
+    m = Module.tiltwaySafeArea = {probe: document.createElement("div"), values: null};
+    m.probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+        "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+    document.body.appendChild(m.probe);
+    var again = function () { m.values = null; };
+    window.addEventListener("resize", again);
+    window.addEventListener("orientationchange", again);
+  }
+  if (!m.values) {
+    var cs = getComputedStyle(m.probe);
+    m.values = [cs.paddingLeft, cs.paddingTop, cs.paddingRight, cs.paddingBottom].map(function (v) { return parseFloat(v) || 0; });
+  }
+  for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = m.values[i];
+});
 EM_JS(void, pageWriteSavedGame, (), { Module.tiltwayWriteSavedGame(); });
 EM_JS(void, pageClosed, (), {
   if (Module.tiltwayClosed) Module.tiltwayClosed();
@@ -151,6 +171,17 @@ bool WindowPlatform::openUrl(const std::string& url) {
 
 void WindowPlatform::shareText(const std::string& text) {
   if (!pageShare(text.c_str()) && ui_) ui_->showNotice(ui_->noticeText("copied", systemLanguage()));
+}
+
+ScreenShape WindowPlatform::screenShape(Vec2 windowSize) const {
+  float in[4] = {0, 0, 0, 0};
+  pageSafeArea(in);
+  ScreenShape s(windowSize);  // window units are CSS pixels
+  s.insetLeft = in[0];
+  s.insetTop = in[1];
+  s.insetRight = in[2];
+  s.insetBottom = in[3];
+  return s;
 }
 
 ScreenOrientation WindowPlatform::orientation() const {

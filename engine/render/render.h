@@ -143,11 +143,16 @@ struct ScreenRect {
   bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
 };
 
-// Where a widget object sits on a screen of `screenPx`: its RectLayout inside its
-// parents' (the 1280x720 reference screen of engine/ui scaled to fit the real one, edges following the real
-// screen), shrunk or grown by the scale of itself and its parents about their pivots. Empty
-// when the object is not active in the hierarchy or scaled to nothing.
-std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screenPx);
+// Where a widget object sits on a screen (a size alone: a desktop's, with no insets): its
+// RectLayout inside its parents' (the 1280x720 reference screen of engine/ui scaled to fit the
+// real one's safe area, edges following it), shrunk or grown by the scale of itself and its
+// parents about their pivots; on a phone's screen its PhoneLayout if it has one, and a control
+// at least a thumb's size. Empty when the object is not active in the hierarchy or scaled to
+// nothing.
+std::optional<ScreenRect> widgetScreenRect(const GameObject& object, const ScreenShape& screen);
+// The size a label is drawn at on a screen, in reference pixels: its own, or its PhoneLayout's
+// on a phone, where no text is smaller than ScreenShape::kSmallestTextPoints.
+float labelFontSize(const Label& label, const ScreenShape& screen);
 
 // The drawing layer of a widget object: the highest RectLayout::layer of it and its parents.
 // Widgets are drawn layer by layer, each layer in scene order.
@@ -183,8 +188,9 @@ class TextMeasure {
 
   // The look's font files were read (not ImGui's built-in stand-in).
   bool fontsFound() const;
-  // A label in its rectangle; `scale` is screen units per reference pixel (1 on a 1280x720 screen).
-  TextFit label(const Label& label, ScreenRect rect, float scale = 1) const;
+  // A label in its rectangle; `scale` is screen units per reference pixel (1 on a 1280x720 screen),
+  // `fontSize` the reference size it is drawn at (labelFontSize; 0: its own).
+  TextFit label(const Label& label, ScreenRect rect, float scale = 1, float fontSize = 0) const;
   // An option of a dropdown as the closed box shows it.
   TextFit dropdownOption(std::string_view option, ScreenRect box) const;
   // A text field's text or placeholder: one line that is never wrapped, cut at the frame.
@@ -206,7 +212,7 @@ struct ShownWidget {
   ScreenRect rect;
   float scale = 1;
 };
-ShownWidget widgetShownRect(const GameObject& object, Vec2 screenPx);
+ShownWidget widgetShownRect(const GameObject& object, const ScreenShape& screen);
 
 enum class UiKey { Tab, Left, Right, Up, Down, Home, End, Delete, Backspace, Enter, Escape, A, C, V, X, Count };
 
@@ -220,8 +226,10 @@ class UiRenderer : public System {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  // Window size in the pointer's units and in framebuffer pixels (they differ on HiDPI).
+  // Window size in the pointer's units and in framebuffer pixels (they differ on HiDPI), and the
+  // screen's points and safe-area insets in window units.
   void setScreen(Vec2 windowSize, Vec2 framebufferPx);
+  void setScreenShape(const ScreenShape& inWindowUnits);
   void pointerMove(Vec2 windowPos);
   void pointerButton(bool down);
   void wheel(float steps);

@@ -28,8 +28,9 @@ TextMeasure::~TextMeasure() = default;
 
 bool TextMeasure::fontsFound() const { return impl_->fonts.fromFiles; }
 
-TextFit TextMeasure::label(const Label& label, ScreenRect rect, float scale) const {
-  return fitText(impl_->fonts.bold, label.text, label.fontSize * scale, rect.size(), impl_->look.smallestFontScale);
+TextFit TextMeasure::label(const Label& label, ScreenRect rect, float scale, float fontSize) const {
+  return fitText(impl_->fonts.bold, label.text, (fontSize > 0 ? fontSize : label.fontSize) * scale, rect.size(),
+                 impl_->look.smallestFontScale);
 }
 
 TextFit TextMeasure::dropdownOption(std::string_view option, ScreenRect box) const {

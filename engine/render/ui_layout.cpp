@@ -1,7 +1,9 @@
 // Widget placement: RectLayout anchors, pivots, offsets and sizes in 1280x720 reference pixels
-// (the game is played in landscape),
+// (the game is played in landscape) fitted into the screen's safe area,
 // nested in the parents' rectangles, with every object's scale applied about its pivot so that
-// a menu scaled toward 0 shrinks into its pivot like the scale tweens intend.
+// a menu scaled toward 0 shrinks into its pivot like the scale tweens intend. On a phone's
+// screen a PhoneLayout takes the place of the RectLayout, and no control is smaller than a
+// thumb nor any text smaller than can be read.
 #include <algorithm>
 #include <cmath>
 
@@ -19,10 +21,27 @@ struct Frame {
   Vec2 min{0}, size{0};  // the object's rectangle in its parent's layout units
 };
 
+// What the screen asks of every widget on it.
+struct Sizing {
+  bool phone = false;
+  float thumb = 0;  // reference pixels: the smallest side of a control
+};
+
+bool isControl(const GameObject& o) {
+  return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<Slider>() || o.getComponent<Dropdown>() ||
+         o.getComponent<TextInput>();
+}
+
+const Placement* placementOf(const GameObject& o, const Sizing& sizing) {
+  if (sizing.phone)
+    if (auto* p = o.getComponent<PhoneLayout>()) return p;
+  return o.getComponent<RectLayout>();
+}
+
 bool hasWidget(const GameObject& o) {
   for (auto& c : o.components()) {
     Component* p = c.get();
-    if (dynamic_cast<RectLayout*>(p) || dynamic_cast<Image*>(p) || dynamic_cast<Label*>(p) ||
+    if (dynamic_cast<RectLayout*>(p) || dynamic_cast<PhoneLayout*>(p) || dynamic_cast<Image*>(p) || dynamic_cast<Label*>(p) ||
         dynamic_cast<Button*>(p) || dynamic_cast<Dropdown*>(p) || dynamic_cast<TextInput*>(p) ||
         dynamic_cast<Slider*>(p) || dynamic_cast<Toggle*>(p))
       return true;
@@ -34,14 +53,16 @@ bool hasWidget(const GameObject& o) {
 Vec3 shownScale(Vec3 s) { return std::abs(s.x) < kInvisible || std::abs(s.y) < kInvisible ? Vec3(1) : s; }
 
 // The object's rectangle inside `parent`, and the map its children use.
-Frame place(const GameObject& o, const Frame& parent, const LayoutNudge& nudge, bool asShown = false) {
+Frame place(const GameObject& o, const Frame& parent, const Sizing& sizing, const LayoutNudge& nudge, bool asShown = false) {
   Frame f;
   Vec2 pivotPoint;
-  auto* r = o.getComponent<RectLayout>();
+  const Placement* r = placementOf(o, sizing);
   if (r && !r->fill) {
     Vec2 anchor = parent.min + Vec2(r->anchor) * parent.size;
     pivotPoint = anchor + Vec2(r->offset);
     f.size = Vec2(r->size);
+    // A control grows about its pivot to a thumb's size.
+    if (sizing.phone && isControl(o)) f.size = glm::max(f.size, Vec2(sizing.thumb));
     f.min = pivotPoint - Vec2(r->pivot) * f.size;
   } else {
     // Without a layout, or with `fill`, an object fills its parent (grouping objects, holders of
@@ -68,7 +89,7 @@ ScreenRect toWindow(const Frame& f, Vec2 screen) {
   return ScreenRect{{std::min(a.x, b.x), screen.y - std::max(a.y, b.y)}, {std::max(a.x, b.x), screen.y - std::min(a.y, b.y)}};
 }
 
-Frame rootFrame(Vec2 screen) {
+Frame rootFrame(const ScreenShape& screen) {
   Frame root;
   root.map = rootMap(screen, root.size);
   return root;
@@ -79,29 +100,56 @@ int ownLayer(const GameObject& o, int parentLayer) {
   return r ? std::max(parentLayer, r->layer) : parentLayer;
 }
 
-void visit(const GameObject& o, const Frame& parent, int depth, int parentLayer, Vec2 screen, const LayoutNudge& nudge,
-           std::vector<PlacedWidget>& out) {
-  if (!o.activeSelf()) return;
-  Frame f = place(o, parent, nudge);
-  if (f.map.scale.x < kInvisible || f.map.scale.y < kInvisible) return;
-  const int layer = ownLayer(o, parentLayer);
-  if (hasWidget(o)) out.push_back({const_cast<GameObject*>(&o), toWindow(f, screen), f.map.scale.y, depth, layer});
-  for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), f, depth + 1, layer, screen, nudge, out);
+Sizing sizingOn(const ScreenShape& screen) {
+  Vec2 rootSize;
+  const float s = rootMap(screen, rootSize).scale.y;
+  return {screen.isPhone(), ScreenShape::kThumbPoints * screen.unitsPerPoint / s};
 }
+
+struct Walk {
+  const ScreenShape& screen;
+  Sizing sizing;
+  const LayoutNudge& nudge;
+  std::vector<PlacedWidget>& out;
+
+  void visit(const GameObject& o, const Frame& parent, int depth, int parentLayer) {
+    if (!o.activeSelf()) return;
+    Frame f = place(o, parent, sizing, nudge);
+    if (f.map.scale.x < kInvisible || f.map.scale.y < kInvisible) return;
+    const int layer = ownLayer(o, parentLayer);
+    if (hasWidget(o))
+      out.push_back({const_cast<GameObject*>(&o), toWindow(f, screen.size), f.map.scale.y, depth, layer, fontSizeOf(o)});
+    for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), f, depth + 1, layer);
+  }
+
+  float fontSizeOf(const GameObject& o) const {
+    auto* l = o.getComponent<Label>();
+    return l ? labelFontSize(*l, screen) : 0;
+  }
+};
 
 }  // namespace
 
-LayoutMap rootMap(Vec2 screen, Vec2& rootSize) {
-  float s = std::min(screen.x / kReference.x, screen.y / kReference.y);
+LayoutMap rootMap(const ScreenShape& screen, Vec2& rootSize) {
+  const Vec2 corner(screen.insetLeft, screen.insetBottom);
+  const Vec2 safe = glm::max(screen.size - corner - Vec2(screen.insetRight, screen.insetTop), Vec2(1));
+  float s = std::min(safe.x / kReference.x, safe.y / kReference.y);
   if (s <= 0) s = 1;
-  rootSize = screen / s;
-  return LayoutMap{Vec2(s), Vec2(0)};
+  rootSize = safe / s;
+  return LayoutMap{Vec2(s), corner};
 }
 
-void placeWidgets(const Scene& scene, Vec2 screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out) {
+float smallestFontSize(const ScreenShape& screen) {
+  if (!screen.isPhone()) return 0;
+  Vec2 rootSize;
+  return ScreenShape::kSmallestTextPoints * screen.unitsPerPoint / rootMap(screen, rootSize).scale.y;
+}
+
+void placeWidgets(const Scene& scene, const ScreenShape& screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out) {
   out.clear();
   Frame root = rootFrame(screen);
-  for (auto& r : scene.roots()) visit(*r, root, 0, 0, screen, nudge, out);
+  Walk walk{screen, sizingOn(screen), nudge, out};
+  for (auto& r : scene.roots()) walk.visit(*r, root, 0, 0);
   // A layer keeps its own scene order: parents still come before their children.
   std::stable_sort(out.begin(), out.end(), [](const PlacedWidget& a, const PlacedWidget& b) { return a.layer < b.layer; });
 }
@@ -119,14 +167,15 @@ std::vector<const GameObject*> rootFirst(const GameObject& object) {
 }
 }  // namespace
 
-std::optional<ScreenRect> widgetScreenRect(const GameObject& object, Vec2 screen) {
+std::optional<ScreenRect> widgetScreenRect(const GameObject& object, const ScreenShape& screen) {
   if (!object.activeInHierarchy()) return std::nullopt;
   render::Frame f = render::rootFrame(screen);
+  const render::Sizing sizing = render::sizingOn(screen);
   for (const GameObject* o : rootFirst(object)) {
-    f = render::place(*o, f, {});
+    f = render::place(*o, f, sizing, {});
     if (f.map.scale.x < render::kInvisible || f.map.scale.y < render::kInvisible) return std::nullopt;
   }
-  return render::toWindow(f, screen);
+  return render::toWindow(f, screen.size);
 }
 
 int widgetLayer(const GameObject& object) {
@@ -135,10 +184,18 @@ int widgetLayer(const GameObject& object) {
   return layer;
 }
 
-ShownWidget widgetShownRect(const GameObject& object, Vec2 screen) {
+ShownWidget widgetShownRect(const GameObject& object, const ScreenShape& screen) {
   render::Frame f = render::rootFrame(screen);
-  for (const GameObject* o : rootFirst(object)) f = render::place(*o, f, {}, true);
-  return {render::toWindow(f, screen), f.map.scale.y};
+  const render::Sizing sizing = render::sizingOn(screen);
+  for (const GameObject* o : rootFirst(object)) f = render::place(*o, f, sizing, {}, true);
+  return {render::toWindow(f, screen.size), f.map.scale.y};
+}
+
+float labelFontSize(const Label& label, const ScreenShape& screen) {
+  float size = label.fontSize;
+  if (screen.isPhone() && label.hasOwner())
+    if (auto* p = label.gameObject().getComponent<PhoneLayout>(); p && p->fontSize > 0) size = p->fontSize;
+  return std::max(size, render::smallestFontSize(screen));
 }
 
 }  // namespace tw

@@ -65,6 +65,7 @@ struct UiRenderer::Impl {
   ImFont* regular = nullptr;
 
   Vec2 window{1280, 720}, framebuffer{1280, 720};
+  ScreenShape shape;  // the window's, in window units
   std::deque<UiEvent> queue;
   Pointer pointer;
   bool keysDown[static_cast<int>(UiKey::Count)] = {};
@@ -312,7 +313,7 @@ struct UiRenderer::Impl {
         if (edit.active && !wasEditing) editing = in;
       }
       if (auto* l = o.getComponent<Label>(); l && l->enabled)
-        drawText(paint, bold, l->text, l->fontSize * w.scale, l->color, w.rect, l->align, w.scale);
+        drawText(paint, bold, l->text, w.fontSize * w.scale, l->color, w.rect, l->align, w.scale);
     }
   }
 
@@ -333,7 +334,7 @@ struct UiRenderer::Impl {
       }
     if (noticeLeft > 0) {
       Vec2 rootSize;
-      float s = rootMap(window, rootSize).scale.y;  // reference pixels, like the widgets
+      float s = rootMap(shape, rootSize).scale.y;  // reference pixels, like the widgets
       float alpha = std::clamp(noticeLeft / 0.3f, 0.f, 1.f);
       float px = 30 * s;
       ImVec2 size = bold->CalcTextSizeA(px, window.x * 0.8f, 0, notice.c_str());
@@ -402,7 +403,7 @@ struct UiRenderer::Impl {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 
-    placeWidgets(engine.scene(), window, [this](const GameObject& o) { return slideOf(o); }, placed);
+    placeWidgets(engine.scene(), shape, [this](const GameObject& o) { return slideOf(o); }, placed);
     GameObject* control = interact();
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -435,6 +436,12 @@ UiRenderer::~UiRenderer() = default;
 void UiRenderer::setScreen(Vec2 windowSize, Vec2 framebufferPx) {
   impl_->window = glm::max(windowSize, Vec2(1));
   impl_->framebuffer = glm::max(framebufferPx, Vec2(1));
+  impl_->shape.size = impl_->window;
+}
+
+void UiRenderer::setScreenShape(const ScreenShape& inWindowUnits) {
+  impl_->shape = inWindowUnits;
+  impl_->shape.size = impl_->window;
 }
 
 void UiRenderer::pointerMove(Vec2 windowPos) {

@@ -13,11 +13,9 @@ namespace tw {
 
 // Where a widget sits on screen. Anchor and pivot are fractions of the parent rectangle and of
 // the widget's own size (0,0 bottom-left .. 1,1 top-right); offset and size in reference
-// pixels of a 1280x720 landscape screen (scaled to the real screen by the renderer; the game is
-// played in landscape).
-class RectLayout : public ComponentOf<RectLayout, Component> {
- public:
-  static constexpr std::string_view kTypeName = "RectLayout";
+// pixels of a 1280x720 landscape screen (scaled to the real screen's safe area by the renderer;
+// the game is played in landscape).
+struct Placement {
   Vec3 anchor{0.5f, 0.5f, 0};
   Vec3 pivot{0.5f, 0.5f, 0};
   Vec3 offset{0, 0, 0};
@@ -25,11 +23,28 @@ class RectLayout : public ComponentOf<RectLayout, Component> {
   // The parent's whole rectangle, moved by `offset` (anchor, pivot and size unused): a screen's
   // holder that follows the real screen's edges, so its corner controls sit in the corners.
   bool fill = false;
+  void describePlacement(Fields& f);
+};
+
+class RectLayout : public ComponentOf<RectLayout, Component>, public Placement {
+ public:
+  static constexpr std::string_view kTypeName = "RectLayout";
   // Drawing layer: an object of a higher layer, with everything under it, is drawn above every
   // object of a lower one (and the pointer reaches it first), wherever it sits in the scene.
   // Notices that may open over any screen take a layer above 0; children keep their parent's
-  // layer unless they name a higher one.
+  // layer unless they name a higher one. The same on every screen.
   int layer = 0;
+  void describe(Fields& f) override;
+};
+
+// Where the widget sits on a phone's screen instead (ScreenShape::isPhone), a whole placement
+// of its own: a screen whose controls do not fit at a thumb's size as they stand on a desktop
+// gets its phone layout beside the desktop one. `fontSize` (reference pixels, 0: its own)
+// changes the size of the object's label.
+class PhoneLayout : public ComponentOf<PhoneLayout, Component>, public Placement {
+ public:
+  static constexpr std::string_view kTypeName = "PhoneLayout";
+  float fontSize = 0;
   void describe(Fields& f) override;
 };
 

@@ -5,13 +5,22 @@
 
 namespace tw {
 
-void RectLayout::describe(Fields& f) {
+void Placement::describePlacement(Fields& f) {
   f.field("anchor", anchor);
   f.field("pivot", pivot);
   f.field("offset", offset);
   f.field("size", size);
   f.field("fill", fill);
+}
+
+void RectLayout::describe(Fields& f) {
+  describePlacement(f);
   f.field("layer", layer);
+}
+
+void PhoneLayout::describe(Fields& f) {
+  describePlacement(f);
+  f.field("fontSize", fontSize);
 }
 
 void Image::describe(Fields& f) {
@@ -186,6 +195,7 @@ void Animator::describe(Fields& f) {
 void registerWidgets(Engine& e) {
   auto& r = e.components();
   r.add<RectLayout>();
+  r.add<PhoneLayout>();
   r.add<Image>();
   r.add<Label>();
   r.add<Button>();

@@ -253,6 +253,15 @@ def rect(offset, size, anchor=(0.5, 0.5), pivot=None):
             "offset": [offset[0], offset[1], 0], "size": [size[0], size[1], 0]}
 
 
+def telefono(o, offset, size, anchor=(0.5, 0.5), pivot=None):
+    """Where `o` sits on a phone's screen instead (engine/core/screen.h): its PhoneLayout, beside
+    its RectLayout. A thumb needs 96 reference pixels there, with some 10 between neighbours."""
+    capa = rect(offset, size, anchor, pivot)
+    capa["type"] = "PhoneLayout"
+    o["components"].insert(1, capa)
+    return o
+
+
 def textos(clave, numero=0):
     """The label's text comes from the game's text table (assets/scenes/parts/01_textos.json),
     row `clave`; a numbered label adds its number."""
@@ -320,52 +329,62 @@ def menu_creador():
 
 
 def paleta():
-    def fila(prefijo, y):
-        return [objeto("%s%d" % (prefijo, i + 1), [rect((-226 + 44 * i, y), (38, 38)),
-                                                   {"type": "Button", "color": BLANCO}]) for i in range(COLORES)]
-    hijos = [etiqueta("TextoColorPista", (-320, 32), (120, 40), "Pista", tam=26, align="right"),
-             etiqueta("TextoColorBorde", (-320, -32), (120, 40), "Borde", tam=26, align="right")]
-    return panel("paletaColores", [tarjeta("TarjetaPaleta", (-40, -175), (740, 140),
-                                           hijos + fila("ColorP", 32) + fila("ColorB", -32))])
+    # On a phone the palette runs across the screen above the module buttons.
+    def fila(prefijo, y, y_telefono):
+        return [telefono(objeto("%s%d" % (prefijo, i + 1), [rect((-226 + 44 * i, y), (38, 38)),
+                                                            {"type": "Button", "color": BLANCO}]),
+                         (-572 + 106 * i, y_telefono), (96, 96)) for i in range(COLORES)]
+    hijos = [telefono(etiqueta("TextoColorPista", (-320, 32), (120, 40), "Pista", tam=26, align="right"), (-700, 53), (120, 40)),
+             telefono(etiqueta("TextoColorBorde", (-320, -32), (120, 40), "Borde", tam=26, align="right"), (-700, -53), (120, 40))]
+    tarjeta_paleta = telefono(tarjeta("TarjetaPaleta", (-40, -175), (740, 140), hijos + fila("ColorP", 32, 53) + fila("ColorB", -32, -53)),
+                              (0, -132), (1540, 220))
+    return panel("paletaColores", [tarjeta_paleta])
 
 
 def menu_camara():
+    # On a phone the camera card sits at the top, between the corner buttons: one row of arrows,
+    # the height slider below it.
+    arriba = (0.5, 1)
     hijos = [
-        etiqueta("TextoCamara", (0, 100), (220, 40), "Cámara", tam=28),
-        boton("BDisminuirX", (-55, 45), (100, 60), AZUL, "X −", tam=28),
-        boton("BAumentarX", (55, 45), (100, 60), AZUL, "X +", tam=28),
-        boton("BDisminuirZ", (-55, -25), (100, 60), AZUL, "Z −", tam=28),
-        boton("BAumentarZ", (55, -25), (100, 60), AZUL, "Z +", tam=28),
-        etiqueta("TextoAltura", (0, -75), (220, 36), "Altura", tam=24, color=GRIS),
-        objeto("DistanciaPunto", [rect((0, -110), (210, 36)),
-                                  {"type": "Slider", "minValue": 20, "maxValue": 120, "value": 60}]),
+        telefono(etiqueta("TextoCamara", (0, 100), (220, 40), "Cámara", tam=28), (0, -4), (220, 36), arriba),
+        telefono(boton("BDisminuirX", (-55, 45), (100, 60), AZUL, "X −", tam=28), (-180, -40), (100, 96), arriba),
+        telefono(boton("BAumentarX", (55, 45), (100, 60), AZUL, "X +", tam=28), (-60, -40), (100, 96), arriba),
+        telefono(boton("BDisminuirZ", (-55, -25), (100, 60), AZUL, "Z −", tam=28), (60, -40), (100, 96), arriba),
+        telefono(boton("BAumentarZ", (55, -25), (100, 60), AZUL, "Z +", tam=28), (180, -40), (100, 96), arriba),
+        telefono(etiqueta("TextoAltura", (0, -75), (220, 36), "Altura", tam=24, color=GRIS), (20, -176), (120, 36), (0, 1)),
+        telefono(objeto("DistanciaPunto", [rect((0, -110), (210, 36)),
+                                           {"type": "Slider", "minValue": 20, "maxValue": 120, "value": 60}]),
+                 (-20, -146), (300, 96), (1, 1)),
     ]
-    return panel("MenuCamara", [tarjeta("TarjetaCamara", (-505, -10), (250, 270), hijos)])
+    return panel("MenuCamara", [telefono(tarjeta("TarjetaCamara", (-505, -10), (250, 270), hijos), (0, -104), (480, 252), arriba)])
 
 
 def creador():
-    botones = [objeto("BotonM%d" % (n + 1), [rect((-564 + 94 * n, -300), (88, 88)),
-                                              {"type": "Button", "color": BLANCO},
-                                              {"type": "Image", "sprite": "editor/modulo%d.png" % n, "rounding": 14}])
+    botones = [telefono(objeto("BotonM%d" % (n + 1), [rect((-564 + 94 * n, -300), (88, 88)),
+                                                       {"type": "Button", "color": BLANCO},
+                                                       {"type": "Image", "sprite": "editor/modulo%d.png" % n, "rounding": 14}]),
+                        (-636 + 106 * n, -300), (96, 96))
                for n in range(MODULOS)]
     piezas = tarjeta("PildoraPiezas", (0, -28), (260, 70), [
         etiqueta("TextoPiezas", (-40, 0), (160, 60), "Piezas:", tam=30, color=GRIS),
         etiqueta("TNModulos", (70, 0), (80, 60), "0", tam=40, fija=False),
     ], color="#ffffffdd")
     piezas["components"][0] = rect((0, -28), (260, 70), anchor=(0.5, 1))
+    telefono(piezas, (0, -20), (260, 70), (0.5, 1))
+    izquierda, derecha = (0, 1), (1, 1)
     hijos = [
-        boton("SalirCreador", (28, -28), (210, 76), AZUL, "< Salir", tam=32, anchor=(0, 1)),
+        telefono(boton("SalirCreador", (28, -28), (210, 76), AZUL, "< Salir", tam=32, anchor=izquierda), (28, -20), (210, 96), izquierda),
         piezas,
-        boton("Siguiente", (-28, -28), (230, 84), VERDE, "Terminar", tam=36, anchor=(1, 1),
-              al_pulsar="CreadorMapas.Siguiente"),
-        boton("Borrar", (-28, -124), (230, 76), ROJO, "Quitar pieza", tam=30, anchor=(1, 1),
-              al_pulsar="CreadorMapas.Borrar"),
-        objeto("activarColores", [rect((28, -130), (230, 64), anchor=(0, 1)), {"type": "Toggle", "isOn": False},
-                                  {"type": "Label", "text": "   Colores", "fontSize": 30, "color": OSCURO},
-                                  textos("activarColores")]),
-        objeto("AcConfiCamara", [rect((28, -204), (230, 64), anchor=(0, 1)), {"type": "Toggle", "isOn": False},
-                                 {"type": "Label", "text": "   Cámara", "fontSize": 30, "color": OSCURO},
-                                 textos("AcConfiCamara")]),
+        telefono(boton("Siguiente", (-28, -28), (230, 84), VERDE, "Terminar", tam=36, anchor=derecha,
+                       al_pulsar="CreadorMapas.Siguiente"), (-28, -20), (230, 96), derecha),
+        telefono(boton("Borrar", (-28, -124), (230, 76), ROJO, "Quitar pieza", tam=30, anchor=derecha,
+                       al_pulsar="CreadorMapas.Borrar"), (-28, -128), (230, 96), derecha),
+        telefono(objeto("activarColores", [rect((28, -130), (230, 64), anchor=izquierda), {"type": "Toggle", "isOn": False},
+                                           {"type": "Label", "text": "   Colores", "fontSize": 30, "color": OSCURO},
+                                           textos("activarColores")]), (28, -128), (230, 96), izquierda),
+        telefono(objeto("AcConfiCamara", [rect((28, -204), (230, 64), anchor=izquierda), {"type": "Toggle", "isOn": False},
+                                          {"type": "Label", "text": "   Cámara", "fontSize": 30, "color": OSCURO},
+                                          textos("AcConfiCamara")]), (28, -236), (230, 96), izquierda),
         paleta(),
         menu_camara(),
     ] + botones
@@ -443,8 +462,9 @@ def boton_menu_principal():
 def escribir_parte():
     cabecera = ("// The level editor: the editor menu with the code entry and the saved slots, the building\n"
                 "// screen (13 module buttons with pictures of their pieces, both palettes, the camera panel)\n"
-                "// and the finished-track panel. Laid out on a 1280x720 landscape screen. Generated by\n"
-                "// scripts/content/editor.py: change the script and run it again rather than editing this file.\n")
+                "// and the finished-track panel. Laid out on a 1280x720 landscape screen and, in PhoneLayouts,\n"
+                "// on a phone's. Generated by scripts/content/editor.py: change the script and run it again\n"
+                "// rather than editing this file.\n")
     PARTE.write_text(cabecera + escribir({"objects": [boton_menu_principal(), editor()]}) + "\n", encoding="utf-8")
     print("wrote", PARTE)
 

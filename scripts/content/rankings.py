@@ -20,6 +20,8 @@ SALIDA = RAIZ / "assets" / "scenes" / "parts" / "90_rankings.json"
 TABLEROS = 10
 FILAS = 50
 FILAS_COLUMNA = 25
+# On a phone's screen (engine/core/screen.h) the texts are larger: three columns of 17 rows.
+FILAS_COLUMNA_TELEFONO = 17
 OSCURO = "#1d2433"
 GRIS = "#5c677d"
 AZUL = "#3a86ff"
@@ -34,6 +36,14 @@ def rect(anchor, pivot, offset, size):
 
 def centro(offset, size):
     return rect((0.5, 0.5), (0.5, 0.5), offset, size)
+
+
+def telefono(o, capa):
+    """Where `o` sits on a phone's screen instead: its PhoneLayout, beside its RectLayout."""
+    capa = dict(capa)
+    capa["type"] = "PhoneLayout"
+    o["components"].insert(1, capa)
+    return o
 
 
 def texto(nombre, layout, es, en=None, size=30, color=OSCURO, align="center"):
@@ -70,31 +80,42 @@ def bloque(k):
 
 
 def fila(n):
-    """Row n (0-based): place, name and time labels, in two columns of 25."""
+    """Row n (0-based): place, name and time labels, in two columns of 25 (on a phone three of
+    17, at the phone's smallest text)."""
     columna, i = divmod(n, FILAS_COLUMNA)
     x = 30 + columna * 575
     y = -i * 19.5
-    return {"name": f"Fila{n + 1}", "components": [rect((0, 1), (0, 1), (x, y), (560, 19))], "children": [
-        texto("PuestoFila", rect((0, 0.5), (0, 0.5), (0, 0), (50, 19)), str(n + 1), size=15, color=GRIS, align="right"),
-        texto("NombreFila", rect((0, 0.5), (0, 0.5), (64, 0), (330, 19)), "----", size=15, align="left"),
-        texto("TiempoFila", rect((1, 0.5), (1, 0.5), (0, 0), (150, 19)), "----", size=15, align="right"),
-    ]}
+    columna_t, i_t = divmod(n, FILAS_COLUMNA_TELEFONO)
+    izquierda, derecha = (0, 0.5), (1, 0.5)
+    return telefono({"name": f"Fila{n + 1}", "components": [rect((0, 1), (0, 1), (x, y), (560, 19))], "children": [
+        telefono(texto("PuestoFila", rect(izquierda, izquierda, (0, 0), (50, 19)), str(n + 1), size=15, color=GRIS, align="right"),
+                 rect(izquierda, izquierda, (0, 0), (40, 32))),
+        telefono(texto("NombreFila", rect(izquierda, izquierda, (64, 0), (330, 19)), "----", size=15, align="left"),
+                 rect(izquierda, izquierda, (48, 0), (334, 32))),
+        telefono(texto("TiempoFila", rect(derecha, derecha, (0, 0), (150, 19)), "----", size=15, align="right"),
+                 rect(derecha, derecha, (0, 0), (116, 32))),
+    ]}, rect((0, 1), (0, 1), (20 + columna_t * 505, -i_t * 33), (500, 32)))
 
 
 def tablero(k):
     nombre = f"Highscores{k + 1}"
     panel = f"{nombre}/MenuRanking/TarjetaRanking"
     filas = f"{panel}/Filas"
-    menu = fondo("MenuRanking", [tarjeta("TarjetaRanking", (1220, 690), [
-        texto("TituloRanking", rect((0, 1), (0, 1), (30, -18), (600, 50)), f"Ranking: pistas {bloque(k)}",
-              f"Ranking: tracks {bloque(k)}", size=36, align="left"),
-        texto("TuTiempo", rect((0, 1), (0, 1), (30, -72), (420, 36)), "Tu tiempo: ----", size=24, color=GRIS, align="left"),
-        texto("TuPosicion", rect((0, 1), (0, 1), (460, -72), (360, 36)), "Tu posición: ", size=24, color=GRIS, align="left"),
-        boton("ActualizarRanking", rect((1, 1), (1, 1), (-210, -22), (190, 60)), "Actualizar", "Refresh", AZUL, 26),
-        boton("SalirRanking", rect((1, 1), (1, 1), (-20, -22), (170, 60)), "Cerrar", "Close", ROJO, 26),
-        {"name": "Filas", "components": [rect((0, 1), (0, 1), (0, -120), (1220, 500))],
-         "children": [fila(n) for n in range(FILAS)]},
-    ])], activo=False)
+    arriba = (0, 1), (1, 1)
+    menu = fondo("MenuRanking", [telefono(tarjeta("TarjetaRanking", (1220, 690), [
+        telefono(texto("TituloRanking", rect((0, 1), (0, 1), (30, -18), (600, 50)), f"Ranking: pistas {bloque(k)}",
+                       f"Ranking: tracks {bloque(k)}", size=36, align="left"), rect((0, 1), (0, 1), (30, -12), (700, 50))),
+        telefono(texto("TuTiempo", rect((0, 1), (0, 1), (30, -72), (420, 36)), "Tu tiempo: ----", size=24, color=GRIS, align="left"),
+                 rect((0, 1), (0, 1), (30, -66), (520, 36))),
+        telefono(texto("TuPosicion", rect((0, 1), (0, 1), (460, -72), (360, 36)), "Tu posición: ", size=24, color=GRIS, align="left"),
+                 rect((0, 1), (0, 1), (580, -66), (420, 36))),
+        telefono(boton("ActualizarRanking", rect((1, 1), (1, 1), (-210, -22), (190, 60)), "Actualizar", "Refresh", AZUL, 26),
+                 rect((1, 1), (1, 1), (-250, -12), (220, 96))),
+        telefono(boton("SalirRanking", rect((1, 1), (1, 1), (-20, -22), (170, 60)), "Cerrar", "Close", ROJO, 26),
+                 rect((1, 1), (1, 1), (-20, -12), (210, 96))),
+        telefono({"name": "Filas", "components": [rect((0, 1), (0, 1), (0, -120), (1220, 500))],
+                  "children": [fila(n) for n in range(FILAS)]}, rect((0, 1), (0, 1), (0, -122), (1540, 570))),
+    ]), centro((0, 0), (1540, 700)))], activo=False)
     recompensa = fondo("menuRecompensa", [tarjeta("TarjetaRecompensa", (760, 340), [
         texto("TituloRecompensa", rect((0.5, 1), (0.5, 1), (0, -26), (700, 56)), "¡Premio del ranking!", "Ranking prize!", size=40),
         texto("PuntosRecibidos", centro((0, 20), (700, 110)), "", size=26),
@@ -146,16 +167,19 @@ def control():
         *[boton_tablero(k) for k in range(TABLEROS)],
         boton("SalirMenu", rect((0.5, 0), (0.5, 0), (0, 26), (220, 64)), "Cerrar", "Close", ROJO, 28),
     ])], escala0=True)
-    nombre = fondo("menuNombre", [tarjeta("TarjetaNombre", (760, 380), [
+    nombre = fondo("menuNombre", [telefono(tarjeta("TarjetaNombre", (760, 380), [
         texto("TituloNombre", rect((0.5, 1), (0.5, 1), (0, -28), (700, 56)), "Tu nombre", "Your name", size=42),
         texto("AyudaNombre", rect((0.5, 1), (0.5, 1), (0, -90), (700, 40)),
               "Así te verán los demás en los rankings.", "This is how others see you in the rankings.", size=22, color=GRIS),
-        {"name": "NombreText", "components": [centro((0, -10), (460, 64)), {"type": "Image", "color": "#eef2f7", "rounding": 14},
-                                              {"type": "TextInput", "text": "", "characterLimit": 16}]},
-        boton("GuardarDatos", rect((0.5, 0), (0.5, 0), (150, 30), (260, 72)), "Guardar", "Save", VERDE, 32),
+        telefono({"name": "NombreText", "components": [centro((0, -10), (460, 64)), {"type": "Image", "color": "#eef2f7", "rounding": 14},
+                                                       {"type": "TextInput", "text": "", "characterLimit": 16}]},
+                 centro((0, 0), (500, 96))),
+        telefono(boton("GuardarDatos", rect((0.5, 0), (0.5, 0), (150, 30), (260, 72)), "Guardar", "Save", VERDE, 32),
+                 rect((0.5, 0), (0.5, 0), (150, 24), (260, 96))),
         # A way on without a name (rankings wait for one; the settings also take it).
-        boton("SaltarNombre", rect((0.5, 0), (0.5, 0), (-150, 30), (260, 72)), "Ahora no", "Not now", GRIS, 32),
-    ])], escala0=True)
+        telefono(boton("SaltarNombre", rect((0.5, 0), (0.5, 0), (-150, 30), (260, 72)), "Ahora no", "Not now", GRIS, 32),
+                 rect((0.5, 0), (0.5, 0), (-150, 24), (260, 96))),
+    ]), centro((0, 0), (760, 400)))], escala0=True)
     comp = {
         "type": "ControlRanking",
         "abrirMenuRankings": "BotonRankings",

@@ -1,10 +1,14 @@
 // The widgets of every screen of the real game, as a player sees them, do not cover each other
 // and stay on the screen: on each screen the walk opens, in Spanish and in English, on a 1280x720
-// screen and on the other shapes of phone screens (the layout follows the screen's edges):
+// screen and on the other shapes of phone screens (the layout follows the screen's edges), and
+// on phones in the hand (a 20:9 and a 19.5:9 phone by their points, bare and with a notch on one
+// side and a home bar below):
 // - no two controls on screen (buttons, toggles, sliders, dropdowns, text fields) overlap, and no
 //   picture drawn above a control covers part of it (a press there would not reach it);
 // - no label's text runs over another label's text, nor over the edge of a control it is not on;
-// - every control and every text lies inside the screen.
+// - every control and every text lies inside the screen's safe area;
+// - on a phone every control is at least a thumb (45 points) on its short side, with room to
+//   the next one.
 // What is wholly covered by a picture drawn above it (the screens behind an open panel) is
 // hidden, and out of the comparison; an object is never compared with its own parents or children.
 #include <algorithm>
@@ -13,14 +17,28 @@
 #include <sstream>
 
 #include "engine/render/render.h"
+#include "engine/tween/tween.h"
 #include "tests/game/common/recorrido_pantallas.h"
 
 namespace tiltway::prueba {
 namespace {
 
 // The shapes a phone held in landscape has: 16:9 the reference, 20:9 and 19.5:9 the common ones
-// now, 16:10 and 4:3 the tablets.
-const std::vector<tw::Vec2> kPantallas = {{1280, 720}, {2400, 1080}, {2340, 1080}, {1920, 1200}, {1024, 768}};
+// now, 16:10 and 4:3 the tablets, as big as a desktop's window; then the two phones as they are
+// in the hand, 800x360 points (3 pixels a point) and 845x390 (2.5), bare and with a 47-point
+// cut-out on one side and a 21-point home bar below.
+tw::ScreenShape movil(tw::Vec2 pixeles, float porPunto, float izquierda = 0, float derecha = 0, float abajo = 0) {
+  tw::ScreenShape s(pixeles);
+  s.unitsPerPoint = porPunto;
+  s.insetLeft = izquierda * porPunto;
+  s.insetRight = derecha * porPunto;
+  s.insetBottom = abajo * porPunto;
+  return s;
+}
+const std::vector<tw::ScreenShape> kPantallas = {
+    {{1280, 720}},  {{2400, 1080}}, {{2340, 1080}}, {{1920, 1200}}, {{1024, 768}},
+    movil({2400, 1080}, 3), movil({2112.5f, 975}, 2.5f), movil({2400, 1080}, 3, 47, 0, 21), movil({2112.5f, 975}, 2.5f, 0, 47, 21)};
+constexpr float kHuecoPuntos = 4;  // between two controls on a phone
 
 constexpr float kHolgura = 1;  // screen pixels: rounding, and edges that just touch
 
@@ -63,13 +81,14 @@ bool secan(const tw::ScreenRect& a, const tw::ScreenRect& b) {
   return std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > kHolgura &&
          std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > kHolgura;
 }
+tw::ScreenRect crecido(tw::ScreenRect r, float d) { return {r.min - tw::Vec2(d), r.max + tw::Vec2(d)}; }
 bool dentro(const tw::ScreenRect& a, const tw::ScreenRect& b) {
   return a.min.x >= b.min.x - kHolgura && a.min.y >= b.min.y - kHolgura && a.max.x <= b.max.x + kHolgura &&
          a.max.y <= b.max.y + kHolgura;
 }
 
 // The widgets on screen in the order they are drawn (later ones on top).
-void colocar(tw::GameObject& o, tw::Vec2 pantalla, std::vector<Colocado>& fuera) {
+void colocar(tw::GameObject& o, const tw::ScreenShape& pantalla, std::vector<Colocado>& fuera) {
   if (!o.activeSelf()) return;
   auto r = tw::widgetScreenRect(o, pantalla);
   if (!r) return;
@@ -77,8 +96,17 @@ void colocar(tw::GameObject& o, tw::Vec2 pantalla, std::vector<Colocado>& fuera)
   for (std::size_t i = 0; i < o.childCount(); ++i) colocar(o.child(i), pantalla, fuera);
 }
 
-std::string tamano(tw::Vec2 p) {
-  return std::to_string(static_cast<int>(p.x)) + "x" + std::to_string(static_cast<int>(p.y));
+std::string tamano(const tw::ScreenShape& p) {
+  std::string s = std::to_string(static_cast<int>(p.size.x)) + "x" + std::to_string(static_cast<int>(p.size.y));
+  if (p.unitsPerPoint != 1) s += "@" + std::to_string(p.unitsPerPoint).substr(0, 3);
+  if (p.insetLeft > 0) s += "+notch left";
+  if (p.insetRight > 0) s += "+notch right";
+  if (p.insetBottom > 0) s += "+home bar";
+  return s;
+}
+
+tw::ScreenRect zonaSegura(const tw::ScreenShape& p) {
+  return {{p.insetLeft, p.insetTop}, {p.size.x - p.insetRight, p.size.y - p.insetBottom}};
 }
 
 class Disposicion : public ::testing::Test, public RecorridoPantallas {
@@ -118,7 +146,7 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
 
   void revisar(const std::string& donde) {
     ++revisadas;
-    for (tw::Vec2 pantalla : kPantallas) revisarEn(pantalla, donde);
+    for (const tw::ScreenShape& pantalla : kPantallas) revisarEn(pantalla, donde);
   }
 
   // What is on a screen of size `pantalla`, in drawing order, and which of it is hidden: wholly
@@ -128,7 +156,7 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
     std::vector<bool> oculto;
     std::vector<const tw::GameObject*> bajo;  // what hides it
   };
-  Vista ver(tw::Vec2 pantalla) {
+  Vista ver(const tw::ScreenShape& pantalla) {
     Vista v;
     for (auto& raiz : escena().roots()) colocar(*raiz, pantalla, v.todo);
     // Layer by layer, each in scene order, as the widget layer draws them.
@@ -161,11 +189,13 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
     anotar("pressed while not on screen: " + o->path(), donde);
   }
 
-  void revisarEn(tw::Vec2 pantalla, const std::string& donde) {
+  void revisarEn(const tw::ScreenShape& pantalla, const std::string& donde) {
     const Vista v = ver(pantalla);
     const std::vector<Colocado>& todo = v.todo;
     const std::vector<bool>& oculto = v.oculto;
-    const tw::ScreenRect marco{{0, 0}, pantalla};
+    const tw::ScreenRect marco = zonaSegura(pantalla);
+    const float pulgar = pantalla.isPhone() ? tw::ScreenShape::kThumbPoints * pantalla.unitsPerPoint : 0;
+    const float hueco = pantalla.isPhone() ? kHuecoPuntos * pantalla.unitsPerPoint : kHolgura;
     tamanoActual = tamano(pantalla);
     struct Texto {
       const Colocado* de;
@@ -184,12 +214,12 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
       auto r = tw::widgetScreenRect(*todo[i].objeto, kPantallas.front());
       if (!r) continue;
       // A bar across the whole reference screen spans the whole of every screen the same way.
-      const tw::Vec2 ref = kPantallas.front();
+      const tw::Vec2 ref = kPantallas.front().size;
       const bool ancho = r->min.x <= kHolgura && r->max.x >= ref.x - kHolgura;
       const bool alto = r->min.y <= kHolgura && r->max.y >= ref.y - kHolgura;
       const tw::ScreenRect& aqui = todo[i].rect;
-      if ((ancho && (aqui.min.x > kHolgura || aqui.max.x < pantalla.x - kHolgura)) ||
-          (alto && (aqui.min.y > kHolgura || aqui.max.y < pantalla.y - kHolgura)))
+      if ((ancho && (aqui.min.x > marco.min.x + kHolgura || aqui.max.x < marco.max.x - kHolgura)) ||
+          (alto && (aqui.min.y > marco.min.y + kHolgura || aqui.max.y < marco.max.y - kHolgura)))
         anotar("a picture across the screen leaves part of its edge uncovered: " + todo[i].objeto->path(), donde);
       if (!ancho || !alto) continue;
       const tw::GameObject& velo = *todo[i].objeto;
@@ -210,15 +240,19 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
       if (oculto[i]) continue;
       const Colocado& c = todo[i];
       if (auto* l = c.objeto->getComponent<tw::Label>(); l && l->enabled && !l->text.empty() && l->color.a > 0) {
-        const tw::ScreenRect t = tw::textRect(medida.label(*l, c.rect, c.escala), c.rect, l->align);
+        const tw::ScreenRect t =
+            tw::textRect(medida.label(*l, c.rect, c.escala, tw::labelFontSize(*l, pantalla)), c.rect, l->align);
         textos.push_back({&c, t});
-        if (!dentro(t, marco)) anotar("text off the screen: " + c.objeto->path() + " \"" + l->text + "\"", donde);
+        if (!dentro(t, marco)) anotar("text off the screen's safe area: " + c.objeto->path() + " \"" + l->text + "\"", donde);
       }
       if (!esControl(*c.objeto)) continue;
-      if (!dentro(c.rect, marco)) anotar("control off the screen: " + c.objeto->path(), donde);
+      if (!dentro(c.rect, marco)) anotar("control off the screen's safe area: " + c.objeto->path(), donde);
+      if (std::min(c.rect.size().x, c.rect.size().y) < pulgar - kHolgura && quieto(*c.objeto))
+        anotar("control smaller than a thumb: " + c.objeto->path(), donde);
       for (std::size_t k = 0; k < controles.size(); ++k)
-        if (!emparentados(*controles[k]->objeto, *c.objeto) && secan(controles[k]->rect, c.rect))
-          anotar("controls overlap: " + controles[k]->objeto->path() + " and " + c.objeto->path(), donde);
+        if (!emparentados(*controles[k]->objeto, *c.objeto) &&
+            secan(crecido(controles[k]->rect, quieto(*c.objeto) ? hueco - kHolgura : 0), c.rect))
+          anotar("controls overlap or touch: " + controles[k]->objeto->path() + " and " + c.objeto->path(), donde);
       // A picture drawn above part of it (hidden pictures cover nothing either).
       for (std::size_t j = i + 1; j < todo.size(); ++j) {
         const Colocado& p = todo[j];
@@ -229,14 +263,25 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
     }
     for (std::size_t a = 0; a < textos.size(); ++a) {
       const tw::GameObject& la = *textos[a].de->objeto;
-      for (std::size_t b = a + 1; b < textos.size(); ++b)
-        if (!emparentados(la, *textos[b].de->objeto) && secan(textos[a].rect, textos[b].rect))
+      for (std::size_t b = a + 1; b < textos.size(); ++b) {
+        // A phone's panel growing open passes over the texts of the page it opens on.
+        const bool deCamino = pantalla.isPhone() && (!quieto(la) || !quieto(*textos[b].de->objeto));
+        if (!emparentados(la, *textos[b].de->objeto) && secan(textos[a].rect, textos[b].rect) && !deCamino)
           anotar("texts overlap: " + la.path() + " and " + textos[b].de->objeto->path(), donde);
+      }
       // Over a control it is not on: across the control's edge.
       for (const Colocado* c : controles)
         if (!emparentados(la, *c->objeto) && secan(textos[a].rect, c->rect) && !dentro(textos[a].rect, c->rect))
           anotar("text across a control: " + la.path() + " over " + c->objeto->path(), donde);
     }
+  }
+
+  // Not growing or shrinking with a menu that is opening or closing.
+  bool quieto(const tw::GameObject& o) {
+    auto* tweens = juego->engine().service<tw::Tweens>();
+    for (const tw::GameObject* p = &o; p; p = p->parent())
+      if (tweens && tweens->running(*p)) return false;
+    return true;
   }
 
   Visita visita() {
@@ -254,7 +299,7 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
       const tw::Vec3 escala = aviso->transform().localScale();
       aviso->setActive(true);
       aviso->transform().setLocalScale(tw::Vec3(1));
-      for (tw::Vec2 pantalla : kPantallas) revisarAviso(*aviso, pantalla, donde);
+      for (const tw::ScreenShape& pantalla : kPantallas) revisarAviso(*aviso, pantalla, donde);
       aviso->transform().setLocalScale(escala);
       aviso->setActive(activo);
     }
@@ -262,7 +307,7 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
 
   // An open notice is drawn above everything it overlaps (the banner ad aside), and one that
   // veils the screen takes every press: nothing of the screen behind it is left uncovered.
-  void revisarAviso(const tw::GameObject& aviso, tw::Vec2 pantalla, const std::string& donde) {
+  void revisarAviso(const tw::GameObject& aviso, const tw::ScreenShape& pantalla, const std::string& donde) {
     ++revisadas;
     tamanoActual = tamano(pantalla);
     const Vista v = ver(pantalla);
@@ -278,7 +323,7 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
         anotar("drawn above the open notice " + aviso.path() + ": " + encima.path(), donde);
     }
     auto* velo = aviso.getComponent<tw::Image>();
-    const bool tapaLaPantalla = velo && velo->enabled && dentro(tw::ScreenRect{{0, 0}, pantalla}, marco);
+    const bool tapaLaPantalla = velo && velo->enabled && dentro(tw::ScreenRect{{0, 0}, pantalla.size}, marco);
     if (!tapaLaPantalla) return;
     for (std::size_t i = 0; i < desde; ++i)
       if (esControl(*v.todo[i].objeto) && !v.oculto[i] && !propio(*v.todo[i].objeto))

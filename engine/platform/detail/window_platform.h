@@ -28,6 +28,9 @@ class WindowPlatform : public Platform {
   void shareText(const std::string& text) override;
   void quit() override { engine_.requestQuit(); }
   Vec2 screenSize() const override;
+  // The window of `windowSize` (window units) as the layout takes it: a point per window unit
+  // (a browser's CSS pixel; a desktop's pixel), and the page's safe-area insets.
+  ScreenShape screenShape(Vec2 windowSize) const;
   ScreenOrientation orientation() const override;
   void captureScreenshot(const std::filesystem::path& png) override { pendingShots_.push_back(png); }
 

@@ -22,16 +22,19 @@ struct PlacedWidget {
   float scale = 1;    // screen units per reference pixel, vertical (text sizes follow it)
   int depth = 0;      // nesting level, for finding the nearest interactive ancestor
   int layer = 0;      // drawing layer (RectLayout::layer, the highest of it and its parents)
+  float fontSize = 0;  // reference pixels, of its label (labelFontSize)
 };
 
 // An extra displacement of an object's layout (animations), in its own reference pixels.
 using LayoutNudge = std::function<Vec2(const GameObject&)>;
 
-// The 1280x720 reference screen fitted inside the real one (edges follow the real screen).
-LayoutMap rootMap(Vec2 screen, Vec2& rootSize);
+// The 1280x720 reference screen fitted inside the real one's safe area (edges follow it).
+LayoutMap rootMap(const ScreenShape& screen, Vec2& rootSize);
+// The smallest text on this screen, in reference pixels (0: no floor, a desktop's).
+float smallestFontSize(const ScreenShape& screen);
 
 // Walks the live scene in drawing order (by layer, then parents before children) and lists
 // every active, visible object that carries a RectLayout or a widget.
-void placeWidgets(const Scene& scene, Vec2 screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out);
+void placeWidgets(const Scene& scene, const ScreenShape& screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out);
 
 }  // namespace tw::render

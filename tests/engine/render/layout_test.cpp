@@ -116,10 +116,61 @@ TEST(Placement, AHigherLayerIsDrawnAboveWhateverComesLater) {
   EXPECT_EQ(widgetLayer(boton), 1);
   EXPECT_EQ(widgetLayer(panel), 0);
   std::vector<render::PlacedWidget> orden;
-  render::placeWidgets(e.scene(), {1280, 720}, {}, orden);
+  render::placeWidgets(e.scene(), ScreenShape(Vec2(1280, 720)), {}, orden);
   std::vector<GameObject*> objetos;
   for (auto& w : orden) objetos.push_back(w.object);
   EXPECT_EQ(objetos, (std::vector<GameObject*>{&panel, &dentro, &aviso, &boton}));
+}
+
+// A phone in the hand: 800x360 points at 3 pixels a point, a 47-point notch on the left and a
+// 21-point home bar. The reference screen fits the safe area; a control grows to a thumb about
+// its pivot, and a PhoneLayout takes the RectLayout's place; a desktop of the same pixels keeps
+// the RectLayout as it is.
+TEST(Placement, APhoneInTheHandKeepsToItsSafeAreaAndAThumbsSize) {
+  Engine e;
+  GameObject& corner = widget(e, "corner", {{0, 0}, {0, 0}, {0, 0}, {200, 40}});
+  corner.addComponent<Button>();
+  ScreenShape phone(Vec2(2400, 1080));
+  phone.unitsPerPoint = 3;
+  phone.insetLeft = 47 * 3;
+  phone.insetBottom = 21 * 3;
+  ASSERT_TRUE(phone.isPhone());
+  const float perReference = (1080 - 63) / 720.f;  // the safe height fits 720
+  auto r = widgetScreenRect(corner, phone);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->min.x, 141, 0.01f) << "out of the notch";
+  EXPECT_NEAR(r->max.y, 1080 - 63, 0.01f) << "above the home bar";
+  EXPECT_NEAR(r->size().x, 200 * perReference, 0.01f);
+  EXPECT_NEAR(r->size().y, 45 * 3, 0.01f) << "a thumb's 45 points";
+
+  auto& p = corner.addComponent<PhoneLayout>();
+  p.anchor = {1, 1, 0};
+  p.pivot = {1, 1, 0};
+  p.size = {300, 120, 0};
+  r = widgetScreenRect(corner, phone);
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->max.x, 2400, 0.01f);
+  EXPECT_NEAR(r->min.y, 0, 0.01f);
+  EXPECT_NEAR(r->size().y, 120 * perReference, 0.01f);
+
+  r = widgetScreenRect(corner, Vec2(2400, 1080));  // a desktop's window of those pixels
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->min.x, 0, 0.01f);
+  EXPECT_NEAR(r->size().y, 40 * 1.5f, 0.01f);
+}
+
+TEST(Placement, APhonesTextsAreNeverSmallerThanTwelvePoints) {
+  Engine e;
+  GameObject& o = widget(e, "label", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40}});
+  auto& l = o.addComponent<Label>();
+  l.fontSize = 15;
+  ScreenShape phone(Vec2(800, 360));  // points: half a point per reference pixel
+  EXPECT_NEAR(labelFontSize(l, Vec2(1280, 720)), 15, 0.01f);
+  EXPECT_NEAR(labelFontSize(l, phone), 24, 0.01f);
+  l.fontSize = 30;
+  EXPECT_NEAR(labelFontSize(l, phone), 30, 0.01f);
+  o.addComponent<PhoneLayout>().fontSize = 40;
+  EXPECT_NEAR(labelFontSize(l, phone), 40, 0.01f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every text of every screen of the real game scene fits its widget, in Spanish and in English:
-// measured with the fonts the game draws with on a 1280x720 screen, each label as its panel
+// measured with the fonts the game draws with on a 1280x720 screen and on two phones in the hand
+// (where the layout is a thumb's and no text is smaller than can be read), each label as its panel
 // shows it (wrapped to its width, at its own size: the widget layer's shrinking is kept for
 // the names and codes players type), each dropdown option in its box and each text field's
 // text and placeholder in its frame. Texts written by code are measured on the screens that
@@ -20,7 +21,19 @@
 namespace tiltway::prueba {
 namespace {
 
-const tw::Vec2 kPantalla{1280, 720};
+// The desktop's screen; a 20:9 phone of 800x360 points with a notch and a home bar (the
+// smallest reference pixels there are) and a 19.5:9 one of 845x390.
+tw::ScreenShape movil(tw::Vec2 pixeles, float porPunto, float izquierda, float abajo) {
+  tw::ScreenShape s(pixeles);
+  s.unitsPerPoint = porPunto;
+  s.insetLeft = izquierda * porPunto;
+  s.insetBottom = abajo * porPunto;
+  return s;
+}
+const std::vector<std::pair<tw::ScreenShape, std::string_view>> kPantallas = {
+    {tw::ScreenShape({1280, 720}), ""},
+    {movil({2400, 1080}, 3, 47, 21), " (phone 800x360)"},
+    {movil({2112.5f, 975}, 2.5f, 0, 0), " (phone 845x390)"}};
 
 // A text a class builds from its own lists into one of its labels: each part names a text list
 // of the class (its "{}" takes `valor`) or is written as it stands.
@@ -81,13 +94,16 @@ class TextosCaben : public ::testing::Test, public RecorridoPantallas {
   }
 
   void revisar(const tw::GameObject& o, std::string_view donde) {
-    const auto [r, escala] = tw::widgetShownRect(o, kPantalla);
-    if (auto* l = o.getComponent<tw::Label>(); l && l->enabled && !l->text.empty())
-      anotar(o, l->text, medida.label(*l, r, escala), r, donde);
-    if (auto* d = o.getComponent<tw::Dropdown>())
-      for (const std::string& opcion : d->options) anotar(o, opcion, medida.dropdownOption(opcion, r), r, donde);
-    if (auto* t = o.getComponent<tw::TextInput>())
-      for (const std::string* s : {&t->text, &t->placeholder}) anotar(o, *s, medida.textField(*s, r), r, donde);
+    for (const auto& [pantalla, cual] : kPantallas) {
+      const std::string aqui = std::string(donde) + std::string(cual);
+      const auto [r, escala] = tw::widgetShownRect(o, pantalla);
+      if (auto* l = o.getComponent<tw::Label>(); l && l->enabled && !l->text.empty())
+        anotar(o, l->text, medida.label(*l, r, escala, tw::labelFontSize(*l, pantalla)), r, aqui);
+      if (auto* d = o.getComponent<tw::Dropdown>())
+        for (const std::string& opcion : d->options) anotar(o, opcion, medida.dropdownOption(opcion, r), r, aqui);
+      if (auto* t = o.getComponent<tw::TextInput>())
+        for (const std::string* s : {&t->text, &t->placeholder}) anotar(o, *s, medida.textField(*s, r), r, aqui);
+    }
     for (std::size_t i = 0; i < o.childCount(); ++i) revisar(o.child(i), donde);
   }
 
@@ -172,8 +188,11 @@ TEST_F(TextosCaben, EveryTextAClassWritesFromItsOwnLists) {
         tw::Label l = *etiqueta;
         l.text = componer(*c, t, i);
         ASSERT_FALSE(l.text.empty()) << t.clase << " has no list " << t.partes.front();
-        const auto [r, escala] = tw::widgetShownRect(etiqueta->gameObject(), kPantalla);
-        anotar(etiqueta->gameObject(), l.text, medida.label(l, r, escala), r, i == Espanol ? "es" : "en");
+        for (const auto& [pantalla, cual] : kPantallas) {
+          const auto [r, escala] = tw::widgetShownRect(etiqueta->gameObject(), pantalla);
+          anotar(etiqueta->gameObject(), l.text, medida.label(l, r, escala, tw::labelFontSize(*etiqueta, pantalla)), r,
+                 std::string(i == Espanol ? "es" : "en") + std::string(cual));
+        }
         ++medidos;
       }
     }
@@ -200,8 +219,10 @@ TEST_F(TextosCaben, TheLongestNameFitsEveryRankingRowShrunkIfNeedBe) {
       if (!fila) continue;
       tw::Label l = *fila;
       l.text = nombre;
-      const auto [r, escala] = tw::widgetShownRect(fila->gameObject(), kPantalla);
-      EXPECT_TRUE(medida.label(l, r, escala).fits) << fila->gameObject().path();
+      for (const auto& [pantalla, cual] : kPantallas) {
+        const auto [r, escala] = tw::widgetShownRect(fila->gameObject(), pantalla);
+        EXPECT_TRUE(medida.label(l, r, escala, tw::labelFontSize(*fila, pantalla)).fits) << fila->gameObject().path() << cual;
+      }
       ++filas;
     }
   EXPECT_GE(filas, 10);
