@@ -109,11 +109,12 @@ EMSCRIPTEN_KEEPALIVE int tiltway_returning_player() {
 
 // Where the widget of that name sits on a page of cssWidth x cssHeight: four floats (left, top,
 // right, bottom in CSS pixels), all 0 while it is not shown (inactive, or a menu shrunk away).
+// The page's points and safe-area insets are the game's own.
 EMSCRIPTEN_KEEPALIVE const float* tiltway_widget_rect(const char* name, float cssWidth, float cssHeight) {
   static float r[4];
   r[0] = r[1] = r[2] = r[3] = 0;
   if (tw::GameObject* o = juego->engine().scene().find(name))
-    if (auto rect = tw::widgetScreenRect(*o, {cssWidth, cssHeight})) {
+    if (auto rect = tw::widgetScreenRect(*o, juego->input().state().screen().inUnits({cssWidth, cssHeight}))) {
       r[0] = rect->min.x;
       r[1] = rect->min.y;
       r[2] = rect->max.x;
