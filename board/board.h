@@ -244,8 +244,9 @@ struct Reply {
 
 // One request as the HTTP front hands it over.
 struct Request {
-    std::string_view target;         // the raw request target, still percent-escaped
-    std::string_view clientAddress;  // the peer's address ("127.0.0.1", "::1"); empty when unknown
+    std::string_view target{};       // the raw request target, still percent-escaped
+    std::string_view clientAddress{};  // the peer's address ("127.0.0.1", "::1"); empty when unknown
+    std::string_view forwardedFor{};   // the last address of its X-Forwarded-For header; empty when none
 };
 
 // What the HTTP front counts; GET /metrics shows it beside the service's own figures.
@@ -263,6 +264,9 @@ struct ServiceSettings {
     int guessesPerMinute = 30;
     // How long the redeemer of a gift is kept, so that a repeated delete answers "OK" again.
     std::int64_t redeemerKeptMicros = 30LL * 24 * 3600 * 1000000;
+    // Peers (a proxy in front) whose X-Forwarded-For names the client the guesses are counted
+    // for; from any other peer that header is ignored, so that a client cannot pick its bucket.
+    std::vector<std::string> trustedProxies;
 };
 
 class Service {

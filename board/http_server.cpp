@@ -172,6 +172,7 @@ struct HttpServer::Impl {
         std::uint64_t id;
         std::string target;
         std::string client;
+        std::string forwardedFor;
         bool close;
     };
     struct Done {
@@ -546,7 +547,7 @@ void HttpServer::Impl::dispatch(Conn* c, detail::RequestHead&& head) {
     c->phase = Phase::Handling;
     {
         std::lock_guard lock(jobsMutex);
-        jobs.push_back(Job{c->fd, c->id, std::move(head.target), c->peer, close});
+        jobs.push_back(Job{c->fd, c->id, std::move(head.target), c->peer, std::move(head.forwardedFor), close});
     }
     jobsReady.notify_one();
 }
@@ -669,7 +670,7 @@ void HttpServer::Impl::workerLoop() {
             job = std::move(jobs.front());
             jobs.pop_front();
         }
-        Reply reply = service.handle(Request{job.target, job.client});
+        Reply reply = service.handle(Request{job.target, job.client, job.forwardedFor});
         std::string wire;
         detail::appendReply(wire, reply, {currentHttpDate(), options.corsOrigin, job.close});
         bool wasEmpty;

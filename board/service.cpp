@@ -1,4 +1,5 @@
 // The leaderboard protocol: one GET target in, one reply out.
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -195,6 +196,8 @@ struct Service::Impl {
     Reply status(std::string_view path);
     Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client, bool& secret);
     std::optional<Reply> tooManyGuesses(std::string_view client);
+    // The address whose guesses a request counts as: the client behind a trusted proxy.
+    std::string_view guesser(const Request& request) const;
 };
 
 Service::Service(std::unique_ptr<Storage> storage, LogFn accessLog, Clock clock, ServiceSettings settings)
@@ -259,7 +262,7 @@ Reply Service::Impl::route(const Request& request, bool& secret) {
     }
     if (op == "pipe-get") {
         if (args.size() != 1) return text(404, "ERROR unknown request");
-        return lookUp(code, args[0], request.clientAddress, secret);
+        return lookUp(code, args[0], guesser(request), secret);
     }
     if (op != "add" && op != "delete") return text(404, "ERROR unknown request");
     std::optional<WriteRef> board;
@@ -267,7 +270,14 @@ Reply Service::Impl::route(const Request& request, bool& secret) {
     if (!board) return text(404, "ERROR unknown board");
     secret = board->rules.secret;
     if (op == "add") return add(*board, args);
-    return remove(*board, args, request.clientAddress);
+    return remove(*board, args, guesser(request));
+}
+
+std::string_view Service::Impl::guesser(const Request& request) const {
+    if (request.forwardedFor.empty()) return request.clientAddress;
+    const auto& proxies = settings.trustedProxies;
+    bool trusted = std::find(proxies.begin(), proxies.end(), request.clientAddress) != proxies.end();
+    return trusted ? request.forwardedFor : request.clientAddress;
 }
 
 std::optional<Reply> Service::Impl::tooManyGuesses(std::string_view client) {

@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "                           [--guesses-per-minute N] [--threads N] [--max-connections N]\n"
     "                           [--max-per-address N] [--header-timeout SECONDS]\n"
     "                           [--idle-timeout SECONDS] [--cors-origin ORIGIN]\n"
+    "                           [--trusted-proxy ADDRESS]...\n"
     "       tiltway-board new-board --db DB [--secret [--max-score N] [--max-seconds N]] NAME\n"
     "       tiltway-board secret --db DB [--max-score N] [--max-seconds N] NAME   (make a board secret)\n"
     "       tiltway-board boards --db DB\n"
@@ -36,7 +37,10 @@ constexpr const char* kUsage =
     "                         (default 256, 0: no limit; behind a proxy every client has its address)\n"
     "  --header-timeout S     a request head must arrive within S seconds (default 10)\n"
     "  --idle-timeout S       a kept-alive connection without a request closes after S seconds (default 60)\n"
-    "  --cors-origin ORIGIN   replies allow a web page of ORIGIN to read them (https://game.example)\n";
+    "  --cors-origin ORIGIN   replies allow a web page of ORIGIN to read them (https://game.example)\n"
+    "serve's gift codes:\n"
+    "  --guesses-per-minute N failed look-ups a client address may make on secret boards (default 30)\n"
+    "  --trusted-proxy ADDR   a proxy in front: its X-Forwarded-For names the client (repeat for several)\n";
 
 int usage(const std::string& why) {
     std::cerr << "tiltway-board: " << why << "\n" << kUsage;
@@ -45,7 +49,7 @@ int usage(const std::string& why) {
 
 struct Options {
     std::string command, db, listen, to;
-    std::vector<std::string> names;
+    std::vector<std::string> names, trustedProxies;
     board::HttpOptions http;
     int guessesPerMinute = board::ServiceSettings{}.guessesPerMinute;
     std::optional<long long> top, maxScore, maxSeconds;
@@ -112,6 +116,9 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
         } else if (a == "--guesses-per-minute") {
             if (!whole(n, 1, 1000000)) return error = "--guesses-per-minute needs a number", std::nullopt;
             o.guessesPerMinute = static_cast<int>(*n);
+        } else if (a == "--trusted-proxy") {
+            if (!value(o.trustedProxies.emplace_back()) || o.trustedProxies.back().empty())
+                return error = "--trusted-proxy needs an address", std::nullopt;
         } else if (a == "--top") {
             if (!whole(o.top, 0, INT32_MAX)) return error = "--top needs a number", std::nullopt;
         } else if (a == "--max-score") {
@@ -150,6 +157,7 @@ int serve(const Options& opts) {
     if (!address) return usage("--listen needs HOST:PORT");
     board::ServiceSettings settings;
     settings.guessesPerMinute = opts.guessesPerMinute;
+    settings.trustedProxies = opts.trustedProxies;
     board::LogFn log = opts.quiet ? board::LogFn{} : board::LogFn(logLine);
     board::Service service(board::openStorage(opts.db), log, {}, settings);
     board::HttpOptions http = opts.http;

@@ -219,6 +219,27 @@ TEST(Cli, TheGuessRateIsASetting) {
     int wait = std::atoi(refused->get_header_value("Retry-After").c_str());
     EXPECT_GE(wait, 1);
     EXPECT_LE(wait, 20);
+    // From a peer that is no trusted proxy, X-Forwarded-For picks no fresh bucket.
+    auto forged = client.Get(("/lb/" + g.publicCode + "/pipe-get/6001").c_str(), {{"X-Forwarded-For", "198.51.100.7"}});
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->status, 429);
+}
+
+// Behind a proxy (here: the test, from 127.0.0.1) each player has a bucket of their own.
+TEST(Cli, BehindATrustedProxyEachClientGuessesApart) {
+    TempDir dir;
+    std::string db = (dir.path / "boards.db").string();
+    Codes g = parseCodes(runBoard("new-board --db " + db + " --secret gift-codes").out);
+    Server server(db, {"--guesses-per-minute", "3", "--trusted-proxy", "127.0.0.1"});
+    ASSERT_GT(server.port(), 0) << server.firstLine();
+    httplib::Client proxy("127.0.0.1", server.port());
+    auto guess = [&](const char* player, int n) {
+        auto r = proxy.Get(("/lb/" + g.publicCode + "/pipe-get/" + std::to_string(n)).c_str(), {{"X-Forwarded-For", player}});
+        return r ? r->status : -1;
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guess("198.51.100.1", 7000 + i), 200);
+    EXPECT_EQ(guess("198.51.100.1", 7010), 429);
+    EXPECT_EQ(guess("198.51.100.2", 7011), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Operator, ::testing::Values("sqlite-file", "postgresql"));

@@ -300,6 +300,28 @@ TEST_P(SecretBoard, TheAccessLogShowsNoGiftCode) {
     EXPECT_NE(log_.find("GET /lb/****/delete/****/42 200"), std::string::npos) << log_;
 }
 
+// Behind a proxy every client comes from its address: the proxy's X-Forwarded-For names the
+// client, but only from a proxy the service trusts.
+TEST(GuessesBehindAProxy, EachClientHasItsBucketAndOnlyATrustedProxyNamesIt) {
+    ServiceSettings settings;
+    settings.guessesPerMinute = 3;
+    settings.trustedProxies = {"10.0.0.2"};
+    std::int64_t now = 1'700'000'000'000'000;
+    Service service(openStorage(":memory:"), {}, [&] { return now; }, settings);
+    Codes g = service.createBoard("gifts", secretRules());
+    auto guess = [&](std::string_view peer, std::string_view forwarded) {
+        std::string target = "/lb/" + g.publicCode + "/pipe-get/1234";
+        return service.handle(Request{target, peer, forwarded}).status;
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(guess("10.0.0.2", "198.51.100.1"), 200);
+    EXPECT_EQ(guess("10.0.0.2", "198.51.100.1"), 429);
+    EXPECT_EQ(guess("10.0.0.2", "198.51.100.2"), 200);  // another player behind the same proxy
+    // A client cannot pick its bucket: from an untrusted peer the header counts for nothing.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(guess("203.0.113.9", std::to_string(i)), 200);
+    EXPECT_EQ(guess("203.0.113.9", "fresh"), 429);
+    EXPECT_EQ(guess("10.0.0.2", ""), 200);  // the proxy's own requests: its own bucket
+}
+
 TEST_P(SecretBoard, FoundCodesAndRankingBoardsCostNoGuess) {
     add("123456/5/700");
     for (int i = 0; i < 100; ++i) ASSERT_EQ(from("a", "/lb/" + codes_.publicCode + "/pipe-get/123456").status, 200) << i;
