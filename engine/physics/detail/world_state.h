@@ -108,6 +108,16 @@ class PairFilter : public btOverlapFilterCallback {
 };
 
 class WorldState {
+  // Bullet's default pools hold 4,096 contact manifolds and collision algorithms up front (4 MB,
+  // a third of a headless match's heap); a match has a ball and a camera among the scenery, and
+  // a pool that runs out takes more from the heap.
+  static btDefaultCollisionConstructionInfo smallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+
  public:
   explicit WorldState(Engine& engine);
   ~WorldState();
@@ -157,7 +167,7 @@ class WorldState {
   ColliderEntry* colliderOf(const btCollisionObject& o, int childIndex) const;
 
   Engine& engine_;
-  btDefaultCollisionConfiguration config_;
+  btDefaultCollisionConfiguration config_{smallPools()};
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
