@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include <SDL.h>
 
@@ -81,8 +82,20 @@ EM_JS(void, pageSafeArea, (float* out), {
   for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = m.values[i];
 });
 EM_JS(void, pageWriteSavedGame, (), { Module.tiltwayWriteSavedGame(); });
+// The game's frames stopped: the page shows its cover, or the notice that play moved to
+// another tab (web_one_tab.js).
 EM_JS(void, pageClosed, (), {
+  if (Module.tiltwayOneTab.closed()) return;
   if (Module.tiltwayClosed) Module.tiltwayClosed();
+});
+// What the page asks of the running game (`link`): stop (play moves to another tab), and save
+// now when the page is hidden or goes away (a phone may end a hidden page without a word).
+EM_JS(void, pageLinkStart, (void* link), {
+  Module.tiltwayStopGame = function () { Module.ccall("tiltway_page_stop", null, ["number"], [link]); };
+  var flush = function () { Module.ccall("tiltway_page_flush", null, ["number"], [link]); };
+  document.addEventListener("visibilitychange", function () { if (document.visibilityState === "hidden") flush(); });
+  window.addEventListener("pagehide", flush);
+  Module.tiltwayOneTab.running(true);
 });
 // clang-format on
 
@@ -98,16 +111,47 @@ EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
   return EM_FALSE;
 }
 
+// The running game as the page sees it.
+class PageLink {
+ public:
+  explicit PageLink(Engine& engine) : engine_(engine) { pageLinkStart(this); }
+
+  // After each save: the saved game goes to the browser at once, in the same task.
+  void writeSavesThrough() {
+    const SettingsStore* store = engine_.service<SettingsStore>();
+    if (!store || store->commits() == savesWritten_) return;
+    savesWritten_ = store->commits();
+    pageWriteSavedGame();
+  }
+  void flush() {
+    if (stopped_) return;
+    if (auto* store = engine_.service<SettingsStore>()) store->save();
+    writeSavesThrough();
+  }
+  void onStop(std::function<void()> stop) { stop_ = std::move(stop); }
+  void stop() {
+    if (!stopped_ && stop_) stop_();
+  }
+  void stopped() { stopped_ = true; }
+
+ private:
+  Engine& engine_;
+  std::size_t savesWritten_ = 0;  // the store's saves already written through to the browser
+  std::function<void()> stop_;
+  bool stopped_ = false;
+};
+
 }  // namespace
 
 struct WindowPlatform::Native {
-  std::size_t savesWritten = 0;  // the store's saves already written through to the browser
+  std::unique_ptr<PageLink> page;
   std::unique_ptr<WebTextEntry> textEntry;
 };
 
 WindowPlatform::WindowPlatform(Engine& engine, SDL_Window* window, UiRenderer* ui, SdlInput& input)
     : engine_(engine), window_(window), ui_(ui), native_(std::make_unique<Native>()) {
   emscripten_set_devicemotion_callback(&input, EM_FALSE, &onMotion);
+  native_->page = std::make_unique<PageLink>(engine_);
   if (ui_) native_->textEntry = std::make_unique<WebTextEntry>(*ui_);
 }
 
@@ -134,13 +178,18 @@ void WindowPlatform::askForContext(bool) {  // a page has only WebGL 2: OpenGL E
 
 int WindowPlatform::runFrames(std::function<bool()> frame) {
   static std::function<void()> each;  // the one frame loop of the page, kept while it runs
-  each = [this, frame = std::move(frame)] {
-    if (frame()) return;
-    // Quitting a page: the saved game goes to the browser and the page shows its cover again.
+  // Quitting a page: the saved game goes to the browser and the page shows its cover again
+  // (or, when play moved to another tab, says so; that tab may be in front and this one get
+  // no frames, so the page can stop the game between frames too).
+  native_->page->onStop([this] {
     emscripten_cancel_main_loop();
     if (auto* store = engine_.service<SettingsStore>()) store->save();
     afterFrame();
+    native_->page->stopped();
     pageClosed();
+  });
+  each = [this, frame = std::move(frame)] {
+    if (!frame()) native_->page->stop();
   };
   // Frames come with the display's (requestAnimationFrame); main() does not return from here,
   // so what it holds stays alive.
@@ -202,10 +251,13 @@ void WindowPlatform::afterFrame() {
     SDL_GetWindowSize(window_, &w, &h);
     native_->textEntry->publish({static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))});
   }
-  const SettingsStore* store = engine_.service<SettingsStore>();
-  if (!store || store->commits() == native_->savesWritten) return;
-  native_->savesWritten = store->commits();
-  pageWriteSavedGame();
+  native_->page->writeSavesThrough();
 }
 
 }  // namespace tw::platform
+
+extern "C" {
+// The page's calls (pageLinkStart): `link` is the game they were started with.
+EMSCRIPTEN_KEEPALIVE void tiltway_page_stop(void* link) { static_cast<tw::platform::PageLink*>(link)->stop(); }
+EMSCRIPTEN_KEEPALIVE void tiltway_page_flush(void* link) { static_cast<tw::platform::PageLink*>(link)->flush(); }
+}

@@ -73,25 +73,15 @@ test('track 1 is won with device-motion readings alone', async (t) => {
   const angle = await orientationAngle();
   assert.equal(angle, 90);
   await tab.touch('jugarB');
-  // The autopilot watches the match and says how it would hold the phone; the test holds the
-  // browser's phone that way, about 60 times a second, until the record is written.
+  // The autopilot holds the browser's phone until the record is written.
   const started = Date.now();
-  let frames = 0, shot = false;  // readings sent
-  for (;;) {
-    if (frames % 20 === 0 && (await tab.setting('RecordInt1')) !== '0') break;
-    assert.ok(Date.now() - started < 90000, 'track 1 is not won after 90 s');
-    const reading = await tab.page.evaluate(() => {
-      const p = Module.ccall('tiltway_autopilot_reading', 'number', [], []);
-      return Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 3));
-    });
-    await tab.tilt(reading, angle);
-    await new Promise((r) => setTimeout(r, 8));  // the page reports about 60 a second anyway
-    ++frames;
+  let shot = false;
+  const frames = await tab.playByAutopilot(async () => (await tab.setting('RecordInt1')) !== '0', async () => {
     if (shots && !shot && Date.now() - started > 6000) {
       await tab.page.screenshot({path: shots + '/web_partida.png'});
       shot = true;
     }
-  }
+  });
   t.diagnostic(`won in ${((Date.now() - started) / 1000).toFixed(1)} s of real time, ${frames} readings; record ${await tab.setting('RecordInt1')} s`);
   assert.equal(await tab.setting('MdesBlo'), '2', 'track 2 is unlocked');
 });

@@ -118,6 +118,26 @@ export async function phoneTab(browser, settings, shape = screen) {
       });
       await page.touchscreen.tap((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
     },
+    // The autopilot watches the match and says how it would hold the phone; the test holds the
+    // browser's phone that way, about 60 times a second, until `done()` (asked every 20
+    // readings). `each(started)` runs after every reading. Returns the readings sent.
+    async playByAutopilot(done, each = async () => {}) {
+      const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
+      const started = Date.now();
+      let readings = 0;
+      for (;;) {
+        if (readings % 20 === 0 && (await done())) return readings;
+        if (Date.now() - started > 90000) throw new Error('the autopilot did not get there in 90 s');
+        const reading = await page.evaluate(() => {
+          const p = Module.ccall('tiltway_autopilot_reading', 'number', [], []);
+          return Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 3));
+        });
+        await tab.tilt(reading, angle);
+        await new Promise((r) => setTimeout(r, 8));  // the page reports about 60 a second anyway
+        ++readings;
+        await each(started);
+      }
+    },
     // Waits for `check`; the page's last log lines go with a failure.
     until: (what, check) => until(what, check, () => `Page log:\n${log.slice(-20).join('\n')}`),
     // Until the page has shown `frames` more display frames (the game runs one per frame).

@@ -20,6 +20,7 @@ async function returningPlayer(context, shape) {
   const tab = await phoneTab(context, null, phones[shape]);
   await openGame(tab, server.url);
   assert.equal(await tab.call('tiltway_returning_player', 'number', [], []), 1);
+  assert.equal(await tab.call('tiltway_set_int', 'number', ['string', 'number'], ['Gyro', 1]), 1);  // steers by tilting
   await tab.until('the save reached the browser', () => tab.page.evaluate(() => Module.tiltwayWrites === 0));
   await openGame(tab, server.url);
   await tab.until('the main menu', () => tab.shown('BotonJugar'));
@@ -99,6 +100,80 @@ test('20:9: a map code typed in the editor plays', async (t) => {
     assert.equal(await tab.print('label CodeCreador'), code);
     await tab.touch('jugarMapa');
     await tab.until('a match of the typed code', () => tab.shown('pausa'));
+  } finally {
+    await context.close();
+  }
+});
+
+// Track 1 won by the autopilot, from the main menu.
+async function winTrack1(tab) {
+  await tab.call('tiltway_autopilot_watch', null, [], []);
+  await tab.touch('BotonJugar');
+  await tab.touch('jugarB');
+  await tab.playByAutopilot(async () => (await tab.setting('RecordInt1')) !== '0');
+}
+
+const elsewhere = (tab) => tab.page.evaluate(() => {
+  const n = document.getElementById('tiltway-elsewhere');
+  return n && n.style.display !== 'none' ? n.textContent : '';
+});
+const gameRuns = (tab) => tab.page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true);
+
+// Play moved to `tab` with the notice's button; resolves once its game runs on the main menu.
+async function playHere(tab) {
+  await tab.page.bringToFront();  // the player looks at that tab
+  await tab.until('the notice of the other tab', async () => (await elsewhere(tab)).includes('Tiltway is open in another tab'));
+  const reloads = tab.page.evaluate(() => Module.calledRun === true);  // a stopped game starts afresh
+  if (await reloads) await Promise.all([tab.page.waitForNavigation(), tab.page.tap('#tiltway-play-here')]);
+  else await tab.page.tap('#tiltway-play-here');
+  await tab.until('the game running here', () => gameRuns(tab));
+  await tab.until('the main menu', () => tab.shown('BotonJugar'));
+  await tab.until('the tap-to-start cover', () => tab.page.evaluate(() => document.getElementById('tap').style.visibility === 'visible'));
+  await tab.page.touchscreen.tap(tab.shape.width / 2, tab.shape.height / 2);
+}
+
+test('two tabs: B opened earlier, A takes play over and wins; B and a third tab read A\'s win', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  const context = await browser.createBrowserContext();
+  try {
+    const b = await returningPlayer(context, '20:9');
+    const a = await phoneTab(context, null, phones['20:9']);
+    await a.page.goto(server.url, {waitUntil: 'load'});
+    await a.until('the notice', async () => (await elsewhere(a)) !== '');
+    assert.equal(await gameRuns(a), false, 'no second game reads the save');
+    await playHere(a);
+    assert.match(await elsewhere(b), /Tiltway is open in another tab/, 'B stopped and says where play went');
+    await winTrack1(a);
+    const record = await a.setting('RecordInt1'), coins = await a.setting('Puntos');
+    t.diagnostic(`A won track 1: record ${record} s, ${coins} coins`);
+    // B takes play back: it reads the save as A left it, and changes the language.
+    await playHere(b);
+    assert.match(await elsewhere(a), /open in another tab/);
+    assert.deepEqual([await b.setting('RecordInt1'), await b.setting('MdesBlo'), await b.setting('Puntos')], [record, '2', coins]);
+    assert.equal(await b.call('tiltway_set_int', 'number', ['string', 'number'], ['idioma', 1]), 1);
+    // A third tab then finds both.
+    const c = await phoneTab(context, null, phones['20:9']);
+    await c.page.goto(server.url, {waitUntil: 'load'});
+    await playHere(c);
+    assert.deepEqual([await c.setting('RecordInt1'), await c.setting('MdesBlo'), await c.setting('Puntos'), await c.setting('idioma')],
+                     [record, '2', coins, '1']);
+  } finally {
+    await context.close();
+  }
+});
+
+test('19.5:9: a reload right after a win keeps it', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  const context = await browser.createBrowserContext();
+  try {
+    const tab = await returningPlayer(context, '19.5:9');
+    await winTrack1(tab);
+    const record = await tab.setting('RecordInt1');
+    await tab.page.reload({waitUntil: 'load'});  // at once: no wait for the write
+    await tab.until('the game started', () => gameRuns(tab));
+    assert.equal(await elsewhere(tab), '', 'the reloaded tab plays on');
+    assert.equal(await tab.setting('RecordInt1'), record);
+    assert.equal(await tab.setting('MdesBlo'), '2');
   } finally {
     await context.close();
   }
