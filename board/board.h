@@ -68,6 +68,7 @@
 // plain lines: set-aside files and the service's access log.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -219,6 +220,19 @@ public:
     virtual std::optional<Found> find(std::int64_t board, std::string_view name) = 0;
     // All entries, in the given order (ties: earlier date, then earlier add).
     virtual std::vector<Entry> entries(std::int64_t board, Order order) = 0;
+    // The entries at positions [first, first + count) of the seconds order. `version` is the
+    // board's version from boardForRead: a backend that keeps boards in memory answers from there
+    // while the board is at that version.
+    virtual std::vector<Entry> entriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
+                                                std::size_t count) {
+        (void)version;
+        auto all = entries(board, Order::SecondsAscending);
+        if (first >= all.size()) return {};
+        auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
+        return std::vector<Entry>(begin, begin + static_cast<std::ptrdiff_t>(std::min(count, all.size() - first)));
+    }
+    // Bytes of memory the backend holds for boards it keeps (0 when it keeps none).
+    virtual std::size_t cachedBytes() const { return 0; }
 
     // A banned name is refused on later adds; its entry is removed (true when there was one).
     virtual bool ban(std::int64_t board, std::string_view name) = 0;
@@ -231,7 +245,10 @@ public:
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; ":memory:" a private in-memory SQLite
 // database; anything else is an SQLite file (created with its folder). Throws board::Error.
-std::unique_ptr<Storage> openStorage(const std::string& db);
+// Writes that arrive together are committed together (one transaction, one commit), and the
+// seconds order of the boards read last is kept in memory within `memoryBytes`.
+inline constexpr std::size_t kDefaultStorageMemory = 64u << 20;
+std::unique_ptr<Storage> openStorage(const std::string& db, std::size_t memoryBytes = kDefaultStorageMemory);
 
 // ---- the protocol -------------------------------------------------------------------------------
 
@@ -267,6 +284,8 @@ struct ServiceSettings {
     // Peers (a proxy in front) whose X-Forwarded-For names the client the guesses are counted
     // for; from any other peer that header is ignored, so that a client cannot pick its bucket.
     std::vector<std::string> trustedProxies;
+    // Memory for read replies kept until their board changes; past it the least recently used go.
+    std::size_t replyCacheBytes = 32u << 20;
 };
 
 class Service {

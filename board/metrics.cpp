@@ -56,7 +56,8 @@ void Metrics::record(std::string_view route, int status, double seconds) {
     l.sum += seconds;
 }
 
-std::string Metrics::text(const FrontCounters& front, const std::vector<BoardInfo>& boards) const {
+std::string Metrics::text(const FrontCounters& front, const std::vector<BoardInfo>& boards, std::size_t replyBytes,
+                          std::size_t boardBytes) const {
     std::string out;
     out += "# HELP tiltway_board_requests_total Requests answered, by route and status.\n"
            "# TYPE tiltway_board_requests_total counter\n";
@@ -95,6 +96,9 @@ std::string Metrics::text(const FrontCounters& front, const std::vector<BoardInf
     out += "tiltway_board_connections_refused_total{reason=\"address_full\"} " + std::to_string(front.refusedPerAddress.load()) +
            "\n";
     out += "tiltway_board_connections_refused_total{reason=\"slow_head\"} " + std::to_string(front.slowHeads.load()) + "\n";
+    out += "# HELP tiltway_board_cache_bytes Memory held for reads, by cache.\n# TYPE tiltway_board_cache_bytes gauge\n";
+    out += "tiltway_board_cache_bytes{cache=\"replies\"} " + std::to_string(replyBytes) + "\n";
+    out += "tiltway_board_cache_bytes{cache=\"boards\"} " + std::to_string(boardBytes) + "\n";
     out += "# HELP tiltway_board_entries Entries on a board.\n# TYPE tiltway_board_entries gauge\n";
     for (const auto& b : boards)
         out += "tiltway_board_entries{board=\"" + labelValue(b.name) + "\"} " + std::to_string(b.entryCount) + "\n";

@@ -33,6 +33,13 @@ public:
     }
     std::optional<Found> find(std::int64_t board, std::string_view name) override { return get().find(board, name); }
     std::vector<Entry> entries(std::int64_t board, Order order) override { return get().entries(board, order); }
+    std::vector<Entry> entriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
+                                        std::size_t count) override {
+        return get().entriesBySeconds(board, version, first, count);
+    }
+    std::size_t cachedBytes() const override {
+        return ready_.load(std::memory_order_acquire) ? storage_->cachedBytes() : 0;
+    }
     bool ban(std::int64_t board, std::string_view name) override { return get().ban(board, name); }
     bool unban(std::int64_t board, std::string_view name) override { return get().unban(board, name); }
     void backup(const std::filesystem::path& to) override { get().backup(to); }

@@ -11,6 +11,7 @@
 #include "board/detail/access_log.h"
 #include "board/detail/guess_limit.h"
 #include "board/detail/metrics.h"
+#include "board/detail/reply_cache.h"
 
 namespace board {
 namespace {
@@ -116,24 +117,24 @@ std::string dateText(std::int64_t micros) {
     return buf;
 }
 
-std::string formatPipe(const std::vector<Entry>& entries) {
+// Entries from position `first` of their order, each line's index its position.
+std::string formatPipe(const std::vector<Entry>& entries, std::size_t first) {
     std::string out;
     out.reserve(entries.size() * 64);
-    for (std::size_t i = 0; i < entries.size(); ++i) out += pipeLine(entries[i], static_cast<std::int64_t>(i));
+    for (std::size_t i = 0; i < entries.size(); ++i) out += pipeLine(entries[i], static_cast<std::int64_t>(first + i));
     return out;
 }
 
-// The entries [begin, end) of a list, each with its position in the list as its index.
-std::string formatJson(const std::vector<Entry>& entries, std::size_t begin, std::size_t end) {
+std::string formatJson(const std::vector<Entry>& entries, std::size_t first) {
     auto list = nlohmann::json::array();
-    for (std::size_t i = begin; i < end; ++i) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         list.push_back({{"name", e.name},
                         {"score", e.score},
                         {"seconds", e.seconds},
                         {"text", e.text},
                         {"date", dateText(e.dateMicros)},
-                        {"index", i}});
+                        {"index", first + i}});
     }
     nlohmann::json doc = {{"dreamlo", {{"leaderboard", {{"entry", list}}}}}};
     return doc.dump();
@@ -169,21 +170,9 @@ struct Service::Impl {
     ServiceSettings settings;
     detail::GuessLimit guesses;
 
-    explicit Impl(const ServiceSettings& s) : settings(s), guesses(s.guessesPerMinute) {}
+    explicit Impl(const ServiceSettings& s) : settings(s), guesses(s.guessesPerMinute), replies(s.replyCacheBytes) {}
 
-    // Read replies by (board, format), valid while the board's version is unchanged.
-    struct Cached {
-        std::int64_t version = 0;
-        std::shared_ptr<const std::string> body;
-    };
-    std::mutex cacheMutex;
-    std::map<std::pair<std::int64_t, int>, Cached> cache;
-    // The entries in each order by (board, order), for the reads of a part of a board.
-    struct CachedEntries {
-        std::int64_t version = 0;
-        std::shared_ptr<const std::vector<Entry>> entries;
-    };
-    std::map<std::pair<std::int64_t, int>, CachedEntries> entriesCache;
+    detail::ReplyCache replies;
 
     detail::Metrics metrics;
     FrontCounters front;
@@ -193,6 +182,7 @@ struct Service::Impl {
     Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
     Reply read(std::string_view publicCode, Format format);
     Reply readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range);
+    Reply readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count);
     Reply status(std::string_view path);
     Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client, bool& secret);
     std::optional<Reply> tooManyGuesses(std::string_view client);
@@ -367,61 +357,41 @@ Reply Service::Impl::lookUp(std::string_view publicCode, const std::string& rawN
 }
 
 Reply Service::Impl::read(std::string_view publicCode, Format format) {
-    std::optional<ReadRef> ref;
-    if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
-    if (!ref) return text(404, "ERROR unknown board");
-    if (ref->secret) return text(403, "ERROR this board answers only pipe-get");
-    auto key = std::make_pair(ref->board, static_cast<int>(format));
-    std::shared_ptr<const std::string> body;
-    {
-        std::lock_guard lock(cacheMutex);
-        auto it = cache.find(key);
-        if (it != cache.end() && it->second.version == ref->version) body = it->second.body;
-    }
-    if (!body) {
-        auto entries = storage->entries(ref->board, orderOf(format));
-        body = std::make_shared<const std::string>(isJson(format) ? formatJson(entries, 0, entries.size()) : formatPipe(entries));
-        std::lock_guard lock(cacheMutex);
-        Cached& slot = cache[key];
-        if (!slot.body || slot.version <= ref->version) slot = Cached{ref->version, body};
-    }
-    Reply r{200, *body};
-    if (isJson(format)) r.contentType = "application/json";
-    return r;
+    return readRange(publicCode, format, 0, SIZE_MAX);
 }
 
-// The entries at positions first .. first+count-1 of one order, their index their position.
+// The entries at positions first .. first+count-1 of the seconds order, their index their position.
 Reply Service::Impl::readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range) {
     auto first = parseInt32(range[0]);
     auto count = parseInt32(range[1]);
     if (!first || !count || *first < 0 || *count < 0 || static_cast<std::size_t>(*count) > kMaxEntries)
         return text(400, "ERROR first and count must be whole numbers, count at most 10000");
+    return readRange(publicCode, format, static_cast<std::size_t>(*first), static_cast<std::size_t>(*count));
+}
+
+// A read reply, kept for the next readers until the board changes. The seconds order comes from
+// the storage's copy in memory; the score order (rare) from the database.
+Reply Service::Impl::readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count) {
     std::optional<ReadRef> ref;
     if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
     if (!ref) return text(404, "ERROR unknown board");
     if (ref->secret) return text(403, "ERROR this board answers only pipe-get");
-    auto key = std::make_pair(ref->board, static_cast<int>(orderOf(format)));
-    std::shared_ptr<const std::vector<Entry>> all;
-    {
-        std::lock_guard lock(cacheMutex);
-        auto it = entriesCache.find(key);
-        if (it != entriesCache.end() && it->second.version == ref->version) all = it->second.entries;
+    detail::ReplyCache::Key key{ref->board, static_cast<int>(format), first, count};
+    auto body = replies.find(key, ref->version);
+    if (!body) {
+        std::vector<Entry> entries;
+        if (orderOf(format) == Order::SecondsAscending) {
+            entries = storage->entriesBySeconds(ref->board, ref->version, first, count);
+        } else {
+            entries = storage->entries(ref->board, orderOf(format));
+            entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(std::min(first, entries.size())));
+            if (entries.size() > count) entries.resize(count);
+        }
+        body = std::make_shared<const std::string>(isJson(format) ? formatJson(entries, first) : formatPipe(entries, first));
+        replies.keep(key, ref->version, body);
     }
-    if (!all) {
-        all = std::make_shared<const std::vector<Entry>>(storage->entries(ref->board, orderOf(format)));
-        std::lock_guard lock(cacheMutex);
-        CachedEntries& slot = entriesCache[key];
-        if (!slot.entries || slot.version <= ref->version) slot = CachedEntries{ref->version, all};
-    }
-    std::size_t begin = std::min(all->size(), static_cast<std::size_t>(*first));
-    std::size_t end = std::min(all->size(), begin + static_cast<std::size_t>(*count));
-    Reply r{200, {}};
-    if (isJson(format)) {
-        r.body = formatJson(*all, begin, end);
-        r.contentType = "application/json";
-    } else {
-        for (std::size_t i = begin; i < end; ++i) r.body += pipeLine((*all)[i], static_cast<std::int64_t>(i));
-    }
+    Reply r{200, *body};
+    if (isJson(format)) r.contentType = "application/json";
     return r;
 }
 
@@ -436,7 +406,7 @@ Reply Service::Impl::status(std::string_view path) {
             return text(503, "ERROR storage unreachable");
         }
     }
-    Reply r{200, metrics.text(front, storage->boards())};
+    Reply r{200, metrics.text(front, storage->boards(), replies.bytes(), storage->cachedBytes())};
     r.contentType = "text/plain; version=0.0.4; charset=utf-8";
     return r;
 }

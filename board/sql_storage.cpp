@@ -1,14 +1,18 @@
 // The board storage: the same statements and steps on every SQL backend.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <type_traits>
 
+#include "board/detail/board_index.h"
 #include "board/detail/sql.h"
 
 namespace board::detail {
@@ -30,18 +34,18 @@ const char* statementSql(Stmt s) {
             return "SELECT id, name, secret, max_score, max_seconds, entry_count FROM boards ORDER BY name";
         // Taking the board's row first orders all writes of one board, on every backend.
         case Stmt::LockBoard:
-            return "UPDATE boards SET version = version + 1 WHERE id = $1";
+            return "UPDATE boards SET version = version + 1 WHERE id = $1 RETURNING version";
         case Stmt::DeleteEntry:
             return "DELETE FROM entries WHERE board = $1 AND name = $2";
         case Stmt::InsertEntry:
-            return "INSERT INTO entries(board, name, score, seconds, text, date) VALUES($1, $2, $3, $4, $5, $6)";
+            return "INSERT INTO entries(board, name, score, seconds, text, date) VALUES($1, $2, $3, $4, $5, $6) RETURNING id";
         case Stmt::AddToCount:
             return "UPDATE boards SET entry_count = entry_count + $2 WHERE id = $1 RETURNING entry_count";
         case Stmt::DeleteWorst:
             return "DELETE FROM entries WHERE id IN (SELECT id FROM entries WHERE board = $1 "
                    "ORDER BY seconds DESC, date DESC, id DESC LIMIT $2)";
         case Stmt::EntriesBySeconds:
-            return "SELECT name, score, seconds, text, date FROM entries WHERE board = $1 ORDER BY seconds ASC, date ASC, id ASC";
+            return "SELECT name, score, seconds, text, date, id FROM entries WHERE board = $1 ORDER BY seconds ASC, date ASC, id ASC";
         // No index: the plain reads are rare and their replies are kept until the next write.
         case Stmt::EntriesByScore:
             return "SELECT name, score, seconds, text, date FROM entries WHERE board = $1 ORDER BY score DESC, date ASC, id ASC";
@@ -63,6 +67,8 @@ const char* statementSql(Stmt s) {
                    "ON CONFLICT(board, name) DO UPDATE SET redeemer = excluded.redeemer, date = excluded.date";
         case Stmt::ForgetRedeemers:
             return "DELETE FROM redeemed WHERE board = $1 AND date < $2";
+        case Stmt::BoardVersion:
+            return "SELECT version FROM boards WHERE id = $1";
         case Stmt::Count_:
             break;
     }
@@ -159,7 +165,8 @@ std::int32_t toInt32(const std::string& s) { return static_cast<std::int32_t>(to
 
 class SqlStorage final : public Storage {
 public:
-    SqlStorage(ConnectionFactory connect, std::size_t max) : pool_(std::move(connect), max) {
+    SqlStorage(ConnectionFactory connect, std::size_t max, std::size_t memoryBytes)
+        : pool_(std::move(connect), max), indexes_(memoryBytes) {
         pool_.take();  // connects once now, so that a bad database fails at open
     }
 
@@ -215,27 +222,55 @@ public:
         });
     }
 
+    // Joins the writes waiting to be committed; the first writer to find no commit running commits
+    // every write waiting then, in one transaction (group commit), and the others wake with their
+    // results. A write is answered only once its transaction is committed.
     PutResult put(std::int64_t board, const Entry& e, std::size_t maxEntries, WhenFull whenFull) override {
-        return withConnection([&](SqlConnection& c) {
-            Transaction t(c);
-            c.run(Stmt::LockBoard, {board});
-            if (!c.run(Stmt::IsBanned, {board, e.name}).rows.empty()) return PutResult::Banned;
-            bool replaced = c.run(Stmt::DeleteEntry, {board, e.name}).changes > 0;
-            auto max = static_cast<std::int64_t>(maxEntries);
-            if (!replaced && whenFull == WhenFull::Refuse) {
-                std::int64_t count = toInt(c.run(Stmt::AddToCount, {board, std::int64_t{0}}).rows.at(0).at(0));
-                if (count >= max) return PutResult::Full;  // rolled back: the board stays as it was
+        PendingPut me;
+        me.board = board;
+        me.entry = &e;
+        me.maxEntries = maxEntries;
+        me.whenFull = whenFull;
+        std::unique_lock lock(batchMutex_);
+        waiting_.push_back(&me);
+        if (gathering_ && waiting_.size() >= kMaxBatch) batchGrew_.notify_one();
+        while (!me.done) {
+            if (committing_) {
+                batchDone_.wait(lock);
+                continue;
             }
-            c.run(Stmt::InsertEntry, {board, e.name, std::int64_t{e.score}, std::int64_t{e.seconds}, e.text, e.dateMicros});
-            std::int64_t count = toInt(c.run(Stmt::AddToCount, {board, std::int64_t{replaced ? 0 : 1}}).rows.at(0).at(0));
-            if (count > max) {
-                std::int64_t dropped = c.run(Stmt::DeleteWorst, {board, count - max}).changes;
-                c.run(Stmt::AddToCount, {board, -dropped});
+            committing_ = true;
+            // Under load (the last commit took more than one write) the writes being answered
+            // beside this one are let reach the batch first: one commit serves them all, where a
+            // commit each would spend the processor on the commits alone.
+            if (lastBatch_ > 1 && waiting_.size() < kMaxBatch) {
+                gathering_ = true;
+                batchGrew_.wait_for(lock, kGatherTime, [&] { return waiting_.size() >= kMaxBatch; });
+                gathering_ = false;
             }
-            t.commit();
-            return PutResult::Stored;
-        });
+            std::vector<PendingPut*> batch;
+            std::size_t n = std::min(waiting_.size(), kMaxBatch);
+            batch.assign(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+            waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+            lastBatch_ = batch.size();
+            lock.unlock();
+            commitBatch(batch);
+            lock.lock();
+            committing_ = false;
+            batchDone_.notify_all();
+        }
+        if (me.error) std::rethrow_exception(me.error);
+        return me.result;
     }
+
+    std::vector<Entry> entriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
+                                        std::size_t count) override {
+        auto index = indexes_.at(board, version);
+        if (!index) index = load(board);
+        return index->slice(first, count);
+    }
+
+    std::size_t cachedBytes() const override { return indexes_.bytes(); }
 
     bool remove(std::int64_t board, std::string_view name) override {
         return withConnection([&](SqlConnection& c) {
@@ -323,6 +358,143 @@ public:
     }
 
 private:
+    static constexpr std::size_t kMaxBatch = 256;
+    static constexpr std::chrono::microseconds kGatherTime{300};
+
+    struct PendingPut {
+        std::int64_t board = 0;
+        const Entry* entry = nullptr;
+        std::size_t maxEntries = 0;
+        WhenFull whenFull = WhenFull::DropLast;
+        PutResult result = PutResult::Stored;
+        std::exception_ptr error;
+        bool done = false;
+        std::int64_t id = 0;       // the row id of the entry stored
+        std::size_t dropped = 0;   // entries dropped from the end of the seconds order after it
+    };
+
+    // What one batch did to one board, to bring its index forward.
+    struct BoardChange {
+        std::int64_t board;
+        std::int64_t version;  // after the batch; the batch took it up by one
+        std::vector<PendingPut*> puts;
+    };
+
+    void commitBatch(std::vector<PendingPut*>& batch) {
+        // One board's writes stay in their order; boards come in the order of their ids, so that
+        // two services' batches never wait on each other's boards in turn.
+        std::stable_sort(batch.begin(), batch.end(), [](auto* a, auto* b) { return a->board < b->board; });
+        std::vector<BoardChange> changes;
+        try {
+            changes = withConnection([&](SqlConnection& c) {
+                std::vector<BoardChange> made;
+                Transaction t(c);
+                for (std::size_t i = 0; i < batch.size();) {
+                    std::size_t end = i;
+                    while (end < batch.size() && batch[end]->board == batch[i]->board) ++end;
+                    made.push_back(putAll(c, std::vector<PendingPut*>(batch.begin() + static_cast<std::ptrdiff_t>(i),
+                                                                       batch.begin() + static_cast<std::ptrdiff_t>(end))));
+                    i = end;
+                }
+                t.commit();
+                return made;
+            });
+        } catch (...) {
+            if (batch.size() == 1) {
+                batch[0]->error = std::current_exception();
+                batch[0]->done = true;
+                indexes_.forget(batch[0]->board);
+                return;
+            }
+            // One failed write must not fail the others: each alone, in a transaction of its own.
+            for (auto* p : batch) {
+                std::vector<PendingPut*> one{p};
+                commitBatch(one);
+            }
+            return;
+        }
+        for (auto& change : changes) bringForward(change);
+        for (auto* p : batch) p->done = true;
+    }
+
+    // Inside the batch's transaction: the writes of one board, its row taken first.
+    static BoardChange putAll(SqlConnection& c, const std::vector<PendingPut*>& puts) {
+        std::int64_t board = puts.front()->board;
+        BoardChange change{board, toInt(c.run(Stmt::LockBoard, {board}).rows.at(0).at(0)), puts};
+        std::int64_t count = toInt(c.run(Stmt::AddToCount, {board, std::int64_t{0}}).rows.at(0).at(0));
+        std::int64_t counted = count;
+        for (auto* p : puts) {
+            const Entry& e = *p->entry;
+            p->dropped = 0;
+            if (!c.run(Stmt::IsBanned, {board, e.name}).rows.empty()) {
+                p->result = PutResult::Banned;
+                continue;
+            }
+            auto max = static_cast<std::int64_t>(p->maxEntries);
+            bool replaced = c.run(Stmt::DeleteEntry, {board, e.name}).changes > 0;
+            if (!replaced && p->whenFull == WhenFull::Refuse && count >= max) {
+                p->result = PutResult::Full;
+                continue;
+            }
+            p->id = toInt(c.run(Stmt::InsertEntry, {board, e.name, std::int64_t{e.score}, std::int64_t{e.seconds}, e.text,
+                                                    e.dateMicros})
+                              .rows.at(0)
+                              .at(0));
+            if (!replaced) ++count;
+            if (count > max) {
+                std::int64_t dropped = c.run(Stmt::DeleteWorst, {board, count - max}).changes;
+                count -= dropped;
+                p->dropped = static_cast<std::size_t>(dropped);
+            }
+            p->result = PutResult::Stored;
+        }
+        if (count != counted) c.run(Stmt::AddToCount, {board, count - counted});
+        return change;
+    }
+
+    // After the commit: the board's index takes the same steps, when it held the version the batch
+    // started from; otherwise (another service wrote meanwhile) it is read again when next needed.
+    void bringForward(const BoardChange& change) {
+        auto index = indexes_.any(change.board);
+        if (!index) return;
+        if (index->version() != change.version - 1) {
+            indexes_.forget(change.board);
+            return;
+        }
+        std::vector<BoardIndex::Step> steps;
+        for (auto* p : change.puts) {
+            if (p->result == PutResult::Stored) steps.push_back({BoardIndex::Row{*p->entry, p->id}, p->dropped});
+        }
+        index->advance(change.version, steps);
+        indexes_.resized(change.board);
+    }
+
+    // The board's seconds order from the database, with the version it is at. The version is read
+    // before and after: equal, no write came between (each write moves it in its transaction).
+    std::shared_ptr<BoardIndex> load(std::int64_t board) {
+        std::lock_guard loading(loadMutex_);
+        return withConnection([&](SqlConnection& c) {
+            while (true) {
+                auto version = [&] {
+                    auto r = c.run(Stmt::BoardVersion, {board});
+                    return r.rows.empty() ? std::int64_t{-1} : toInt(r.rows[0][0]);
+                };
+                std::int64_t before = version();
+                if (auto kept = indexes_.at(board, before)) return kept;  // loaded by another reader meanwhile
+                auto r = c.run(Stmt::EntriesBySeconds, {board});
+                if (version() != before) continue;
+                std::vector<BoardIndex::Row> rows;
+                rows.reserve(r.rows.size());
+                for (auto& row : r.rows)
+                    rows.push_back({Entry{std::move(row[0]), toInt32(row[1]), toInt32(row[2]), std::move(row[3]), toInt(row[4])},
+                                    toInt(row[5])});
+                auto index = std::make_shared<BoardIndex>(before, std::move(rows));
+                indexes_.keep(board, index);
+                return index;
+            }
+        });
+    }
+
     // Inside a transaction: removes the entry and keeps the count.
     static bool removeIn(SqlConnection& c, std::int64_t board, std::string_view name) {
         c.run(Stmt::LockBoard, {board});
@@ -349,24 +521,32 @@ private:
     }
 
     Pool pool_;
+    IndexCache indexes_;
+    std::mutex loadMutex_;
+
+    std::mutex batchMutex_;
+    std::condition_variable batchDone_, batchGrew_;
+    std::vector<PendingPut*> waiting_;
+    bool committing_ = false, gathering_ = false;
+    std::size_t lastBatch_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections) {
-    return std::make_unique<SqlStorage>(std::move(connect), maxConnections);
+std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections, std::size_t memoryBytes) {
+    return std::make_unique<SqlStorage>(std::move(connect), maxConnections, memoryBytes);
 }
 
 }  // namespace board::detail
 
 namespace board {
 
-std::unique_ptr<Storage> openStorage(const std::string& db) {
+std::unique_ptr<Storage> openStorage(const std::string& db, std::size_t memoryBytes) {
     constexpr std::size_t kConnections = 16;
     if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
-        return detail::makeSqlStorage(detail::postgresConnections(db), kConnections);
-    if (db == ":memory:") return detail::makeSqlStorage(detail::sqliteConnections("", true), 1);
-    return detail::makeSqlStorage(detail::sqliteConnections(db, false), kConnections);
+        return detail::makeSqlStorage(detail::postgresConnections(db), kConnections, memoryBytes);
+    if (db == ":memory:") return detail::makeSqlStorage(detail::sqliteConnections("", true), 1, memoryBytes);
+    return detail::makeSqlStorage(detail::sqliteConnections(db, false), kConnections, memoryBytes);
 }
 
 }  // namespace board

@@ -7,38 +7,27 @@
 //
 // 1. idle: N kept-alive connections that each made one request and then wait; meanwhile new clients
 //    (a connection, a read, the reply) one after the other: p50 and p99 of a new client's reply.
-// 2. busy: C clients, each one kept-alive connection, reading and adding as fast as they can for S
-//    seconds: replies per second and each client's replies against the median client.
+// 2. busy: C clients, each one kept-alive connection, reading the top 50 and adding (3 to 1) as
+//    fast as they can for S seconds: replies per second and each client's replies against the
+//    median client.
 // 3. slow: K clients that send a request head one byte every 3 s; meanwhile 20 reads one after the
 //    other: how many are answered, and whether the server closes the slow ones.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_client.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
 struct Settings {
     std::string server = TILTWAY_BOARD_BIN;
@@ -50,127 +39,8 @@ struct Settings {
     double slowSeconds = 30;
 };
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-int connectTo(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    return fd;
-}
-
-// Sends one GET and reads its whole reply; the status, or 0 when the connection failed.
-int request(int fd, const std::string& target, std::string* body = nullptr) {
-    std::string head = "GET " + target + " HTTP/1.1\r\nHost: bench\r\n\r\n";
-    if (send(fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size())) return 0;
-    std::string in;
-    char buf[65536];
-    while (true) {
-        auto end = in.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            auto cl = in.find("Content-Length: ");
-            std::size_t length = cl != std::string::npos && cl < end ? std::stoul(in.substr(cl + 16)) : 0;
-            if (in.size() >= end + 4 + length) {
-                if (body) *body = in.substr(end + 4, length);
-                return std::atoi(in.c_str() + 9);
-            }
-        }
-        ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return 0;
-        in.append(buf, static_cast<std::size_t>(n));
-    }
-}
-
-// `tiltway-board serve` in a child process on the given CPUs.
-struct Server {
-    pid_t pid = -1;
-    int port = 0;
-    fs::path dir;
-    std::string privateCode, publicCode;
-
-    Server(const Settings& s, const std::vector<std::string>& extra) {
-        char t[] = "/tmp/tw-front-bench-XXXXXX";
-        if (!mkdtemp(t)) return;
-        dir = t;
-        std::string db = (dir / "boards.db").string();
-        std::string out = run(s.server + " new-board --db " + db + " bench");
-        std::istringstream lines(out);
-        std::string word, code;
-        while (lines >> word >> code) (word == "private" ? privateCode : publicCode) = code;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            std::stringstream list(s.cpus);
-            for (std::string cpu; std::getline(list, cpu, ',');) CPU_SET(std::atoi(cpu.c_str()), &set);
-            sched_setaffinity(0, sizeof set, &set);
-            dup2(fds[1], 2);
-            close(fds[0]);
-            close(fds[1]);
-            std::vector<std::string> args = {s.server, "serve", "--db", db, "--listen", "127.0.0.1:0", "--quiet"};
-            args.insert(args.end(), extra.begin(), extra.end());
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        FILE* err = fdopen(fds[0], "r");
-        char line[256];
-        if (std::fgets(line, sizeof line, err)) {
-            std::string l = line;
-            port = std::atoi(l.c_str() + l.rfind(':') + 1);
-        }
-        // The rest of its standard error is not read: --quiet leaves only failures, and few.
-        std::thread([err] {
-            char sink[256];
-            while (std::fgets(sink, sizeof sink, err)) std::fputs(sink, stderr);
-            std::fclose(err);
-        }).detach();
-    }
-    ~Server() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-    static std::string run(const std::string& cmd) {
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[256];
-        while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-        if (p) pclose(p);
-        return out;
-    }
-    std::string read() const { return "/lb/" + publicCode + "/pipe-seconds-asc"; }
-    std::string add(int name, int seconds) const {
-        return "/lb/" + privateCode + "/add/" + std::to_string(name) + "/" + std::to_string(name) + "/" +
-               std::to_string(seconds) + "/Jugador";
-    }
-};
-
 void idleScenario(const Settings& s) {
-    Server server(s, {"--max-connections", std::to_string(s.idle + 100), "--max-per-address", "0"});
+    BoardServer server(s.server, s.cpus, {"--max-connections", std::to_string(s.idle + 100), "--max-per-address", "0"});
     if (server.port == 0) return void(std::printf("idle: the server did not start\n"));
     for (int i = 0; i < 1000; ++i) {
         int fd = connectTo(server.port);
@@ -182,7 +52,7 @@ void idleScenario(const Settings& s) {
         for (int i = 0; i < n; ++i) {
             auto t0 = Clock::now();
             int fd = connectTo(server.port);
-            int status = fd >= 0 ? request(fd, server.read()) : 0;
+            int status = fd >= 0 ? request(fd, server.read() + "/0/50") : 0;
             lat.push_back(ms(Clock::now() - t0));
             if (fd >= 0) close(fd);
             if (status != 200) return std::vector<double>{};
@@ -216,7 +86,7 @@ void idleScenario(const Settings& s) {
 }
 
 void busyScenario(const Settings& s) {
-    Server server(s, {});
+    BoardServer server(s.server, s.cpus, {});
     if (server.port == 0) return void(std::printf("busy: the server did not start\n"));
     for (int i = 0; i < 1000; ++i) {
         int fd = connectTo(server.port);
@@ -236,7 +106,7 @@ void busyScenario(const Settings& s) {
                 r = r * 1103515245u + 12345u;
                 // One add in four: the game reads far more than it writes.
                 std::string target = (r >> 16) % 4 == 0 ? server.add(100000 + static_cast<int>((r >> 8) % 1000), 60 + static_cast<int>(r % 900))
-                                                       : server.read();
+                                                       : server.read() + "/0/50";
                 auto t0 = Clock::now();
                 if (request(fd, target) != 200) break;
                 lat[static_cast<std::size_t>(c)].push_back(ms(Clock::now() - t0));
@@ -255,7 +125,7 @@ void busyScenario(const Settings& s) {
     auto [mn, mx] = std::minmax_element(counts.begin(), counts.end());
     double total = 0;
     for (double c : counts) total += c;
-    std::printf("busy: %d clients for %.0f s (3 whole-board reads of 1,000 entries to 1 add): %.0f replies/s\n", s.clients,
+    std::printf("busy: %d clients for %.0f s (3 reads of the top 50 of 1,000 entries to 1 add): %.0f replies/s\n", s.clients,
                 s.seconds, total / s.seconds);
     std::printf("busy: replies per client: median %.0f, fewest %.0f (%.2fx the median), most %.0f (%.2fx)\n", median, *mn,
                 median > 0 ? *mn / median : 0, *mx, median > 0 ? *mx / median : 0);
@@ -263,7 +133,7 @@ void busyScenario(const Settings& s) {
 }
 
 void slowScenario(const Settings& s) {
-    Server server(s, {});
+    BoardServer server(s.server, s.cpus, {});
     if (server.port == 0) return void(std::printf("slow: the server did not start\n"));
     std::atomic<bool> stop{false};
     std::atomic<int> closedByServer{0};
@@ -299,7 +169,7 @@ void slowScenario(const Settings& s) {
     for (int i = 0; i < 20 && Clock::now() < end; ++i) {
         auto t0 = Clock::now();
         int fd = connectTo(server.port);
-        if (fd >= 0 && request(fd, server.read()) == 200) ++answered, lat.push_back(ms(Clock::now() - t0));
+        if (fd >= 0 && request(fd, server.read() + "/0/50") == 200) ++answered, lat.push_back(ms(Clock::now() - t0));
         if (fd >= 0) close(fd);
     }
     // Give the server its header time to close the slow ones.
@@ -331,11 +201,7 @@ int main(int argc, char** argv) {
         else if (a == "--slow-seconds") s.slowSeconds = std::atof(v.c_str());
         else return std::fprintf(stderr, "bench_board_front: unknown option %s\n", a.c_str()), 2;
     }
-    rlimit r{};
-    if (getrlimit(RLIMIT_NOFILE, &r) == 0) {
-        r.rlim_cur = r.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &r);
-    }
+    raiseFileLimit();
     std::printf("server: %s on CPUs %s\n", s.server.c_str(), s.cpus.c_str());
     idleScenario(s);
     busyScenario(s);

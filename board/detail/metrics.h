@@ -24,7 +24,9 @@ public:
 
     void record(std::string_view route, int status, double seconds);
     // The counters, the front's and the entries of every board, as one text.
-    std::string text(const FrontCounters& front, const std::vector<BoardInfo>& boards) const;
+    // `replyBytes` and `boardBytes`: what the reply cache and the storage's boards in memory hold.
+    std::string text(const FrontCounters& front, const std::vector<BoardInfo>& boards, std::size_t replyBytes,
+                     std::size_t boardBytes) const;
 
 private:
     struct Latency {

@@ -37,6 +37,7 @@ enum class Stmt {
     RedeemerOf,
     KeepRedeemer,
     ForgetRedeemers,
+    BoardVersion,
     Count_
 };
 const char* statementSql(Stmt s);
@@ -65,7 +66,8 @@ public:
 using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
 
 // The Storage over a pool of at most `maxConnections` connections made by `connect` on demand.
-std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections);
+std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections,
+                                        std::size_t memoryBytes = kDefaultStorageMemory);
 
 // Backends. Each creates its schema on first connect (throws board::Error).
 ConnectionFactory sqliteConnections(const std::string& file, bool inMemory);

@@ -74,6 +74,15 @@ public:
     // The service root a game's webURL names.
     std::string webURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/lb/"; }
 
+    // SIGKILL: gone at once, whatever it was doing.
+    void kill9() {
+        if (pid_ <= 0 || stopped_) return;
+        stopped_ = true;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        std::fclose(err_);
+    }
+
     // SIGTERM, then the rest of standard error and the exit code.
     std::pair<int, std::string> stop() {
         stopped_ = true;
