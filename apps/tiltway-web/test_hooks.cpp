@@ -2,12 +2,14 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "apps/tiltway-web/test_hooks.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui.h"
 #include "game/game.h"
 #include "game/control/partida_autopiloto.h"
 #include "game/play/menu_partidas.h"
@@ -140,6 +142,29 @@ EMSCRIPTEN_KEEPALIVE const char* tiltway_print(const char* what) {
     if (text.rfind(prefix, 0) == 0) text = text.substr(prefix.size());
     while (!text.empty() && text.back() == '\n') text.pop_back();
   }
+  return text.c_str();
+}
+
+// Every control shown on a page of cssWidth x cssHeight (buttons, toggles, sliders, dropdowns,
+// text fields that are active and not shrunk away), one a line: its path, then left, top, right
+// and bottom in CSS pixels, separated by tabs.
+EMSCRIPTEN_KEEPALIVE const char* tiltway_controls(float cssWidth, float cssHeight) {
+  static std::string text;
+  text.clear();
+  const tw::ScreenShape page = juego->input().state().screen().inUnits({cssWidth, cssHeight});
+  std::function<void(const tw::GameObject&)> visit = [&](const tw::GameObject& o) {
+    const bool control = o.getComponent<tw::Button>() || o.getComponent<tw::Toggle>() || o.getComponent<tw::Slider>() ||
+                         o.getComponent<tw::Dropdown>() || o.getComponent<tw::TextInput>();
+    if (control)
+      if (auto r = tw::widgetScreenRect(o, page)) {
+        std::ostringstream line;
+        line << o.path() << '\t' << r->min.x << '\t' << r->min.y << '\t' << r->max.x << '\t' << r->max.y << '\n';
+        text += line.str();
+      }
+    for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i));
+  };
+  for (auto& root : juego->engine().scene().roots())
+    if (root->activeSelf()) visit(*root);
   return text.c_str();
 }
 
