@@ -216,8 +216,8 @@ public:
     // Records older than `keptSince` are forgotten.
     virtual Redeemed redeem(std::int64_t board, std::string_view name, std::string_view redeemer, std::int64_t now,
                             std::int64_t keptSince) = 0;
-    // The entry of that name and its position.
-    virtual std::optional<Found> find(std::int64_t board, std::string_view name) = 0;
+    // The entry of that name and its position (0 unless `withPosition`).
+    virtual std::optional<Found> find(std::int64_t board, std::string_view name, bool withPosition = true) = 0;
     // All entries, in the given order (ties: earlier date, then earlier add).
     virtual std::vector<Entry> entries(std::int64_t board, Order order) = 0;
     // The entries at positions [first, first + count) of the seconds order. `version` is the

@@ -31,7 +31,9 @@ public:
                     std::int64_t keptSince) override {
         return get().redeem(board, name, redeemer, now, keptSince);
     }
-    std::optional<Found> find(std::int64_t board, std::string_view name) override { return get().find(board, name); }
+    std::optional<Found> find(std::int64_t board, std::string_view name, bool withPosition) override {
+        return get().find(board, name, withPosition);
+    }
     std::vector<Entry> entries(std::int64_t board, Order order) override { return get().entries(board, order); }
     std::vector<Entry> entriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
                                         std::size_t count) override {

@@ -348,12 +348,12 @@ Reply Service::Impl::lookUp(std::string_view publicCode, const std::string& rawN
     }
     std::string name = stripSeparators(rawName);
     std::optional<Found> found;
-    if (validText(name) && !name.empty()) found = storage->find(ref->board, name);
+    if (validText(name) && !name.empty()) found = storage->find(ref->board, name, !ref->secret);
     if (!found) {
         if (ref->secret) guesses.failed(client, clock());
         return text(200, "");
     }
-    return text(200, pipeLine(found->entry, ref->secret ? 0 : found->position));
+    return text(200, pipeLine(found->entry, found->position));
 }
 
 Reply Service::Impl::read(std::string_view publicCode, Format format) {

@@ -299,12 +299,13 @@ public:
         });
     }
 
-    std::optional<Found> find(std::int64_t board, std::string_view name) override {
+    std::optional<Found> find(std::int64_t board, std::string_view name, bool withPosition) override {
         return withConnection([&](SqlConnection& c) -> std::optional<Found> {
             auto r = c.run(Stmt::FindEntry, {board, std::string(name)});
             if (r.rows.empty()) return std::nullopt;
             auto& row = r.rows[0];
             Found f{Entry{std::move(row[0]), toInt32(row[1]), toInt32(row[2]), std::move(row[3]), toInt(row[4])}, 0};
+            if (!withPosition) return f;
             auto before = c.run(Stmt::PositionOf, {board, std::int64_t{f.entry.seconds}, f.entry.dateMicros, toInt(row[5])});
             f.position = toInt(before.rows.at(0).at(0));
             return f;

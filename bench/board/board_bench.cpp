@@ -1,4 +1,4 @@
-// The leaderboard service under load on loopback: a bounded number of add and read requests on a
+// The leaderboard service under load on loopback: a bounded number of add, read and look-up requests on a
 // board of 1,000 entries, on SQLite and on PostgreSQL, from 1 and from 8 client threads, each with
 // one kept-alive connection. Figures: requests per second (items_per_second, all threads together)
 // and the latency of one request, p50 and p99 in microseconds (each thread's percentile, averaged
@@ -136,12 +136,21 @@ void BM_Add(benchmark::State& state, const char* backend) {
     });
 }
 
+// One entry looked up by name (what a receiver's game asks of the gift board), with its place.
+void BM_PipeGet(benchmark::State& state, const char* backend) {
+    load(state, backend, [](Running& r, std::mt19937& rng) {
+        return "/lb/" + r.codes.publicCode + "/pipe-get/" + std::to_string(100000 + static_cast<int>(rng() % kEntries));
+    });
+}
+
 #define BOARD_BENCH(fn, backend)                                                                                  \
     BENCHMARK_CAPTURE(fn, backend, #backend)->Iterations(kRequestsPerThread)->Threads(1)->Threads(8)->UseRealTime()
 
 BOARD_BENCH(BM_Read, sqlite);
 BOARD_BENCH(BM_Add, sqlite);
+BOARD_BENCH(BM_PipeGet, sqlite);
 BOARD_BENCH(BM_Read, postgresql);
 BOARD_BENCH(BM_Add, postgresql);
+BOARD_BENCH(BM_PipeGet, postgresql);
 
 }  // namespace

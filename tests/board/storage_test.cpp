@@ -159,7 +159,8 @@ TEST_P(StorageOnBackend, FindGivesTheEntryAndItsPlaceInTheSecondsOrder) {
         EXPECT_EQ(f->entry.name, name);
         EXPECT_EQ(f->position, place) << name;
     }
-    auto f = storage_->find(board_, "slow");
+    auto f = storage_->find(board_, "slow", false);
+    EXPECT_EQ(f->position, 0);
     EXPECT_EQ(f->entry.seconds, 90);
     EXPECT_EQ(f->entry.text, "t");
     EXPECT_FALSE(storage_->find(board_, "absent"));
