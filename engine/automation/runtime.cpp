@@ -30,8 +30,7 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_->provide<Input>(input_.get());
   engine_->provide<SettingsStore>(store_.get());
   physics_ = std::make_unique<PhysicsWorld>(*engine_);  // joins the engine by itself
-  http_ = std::make_unique<HttpClient>(
-      HttpOptions{httpTimeLimit(engine_->config()), options_.settleRequests, httpReplyLimit(engine_->config())});
+  http_ = std::make_unique<HttpClient>(httpOptions(engine_->config(), options_.settleRequests));
   engine_->addSystem(*http_);
   engine_->provide<HttpClient>(http_.get());
   audio_ = std::make_unique<Audio>(logLine);

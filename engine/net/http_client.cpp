@@ -85,6 +85,7 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the escaped path goes out as built
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  if (!options_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeLimit.count()));
   // A reply that announces more than the limit is refused before its body comes.
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->replyLimit_));

@@ -23,6 +23,15 @@ std::chrono::milliseconds httpTimeLimit(const BuildConfig& config) {
   return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
+HttpOptions httpOptions(const BuildConfig& config, bool settleEachFrame) {
+  HttpOptions o;
+  o.timeLimit = httpTimeLimit(config);
+  o.settleEachFrame = settleEachFrame;
+  o.replyLimit = httpReplyLimit(config);
+  o.caFile = config.get("httpCAFile");
+  return o;
+}
+
 std::size_t httpReplyLimit(const BuildConfig& config, std::string_view key, std::size_t fallback) {
   return config.bytes(key, fallback);
 }

@@ -191,6 +191,9 @@ struct HttpOptions {
   bool settleEachFrame = false;
   // A reply body longer than this many bytes fails the request, as a transfer error would.
   std::size_t replyLimit = kDefaultHttpReplyLimit;
+  // https: the certificates (a PEM file) that the client trusts instead of the system's store;
+  // empty: the system's store. Certificates and host names are always checked.
+  std::string caFile = {};
 };
 
 // Sends GET requests over libcurl's multi interface and moves them on once per frame, at the
@@ -234,6 +237,10 @@ inline WaitUntil untilFinished(HttpRequestPtr request) {
 // The time limit of the build: the setting "httpTimeLimitSeconds" (20 when absent or not a
 // positive number).
 std::chrono::milliseconds httpTimeLimit(const BuildConfig& config);
+
+// The client's options from the build settings: "httpTimeLimitSeconds", "httpReplyLimitBytes"
+// and "httpCAFile" (the web build's browser keeps its own certificates).
+HttpOptions httpOptions(const BuildConfig& config, bool settleEachFrame);
 
 // A reply size limit of the build: the setting `key` in bytes (BuildConfig::bytes).
 // "httpReplyLimitBytes" is the client's own.

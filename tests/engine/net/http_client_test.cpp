@@ -90,7 +90,7 @@ TEST(HttpFaults, AServiceThatIsDownFailsWithTheTransferError) {
 
 TEST(HttpFaults, AHungServiceIsEndedByTheTimeLimit) {
   RawPort hung(true);
-  HttpClient client(HttpOptions{300ms});
+  HttpClient client(HttpOptions{.timeLimit = 300ms});
   auto r = client.get(hung.url("/lb/x/pipe"));
   client.pollFor(10ms);
   EXPECT_FALSE(r->isDone()) << "the service has not answered";
@@ -113,7 +113,7 @@ TEST(HttpFaults, OnlyWebAddressesAreFetched) {
 TEST(HttpFrames, AFrameNeverWaitsOnARequest) {
   RawPort hung(true);
   Engine engine;
-  HttpClient client(HttpOptions{60000ms});
+  HttpClient client(HttpOptions{.timeLimit = 60000ms});
   engine.addSystem(client);
   auto& w = engine.scene().create("w").addComponent<Waiter>();
   w.startRoutine(w.fetch(client, hung.url("/lento")));
@@ -139,7 +139,7 @@ TEST_F(Http, ARoutineResumesWhenItsRequestHasFinished) {
 
 TEST_F(Http, SettlingEachFrameGivesTheReplyOnTheNextFrame) {
   Engine engine;
-  HttpClient client(HttpOptions{20000ms, true});
+  HttpClient client(HttpOptions{.timeLimit = 20000ms, .settleEachFrame = true});
   engine.addSystem(client);
   auto& w = engine.scene().create("w").addComponent<Waiter>();
   w.startRoutine(w.fetch(client, server.url("/hola")));
@@ -166,7 +166,7 @@ TEST(HttpHostile, RepliesPastTheLimitOrNotAnAnswerFail) {
       {"/headers/lb/x/pipe-seconds-asc", replyTooLargeError(kDefaultHttpReplyLimit)},
       {"/redirect/lb/x/pipe-seconds-asc", "HTTP 302"},
   };
-  HttpClient client(HttpOptions{120000ms});
+  HttpClient client(HttpOptions{.timeLimit = 120000ms});
   for (const Case& c : cases) {
     auto r = client.get(hostile.url(c.path));
     finish(client, r, 2400);
@@ -200,7 +200,7 @@ TEST(HttpHostile, EachRequestMayHaveItsOwnLimit) {
 TEST(HttpHostile, FramesGoOnWhileAnEndlessReplyComes) {
   HostileServer hostile;
   Engine engine;
-  HttpClient client(HttpOptions{120000ms});
+  HttpClient client(HttpOptions{.timeLimit = 120000ms});
   engine.addSystem(client);
   auto& w = engine.scene().create("w").addComponent<Waiter>();
   w.startRoutine(w.fetch(client, hostile.url("/endless/lb/x/pipe-seconds-asc")));
