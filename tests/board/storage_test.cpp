@@ -1,4 +1,5 @@
 // The storage interface, checked on every backend.
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -252,6 +253,44 @@ TEST(StorageUpgrade, AnEarlierDatabaseGetsTheNewColumnsAndKeepsItsEntries) {
     EXPECT_TRUE(storage->ban(ref->board, "x") == false);
     auto again = openStorage(file);  // opened twice: nothing is added again
     EXPECT_TRUE(again->boardForRead("p")->secret);
+}
+
+// The same on PostgreSQL, in a database of its own made with the old schema.
+TEST(StorageUpgrade, AnEarlierPostgresqlDatabaseGetsTheNewColumnsAndKeepsItsEntries) {
+    auto& pg = sharedPostgres();
+    if (!pg.running()) GTEST_SKIP() << "PostgreSQL cannot start here: " << pg.whyNot();
+    auto exec = [](const std::string& url, const char* sql) {
+        PGconn* c = PQconnectdb(url.c_str());
+        PGresult* r = PQexec(c, sql);
+        bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        std::string why = ok ? "" : PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
+        return why;
+    };
+    ASSERT_EQ(exec(pg.url(), "CREATE DATABASE tw_earlier"), "");
+    std::string url = pg.url();
+    url.replace(url.find("/postgres?"), std::string("/postgres?").size(), "/tw_earlier?");
+    ASSERT_EQ(exec(url, R"(
+        CREATE TABLE boards(id BIGSERIAL PRIMARY KEY, name TEXT NOT NULL UNIQUE, private_digest TEXT NOT NULL UNIQUE,
+          public_code TEXT NOT NULL UNIQUE, version BIGINT NOT NULL DEFAULT 0, entry_count BIGINT NOT NULL DEFAULT 0);
+        CREATE TABLE entries(id BIGSERIAL PRIMARY KEY, board BIGINT NOT NULL REFERENCES boards(id), name TEXT NOT NULL,
+          score INTEGER NOT NULL, seconds INTEGER NOT NULL, text TEXT NOT NULL, date BIGINT NOT NULL, UNIQUE(board, name));
+        CREATE INDEX entries_by_seconds ON entries(board, seconds, date, id);
+        INSERT INTO boards(name, private_digest, public_code, entry_count) VALUES('gift-codes', 'd', 'p', 1);
+        INSERT INTO entries(board, name, score, seconds, text, date) VALUES(1, '123456', 5, 700, '', 1);
+    )"), "");
+    auto storage = openStorage(url);
+    auto ref = storage->boardForWrite("d");
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->rules, BoardRules{});
+    EXPECT_TRUE(storage->setRules("gift-codes", secretRules()));
+    EXPECT_TRUE(openStorage(url)->boardForRead("p")->secret);
+    EXPECT_EQ(storage->find(ref->board, "123456")->entry.seconds, 700);
+    EXPECT_EQ(storage->redeem(ref->board, "123456", "42", 5, 0), Redeemed::Removed);
+    EXPECT_EQ(storage->redeem(ref->board, "123456", "42", 6, 0), Redeemed::Before);
+    EXPECT_FALSE(storage->ban(ref->board, "x"));
+    EXPECT_EQ(storage->put(ref->board, Entry{"x", 0, 1, "", 7}, kMaxEntries), PutResult::Banned);
 }
 
 // The database files and the folders made for them are owner-only.
