@@ -101,4 +101,12 @@ Look loadLook(const std::filesystem::path& file) {
   return look;
 }
 
+std::string noticeIn(const WidgetLook& look, std::string_view key, std::string_view language) {
+  auto it = look.notices.find(key);
+  if (it == look.notices.end()) return std::string(key);
+  auto t = it->second.find(language);
+  if (t == it->second.end()) t = it->second.find("en");
+  return t == it->second.end() ? std::string(key) : t->second;
+}
+
 }  // namespace tw::render

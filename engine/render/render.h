@@ -198,6 +198,10 @@ class TextMeasure {
   // The characters of a UTF-8 text that either font has no glyph for (drawn as "?"), in order,
   // each once; empty when the whole text shows.
   std::u32string missingGlyphs(std::string_view text) const;
+  // Where the widget layer's short notice (UiRenderer::showNotice) with `text` sits on a screen
+  // of `screenPx`, and the look's text of a notice by key and language ("copied", "es").
+  ScreenRect notice(std::string_view text, const ScreenShape& screen) const;
+  std::string noticeText(std::string_view key, std::string_view language) const;
 
  private:
   struct Impl;

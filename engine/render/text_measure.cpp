@@ -46,6 +46,14 @@ TextFit TextMeasure::textField(std::string_view text, ScreenRect field) const {
   return fit;
 }
 
+ScreenRect TextMeasure::notice(std::string_view text, const ScreenShape& screen) const {
+  return placeNotice(impl_->fonts.bold, text, screen).rect;
+}
+
+std::string TextMeasure::noticeText(std::string_view key, std::string_view language) const {
+  return noticeIn(impl_->look, key, language);
+}
+
 std::u32string TextMeasure::missingGlyphs(std::string_view text) const {
   std::u32string missing;
   const char* p = text.data();

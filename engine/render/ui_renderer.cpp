@@ -333,14 +333,10 @@ struct UiRenderer::Impl {
         drawDropdownList(paint, *open, g.rect, g.rowHeight, listFirstRow, listRowAt(g, pointer.position, *open), box->scale);
       }
     if (noticeLeft > 0) {
-      Vec2 rootSize;
-      float s = rootMap(shape, rootSize).scale.y;  // reference pixels, like the widgets
       float alpha = std::clamp(noticeLeft / 0.3f, 0.f, 1.f);
-      float px = 30 * s;
-      ImVec2 size = bold->CalcTextSizeA(px, window.x * 0.8f, 0, notice.c_str());
-      Vec2 pad(28 * s, 18 * s);
-      Vec2 center(window.x * 0.5f, window.y - 150 * s);
-      ScreenRect r{center - Vec2(size.x, size.y) * 0.5f - pad, center + Vec2(size.x, size.y) * 0.5f + pad};
+      const NoticeBox box = placeNotice(bold, notice, shape);
+      const ScreenRect& r = box.rect;
+      const float px = box.pixels;
       Color bg = look.widgets.noticeBackground;
       bg.a *= alpha;
       paint.list->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), imColor(bg), r.size().y * 0.5f);
@@ -515,12 +511,7 @@ void UiRenderer::showNotice(std::string text, float seconds) {
 }
 
 std::string UiRenderer::noticeText(std::string_view key, std::string_view language) const {
-  auto& notices = impl_->look.widgets.notices;
-  auto it = notices.find(key);
-  if (it == notices.end()) return std::string(key);
-  auto t = it->second.find(language);
-  if (t == it->second.end()) t = it->second.find("en");
-  return t == it->second.end() ? std::string(key) : t->second;
+  return render::noticeIn(impl_->look.widgets, key, language);
 }
 
 void UiRenderer::onRender(Engine&) { impl_->frame(); }

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "engine/render/detail/ui_draw.h"
+#include "engine/render/detail/ui_layout.h"
 
 namespace tw::render {
 namespace {
@@ -104,6 +105,18 @@ int editCallback(ImGuiInputTextCallbackData* d) {
 }
 
 }  // namespace
+
+NoticeBox placeNotice(ImFont* bold, std::string_view text, const ScreenShape& screen) {
+  Vec2 rootSize;
+  const float s = rootMap(screen, rootSize).scale.y;  // reference pixels, like the widgets
+  const float px = 30 * s;
+  const Vec2 window = screen.size;
+  const ImVec2 size = bold->CalcTextSizeA(px, window.x * 0.8f, 0, text.data(), text.data() + text.size());
+  const Vec2 pad(28 * s, 18 * s);
+  const Vec2 half = Vec2(size.x, size.y) * 0.5f + pad;
+  const Vec2 center(window.x * 0.5f, window.y - screen.insetBottom - 20 * s - half.y);
+  return {ScreenRect{center - half, center + half}, px};
+}
 
 const ImWchar* gameGlyphRanges() {
   static const ImWchar ranges[] = {

@@ -20,6 +20,7 @@ void CompartirTexto::awake() {
 }
 
 void CompartirTexto::Compartir() {
+  if (consentir && !consentir()) return;
   if (auto* plataforma = engine().service<tw::Platform>()) plataforma->shareText(texto);
   engine().log().line("compartido: " + texto);
 }

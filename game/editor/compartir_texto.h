@@ -2,6 +2,7 @@
 // A share control: holds a text and hands it to the device's share sheet when its button is
 // pressed (on a desktop the platform puts it on the clipboard and says so).
 
+#include <functional>
 #include <string>
 
 #include "engine/ui/ui.h"
@@ -15,6 +16,8 @@ class CompartirTexto : public tw::ComponentOf<CompartirTexto, tw::Behaviour> {
 
   std::string texto;             // what is shared
   Handle<tw::Button> BotonCompartir;  // empty: the button on this object
+  // Asked before each share; false holds this one back (its owner has something to say first).
+  std::function<bool()> consentir;
 
   void describe(tw::Fields& f) override;
   void awake() override;

@@ -92,6 +92,16 @@ void CreadorMapas::describe(tw::Fields& f) {
   f.field("LCaida", LCaida);
   f.field("LAtascada", LAtascada);
   f.field("LSinPrueba", LSinPrueba);
+  f.field("LCaidaSalida", LCaidaSalida);
+  f.field("LAtascadaSalida", LAtascadaSalida);
+  f.field("AvisoCompartir", AvisoCompartir);
+  f.field("LAvisoCompartir", LAvisoCompartir);
+  f.field("JugarTerminada", JugarTerminada);
+  f.field("SeguirEditando", SeguirEditando);
+  f.field("EstadoRanuraG", EstadoRanuraG);
+  f.field("EstadoRecuperar", EstadoRecuperar);
+  f.field("LRanuraVacia", LRanuraVacia);
+  f.field("LRanuraPiezas", LRanuraPiezas);
   f.field("PruebaActiva", PruebaActiva);
 
   f.operation("abrirMenuCreador", [this] { abrirMenuCreador(); });
@@ -115,6 +125,8 @@ void CreadorMapas::describe(tw::Fields& f) {
   f.operation("Borrar", [this] { Borrar(); });
   f.operation("VerColores", [this] { VerColores(); });
   f.operation("configuracionCamara", [this] { configuracionCamara(); });
+  f.operation("jugarTerminada", [this] { jugarTerminada(); });
+  f.operation("seguirEditando", [this] { seguirEditando(); });
 }
 
 void CreadorMapas::start() {
@@ -127,6 +139,10 @@ void CreadorMapas::start() {
   }
   enlazarBotones();
   colorearPaleta();
+  if (CompartirCode) {
+    Handle<CreadorMapas> yo(this);
+    CompartirCode->consentir = [yo] { return !yo || yo->compartirAhora(); };
+  }
 }
 
 // Every control of the editor calls its operation; the handlers check that the editor still
@@ -158,6 +174,8 @@ void CreadorMapas::enlazarBotones() {
   enlazar(Guardar, &CreadorMapas::mostrarRanuras);
   enlazar(SalirCreador, &CreadorMapas::salirDesdeCreador);
   enlazar(Salir, &CreadorMapas::volverInicio);
+  enlazar(JugarTerminada, &CreadorMapas::jugarTerminada);
+  enlazar(SeguirEditando, &CreadorMapas::seguirEditando);
   enlazarLista(BotonM, 0, &CreadorMapas::ponerModulo);
   enlazarLista(ColorPBotones, 0, &CreadorMapas::ponerColorPista);
   enlazarLista(ColorBBotones, 0, &CreadorMapas::ponerColorBorde);
@@ -201,7 +219,9 @@ void CreadorMapas::seguirConCamara() {
                                   Vec3{static_cast<float>(DesviacionX), altura, static_cast<float>(DesviacionZ)});
 }
 
+// A second tap while the menu still shrinks away finds the track already begun.
 void CreadorMapas::AbrirCreador() {
+  if (Mapa || !modulosCode.empty()) return;
   modulosCode.push_back(kModuloInicio);
   nModulos = 0;
   ocultar(MenuCreador);
@@ -221,6 +241,7 @@ void CreadorMapas::AbrirCreador() {
 }
 
 void CreadorMapas::ponerModulo(int n) {
+  if (!Codigo.empty()) return;  // finished: the building screen is on its way out
   if (n < 0 || n >= static_cast<int>(Modulos.size()) || !Modulos[static_cast<std::size_t>(n)]) return;
   if (!Union || !Mapa) {  // not building, or the last piece has nowhere to attach the next
     engine().log().line("sin union para el modulo " + std::to_string(n));
@@ -237,7 +258,7 @@ void CreadorMapas::ponerModulo(int n) {
 }
 
 void CreadorMapas::Borrar() {
-  if (nModulos <= 0 || modulos.empty()) return;
+  if (!Codigo.empty() || nModulos <= 0 || modulos.empty()) return;
   if (modulos.back()) engine().scene().destroy(*modulos.back());
   modulos.pop_back();
   Uniones.pop_back();
@@ -247,7 +268,9 @@ void CreadorMapas::Borrar() {
   UltimoModulo = modulos.empty() ? Mapa : modulos.back();
 }
 
+// Once: a second tap while the building screen shrinks away finds the track finished.
 void CreadorMapas::Siguiente() {
+  if (!Mapa || !Codigo.empty()) return;
   if (Final && Union) {
     tw::Transform* union_ = &Union->transform();
     UltimoModulo = &colocarModulo(engine().scene(), *Final, kModuloFinal, union_);
@@ -259,7 +282,38 @@ void CreadorMapas::Siguiente() {
   if (TextoPCodigo) TextoPCodigo->text = Codigo;
   if (CompartirCode) CompartirCode->texto = textoEn(textoCompartirCode, idioma) + Codigo;
   ocultar(BotonesGuardar);
+  terminadaSinPoder_ = avisado_ = false;
+  if (AvisoCompartir) AvisoCompartir->text.clear();
   empezarPrueba();
+}
+
+void CreadorMapas::seguirEditando() {
+  if (Codigo.empty() || modulosCode.empty() || modulosCode.back() != kModuloFinal) return;
+  pararPrueba();
+  // The finish piece is the last one placed, hung on the last module's attach point.
+  if (UltimoModulo && UltimoModulo.get() != Mapa.get()) engine().scene().destroy(*UltimoModulo);
+  modulosCode.pop_back();
+  UltimoModulo = modulos.empty() ? Mapa : modulos.back();
+  Codigo.clear();
+  ocultar(MenuCompartir);
+  ocultar(BotonesGuardar);
+  mostrar(Creador);
+}
+
+// The whole editor is left as by the main-menu button, then the code starts as a typed one.
+void CreadorMapas::jugarTerminada() {
+  if (Codigo.empty() || !Mpartidas) return;
+  const std::string codigo = Codigo;
+  volverInicio();
+  jugarCodigoDeJugador(*Mpartidas, codigo);
+}
+
+// Shares at once, unless the check found the track unfinishable: then the first press says so.
+bool CreadorMapas::compartirAhora() {
+  if (!terminadaSinPoder_ || avisado_) return true;
+  avisado_ = true;
+  if (AvisoCompartir) AvisoCompartir->text = textoEn(LAvisoCompartir, idioma);
+  return false;
 }
 
 void CreadorMapas::ponerColorPista(int n) {
@@ -311,10 +365,16 @@ void CreadorMapas::mirarPrueba() {
   const ResultadoAutopiloto v = p->resultado();
   switch (v.fin) {
     case FinAutopiloto::Terminada: TextoTerminable->text = texto(LTerminable, std::to_string(redondearPar(v.tiempo))); break;
-    case FinAutopiloto::Caidas: TextoTerminable->text = texto(LCaida, std::to_string(v.pieza)); break;
-    case FinAutopiloto::Atascada: TextoTerminable->text = texto(LAtascada, std::to_string(v.pieza)); break;
+    // Piece k is the k-th placed, as the piece counter counts; 0 is the start.
+    case FinAutopiloto::Caidas:
+      TextoTerminable->text = v.pieza == 0 ? textoEn(LCaidaSalida, idioma) : texto(LCaida, std::to_string(v.pieza));
+      break;
+    case FinAutopiloto::Atascada:
+      TextoTerminable->text = v.pieza == 0 ? textoEn(LAtascadaSalida, idioma) : texto(LAtascada, std::to_string(v.pieza));
+      break;
     default: TextoTerminable->text = textoEn(LSinPrueba, idioma); break;
   }
+  terminadaSinPoder_ = v.fin == FinAutopiloto::Caidas || v.fin == FinAutopiloto::Atascada;
   engine().log().line("prueba " + p->codigo() + ": " + (v.terminada() ? "terminada" : v.motivo));
   pruebas_.retiradas.push_back(std::move(pruebas_.actual));
 }

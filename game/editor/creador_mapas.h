@@ -93,11 +93,21 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   Handle<tw::Button> AbrirMenu, SalirMCreador, Crear, AbrirMapa, jugarMapa, BAumentarZ, BDisminuirZ, BAumentarX,
       BDisminuirX, Guardar, SalirCreador, Salir;
   std::vector<Handle<tw::Button>> BotonM, ColorPBotones, ColorBBotones, RanuraG, recuperarCode;
+  // The finished-track panel's ways on: play the track at once, or go back to building it.
+  Handle<tw::Button> JugarTerminada, SeguirEditando;
+  // Under each slot button of both rows (save and load): what the slot holds.
+  std::vector<Handle<tw::Label>> EstadoRanuraG, EstadoRecuperar;
+  std::vector<std::string> LRanuraVacia, LRanuraPiezas;  // "{}" the slot's number of pieces
 
   // --- The finishable check on the finished-track panel ------------------------------------------
   Handle<tw::Label> TextoTerminable;
-  // Texts per language; "{}" stands for the percentage, the seconds or the piece.
-  std::vector<std::string> LProbando, LTerminable, LCaida, LAtascada, LSinPrueba;
+  // Texts per language; "{}" stands for the percentage, the seconds or the piece (counted as the
+  // editor's piece counter counts them; the start has texts of its own).
+  std::vector<std::string> LProbando, LTerminable, LCaida, LAtascada, LSinPrueba, LCaidaSalida, LAtascadaSalida;
+  // A track the check could not finish is shared only on a second press, after this word in
+  // this label (the verdict's line).
+  Handle<tw::Label> AvisoCompartir;
+  std::vector<std::string> LAvisoCompartir;
   bool PruebaActiva = true;  // off: no check is started (runs that must not spawn a game)
 
   void describe(tw::Fields& f) override;
@@ -115,6 +125,8 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   void cargarMapaguardado(int n);
   void salirDesdeCreador();
   void volverInicio();
+  void jugarTerminada();   // the finished track, played at once
+  void seguirEditando();   // back from the finished-track panel to building, the finish taken off
   void VerColores();
   void configuracionCamara();
 
@@ -141,6 +153,8 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   void empezarPrueba();
   void mirarPrueba();
   void pararPrueba();
+  void mostrarRanurasLlenas();
+  bool compartirAhora();
   std::string texto(const std::vector<std::string>& L, const std::string& valor) const;
   tw::Routine rutinaGuardado(int generacion);
 
@@ -156,6 +170,8 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   };
   Pruebas pruebas_;
   int generacionGuardado_ = 0;
+  bool terminadaSinPoder_ = false;  // the check could not finish the shown track
+  bool avisado_ = false;            // ...and the player was told so once
 };
 
 }  // namespace tiltway

@@ -2,9 +2,12 @@
 // the palette and camera panels, and the ways back to the main menu.
 #include "game/editor/creador_mapas.h"
 
+#include <algorithm>
+
 #include "game/editor/prueba_terminable.h"
 #include "game/play/aviso_codigo.h"
 #include "game/common/claves.h"
+#include "game/common/codigo_mapa.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
 
@@ -16,6 +19,7 @@ void CreadorMapas::abrirMenuCreador() {
   ocultar(MenuInicial);
   mostrar(MenuCreador);
   ocultar(MenuAbrirCode);
+  mostrarRanurasLlenas();
 }
 
 void CreadorMapas::SalirMenuCre() {
@@ -24,7 +28,10 @@ void CreadorMapas::SalirMenuCre() {
   mostrarTitulo(Nombre3D);
 }
 
-void CreadorMapas::AbrirCodeMapa() { mostrar(MenuAbrirCode); }
+void CreadorMapas::AbrirCodeMapa() {
+  mostrar(MenuAbrirCode);
+  mostrarRanurasLlenas();
+}
 
 bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& texto) {
   // What a player pastes is often the whole share text the game itself wrote.
@@ -70,7 +77,30 @@ void CreadorMapas::AbrirMapaCode() {
     ocultar(MenuCreador);
 }
 
-void CreadorMapas::mostrarRanuras() { mostrar(BotonesGuardar); }
+void CreadorMapas::mostrarRanuras() {
+  mostrar(BotonesGuardar);
+  mostrarRanurasLlenas();
+}
+
+// Under every slot button: empty, or the number of pieces of the track it holds (so a save
+// never overwrites a track unseen).
+void CreadorMapas::mostrarRanurasLlenas() {
+  const tw::SettingsStore& store = almacen(engine());
+  for (int n = 1; n <= kRanuras; ++n) {
+    const std::string guardado = claves::leer(store, claves::ranura(n));
+    std::string estado = textoEn(LRanuraVacia, idioma);
+    if (!guardado.empty()) {
+      const std::vector<std::string> partes = partirTexto(guardado, ';');
+      int piezas = 0;
+      if (partes.size() > 1)
+        for (const std::string& e : partirTexto(partes[1], '.')) piezas += e.empty() ? 0 : 1;
+      estado = texto(LRanuraPiezas, std::to_string(std::max(0, piezas - 2)));  // start and finish aside
+    }
+    for (auto* lista : {&EstadoRanuraG, &EstadoRecuperar})
+      if (static_cast<std::size_t>(n) <= lista->size() && (*lista)[static_cast<std::size_t>(n - 1)])
+        (*lista)[static_cast<std::size_t>(n - 1)]->text = estado;
+  }
+}
 
 // The code is kept at once (a game closed during the notice loses nothing); the notice shows
 // for two seconds of game time.
@@ -79,6 +109,7 @@ void CreadorMapas::GuardarMapaSeleccionado(int n) {
   tw::SettingsStore& store = almacen(engine());
   claves::escribir(store, claves::ranura(n), Codigo);
   store.save();
+  mostrarRanurasLlenas();
   startRoutine(rutinaGuardado(++generacionGuardado_));
   engine().log().line(Codigo);
 }

@@ -310,14 +310,26 @@ def etiqueta(nombre, offset, size, texto, tam=30, color=OSCURO, align="center", 
     return objeto(nombre, comps)
 
 
+def ranura(nombre, n, offset, size, color, tam):
+    """A save-slot button: its caption (the text table's row named like the button, with the
+    slot's number) above a small line the editor writes: empty, or how many pieces it holds."""
+    alto = size[1]
+    titulo = objeto("Texto" + nombre, [rect((0, round(alto * 0.17)), (size[0], round(alto * 0.5))),
+                                        {"type": "Label", "text": "Ranura %d" % n, "fontSize": tam, "color": BLANCO},
+                                        textos(nombre, n)])
+    estado = objeto("Estado" + nombre, [rect((0, -round(alto * 0.27)), (size[0] - 8, round(alto * 0.36))),
+                                         {"type": "Label", "text": "", "fontSize": int(tam * 0.7), "color": BLANCO}])
+    return objeto(nombre, [rect(offset, size), {"type": "Button", "color": color}], [titulo, estado])
+
+
 def menu_creador():
     tarjeta_menu = tarjeta("TarjetaCreador", (0, 150), (640, 300), [
         etiqueta("TituloCreador", (0, 90), (600, 70), "Editor de pistas", tam=52),
         boton("Crear", (-150, -40), (270, 96), VERDE, "Crear pista", tam=36),
         boton("AbrirMapaCreador", (150, -40), (270, 96), NARANJA, "Jugar código", tam=36),
     ])
-    ranuras = [boton("recuperarCode%d" % n, (-360 + 180 * (n - 1), -80), (160, 70), AZUL,
-                     "Ranura %d" % n, tam=28, numero=n) for n in range(1, 6)]
+    ranuras = [ranura("recuperarCode%d" % n, n, (-360 + 180 * (n - 1), -80), (160, 80), AZUL, 26)
+               for n in range(1, 6)]
     codigo = tarjeta("TarjetaCodigo", (0, -175), (1000, 290), [
         objeto("CodeCreador", [rect((-100, 70), (720, 80)),
                                {"type": "TextInput", "text": "", "placeholder": "11-4;13.0.5.5.14."}]),
@@ -336,7 +348,7 @@ def paleta():
                          (-572 + 106 * i, y_telefono), (96, 96)) for i in range(COLORES)]
     hijos = [telefono(etiqueta("TextoColorPista", (-320, 32), (120, 40), "Pista", tam=26, align="right"), (-700, 53), (120, 40)),
              telefono(etiqueta("TextoColorBorde", (-320, -32), (120, 40), "Borde", tam=26, align="right"), (-700, -53), (120, 40))]
-    tarjeta_paleta = telefono(tarjeta("TarjetaPaleta", (-40, -175), (740, 140), hijos + fila("ColorP", 32, 53) + fila("ColorB", -32, -53)),
+    tarjeta_paleta = telefono(tarjeta("TarjetaPaleta", (20, -175), (740, 140), hijos + fila("ColorP", 32, 53) + fila("ColorB", -32, -53)),
                               (0, -132), (1540, 220))
     return panel("paletaColores", [tarjeta_paleta])
 
@@ -356,7 +368,8 @@ def menu_camara():
                                            {"type": "Slider", "minValue": 20, "maxValue": 120, "value": 60}]),
                  (-20, -146), (300, 96), (1, 1)),
     ]
-    return panel("MenuCamara", [telefono(tarjeta("TarjetaCamara", (-505, -10), (250, 270), hijos), (0, -104), (480, 252), arriba)])
+    # Below the two toggles, beside the palette: it covers neither.
+    return panel("MenuCamara", [telefono(tarjeta("TarjetaCamara", (-505, -55), (250, 270), hijos), (0, -104), (480, 252), arriba)])
 
 
 def creador():
@@ -392,8 +405,9 @@ def creador():
 
 
 def menu_compartir():
-    ranuras = [boton("RanuraG%d" % n, (-320 + 160 * (n - 1), -95), (140, 66), NARANJA,
-                     "Ranura %d" % n, tam=26, numero=n) for n in range(1, 6)]
+    # The card keeps clear of the screen's bottom margin, where the "copied" notice shows.
+    ranuras = [ranura("RanuraG%d" % n, n, (-320 + 160 * (n - 1), -105), (140, 76), NARANJA, 24)
+               for n in range(1, 6)]
     hijos = [
         etiqueta("TituloCompartir", (0, 225), (820, 70), "¡Pista terminada!", tam=50),
         objeto("TextoPCodigo", [rect((0, 150), (780, 70)), {"type": "TextInput", "text": ""}]),
@@ -403,10 +417,12 @@ def menu_compartir():
                                  textos("CompartirCode"), {"type": "CompartirTexto"}]),
         boton("Guardar", (170, 10), (300, 84), NARANJA, "Guardar", tam=36),
         panel("BotonesGuardar", ranuras),
-        objeto("GuardadoText", [rect((0, -160), (600, 46)),
-                                {"type": "Label", "text": "¡Guardada!", "fontSize": 32, "color": VERDE},
+        objeto("GuardadoText", [rect((0, -171), (600, 30)),
+                                {"type": "Label", "text": "¡Guardada!", "fontSize": 24, "color": VERDE},
                                 textos("GuardadoText")], activo=False),
-        boton("Salir", (0, -225), (320, 76), AZUL, "Menú principal", tam=32),
+        boton("SeguirEditando", (-295, -236), (270, 64), AZUL, "Seguir editando", tam=28),
+        boton("JugarTerminada", (0, -236), (270, 64), VERDE, "Jugar", tam=30),
+        boton("Salir", (295, -236), (270, 64), AZUL, "Menú principal", tam=28),
     ]
     return panel("MenuCompartir", [tarjeta("TarjetaCompartir", (0, 20), (920, 560), hijos, color="#ffffff")])
 
@@ -430,6 +446,13 @@ def editor():
         "AbrirMapa": "AbrirMapaCreador", "jugarMapa": "jugarMapa", "BAumentarZ": "BAumentarZ",
         "BDisminuirZ": "BDisminuirZ", "BAumentarX": "BAumentarX", "BDisminuirX": "BDisminuirX",
         "Guardar": "Guardar", "SalirCreador": "SalirCreador", "Salir": "Salir",
+        "JugarTerminada": "JugarTerminada", "SeguirEditando": "SeguirEditando",
+        "EstadoRanuraG": ["EstadoRanuraG%d" % i for i in range(1, 6)],
+        "EstadoRecuperar": ["EstadorecuperarCode%d" % i for i in range(1, 6)],
+        "LRanuraVacia": ["vacía", "empty"],
+        "LRanuraPiezas": ["{} piezas", "{} pieces"],
+        "AvisoCompartir": "TextoTerminable",
+        "LAvisoCompartir": ["Sin terminar: pulsa otra vez para compartirla", "Not finished: press again to share it anyway"],
         "BotonM": ["BotonM%d" % i for i in n],
         "ColorPBotones": ["ColorP%d" % i for i in n],
         "ColorBBotones": ["ColorB%d" % i for i in n],
@@ -443,6 +466,10 @@ def editor():
         "LAtascada": ["El piloto automático se atascó en la pieza {}",
                       "The autopilot could not finish it (stuck at piece {})"],
         "LSinPrueba": ["No se pudo probar la pista", "The track could not be tried"],
+        "LCaidaSalida": ["El piloto automático se cayó en la salida",
+                         "The autopilot could not finish it (fell at the start)"],
+        "LAtascadaSalida": ["El piloto automático se atascó en la salida",
+                            "The autopilot could not finish it (stuck at the start)"],
     }
     return objeto("CreadorMapas", [campos], [menu_creador(), creador(), menu_compartir()])
 

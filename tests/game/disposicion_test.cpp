@@ -146,7 +146,42 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
 
   void revisar(const std::string& donde) {
     ++revisadas;
-    for (const tw::ScreenShape& pantalla : kPantallas) revisarEn(pantalla, donde);
+    for (const tw::ScreenShape& pantalla : kPantallas) {
+      revisarEn(pantalla, donde);
+      revisarAvisoCopiado(pantalla, donde);
+    }
+  }
+
+  // Where a share button is on screen, the "copied" notice its press shows (in either language)
+  // covers no control and no text of the screen for its seconds.
+  void revisarAvisoCopiado(const tw::ScreenShape& pantalla, const std::string& donde) {
+    std::vector<tw::Component*> compartir;
+    for (auto& raiz : escena().roots()) juntarCompartir(*raiz, compartir);
+    const Vista v = ver(pantalla);
+    const bool hay = std::any_of(compartir.begin(), compartir.end(), [&](tw::Component* c) {
+      for (std::size_t i = 0; i < v.todo.size(); ++i)
+        if (v.todo[i].objeto == &c->gameObject()) return !v.oculto[i];
+      return false;
+    });
+    if (!hay) return;
+    for (const char* idioma : {"es", "en"}) {
+      const std::string texto = medida.noticeText("copied", idioma);
+      const tw::ScreenRect aviso = medida.notice(texto, pantalla);
+      for (std::size_t i = 0; i < v.todo.size(); ++i) {
+        if (v.oculto[i]) continue;
+        const tw::GameObject& o = *v.todo[i].objeto;
+        auto* l = o.getComponent<tw::Label>();
+        const bool seVe = esControl(o) || (l && l->enabled && !l->text.empty());
+        if (seVe && !enElBanner(o) && secan(aviso, v.todo[i].rect))
+          anotar("the \"" + texto + "\" notice covers " + o.path(), donde);
+      }
+    }
+  }
+
+  static void juntarCompartir(tw::GameObject& o, std::vector<tw::Component*>& fuera) {
+    for (auto& c : o.components())
+      if (c->typeName() == "CompartirTexto") fuera.push_back(c.get());
+    for (std::size_t i = 0; i < o.childCount(); ++i) juntarCompartir(o.child(i), fuera);
   }
 
   // What is on a screen of size `pantalla`, in drawing order, and which of it is hidden: wholly

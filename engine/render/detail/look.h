@@ -57,6 +57,10 @@ struct Look {
   WidgetLook widgets;
 };
 
+// A notice's text by key in a language ("es", "en"; others fall back to English, an unknown key
+// to the key itself).
+std::string noticeIn(const WidgetLook& look, std::string_view key, std::string_view language);
+
 // Throws std::runtime_error naming the file and the problem.
 Look loadLook(const std::filesystem::path& file);
 

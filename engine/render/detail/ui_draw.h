@@ -81,6 +81,14 @@ struct Fonts {
 // The look's two fonts added to `atlas` (labels are bold, fields and dropdowns regular).
 Fonts loadFonts(ImFontAtlas& atlas, const WidgetLook& look, Log& log);
 
+// The short notice ("Copied to the clipboard") on a window of size `window`: its box and text
+// size. It sits low in the bottom margin, below where panels keep their buttons.
+struct NoticeBox {
+  ScreenRect rect;
+  float pixels = 0;
+};
+NoticeBox placeNotice(ImFont* bold, std::string_view text, const ScreenShape& screen);
+
 // DejaVu (or the look's fonts) with the Latin-1 and Latin Extended-A letters and the usual
 // punctuation, so Spanish and English texts show whole.
 const ImWchar* gameGlyphRanges();

@@ -112,6 +112,90 @@ TEST_F(Creador, LaVistaPreviaCuelgaDeMapaYSeVaEntera) {
   EXPECT_EQ(objetoEn(escena(), "MenuInicio").transform().localScale().x, 1.f);
 }
 
+// Start pieces standing in the scene (the preview's, and any left behind).
+int salidasEnEscena(tw::Scene& escena, const tw::GameObject& inicio) {
+  int n = 0;
+  for (auto& raiz : escena.roots())
+    if (raiz->name() == inicio.name()) ++n;
+  return n;
+}
+
+// Two quick taps (the second while the menu still shrinks away) build one track: one start
+// piece, one finish, and leaving takes every piece away.
+TEST_F(Creador, DosToquesRapidosNoDejanPiezasDeMas) {
+  ASSERT_TRUE(cm->Inicio);
+  pulsar("AbrirMenuCreador");
+  auto& crear = componenteEn<tw::Button>(escena(), "Crear");
+  crear.click();
+  crear.click();
+  frames(15);
+  EXPECT_EQ(cm->modulosCode, std::vector<int>{13});
+  frames(1);
+  EXPECT_EQ(salidasEnEscena(escena(), *cm->Inicio), 1);
+  poner(0);
+  auto& terminar = componenteEn<tw::Button>(escena(), "Siguiente");
+  ASSERT_TRUE(terminar.click());
+  terminar.click();
+  poner(5);  // a late tap on a piece button while the building screen shrinks away
+  frames(15);
+  EXPECT_EQ(cm->Codigo, "11-4;13.0.14.");
+  EXPECT_TRUE(mp->leerCodigo(cm->Codigo).valido());
+  pulsar("Salir");
+  frames(1);
+  EXPECT_EQ(salidasEnEscena(escena(), *cm->Inicio), 0);
+  EXPECT_FALSE(cm->Mapa);
+}
+
+// From the finished-track panel the player can go back and keep building (the finish piece
+// comes off again) or play the track at once.
+TEST_F(Creador, LaPistaTerminadaSeSigueEditandoOSeJuega) {
+  empezarPista();
+  poner(0);
+  poner(3);
+  pulsar("Siguiente");
+  EXPECT_EQ(cm->Codigo, "11-4;13.0.3.14.");
+  pulsar("SeguirEditando");
+  EXPECT_TRUE(cm->Codigo.empty());
+  EXPECT_EQ(cm->modulosCode, (std::vector<int>{13, 0, 3}));
+  EXPECT_EQ(objetoEn(escena(), "Creador").transform().localScale().x, 1.f);
+  EXPECT_EQ(objetoEn(escena(), "MenuCompartir").transform().localScale().x, 0.f);
+  frames(1);
+  EXPECT_EQ(modulosDe(*cm->Mapa).size(), 3u);  // the finish is gone from the preview
+  poner(5);
+  pulsar("Borrar");
+  poner(7);
+  pulsar("Siguiente");
+  EXPECT_EQ(cm->Codigo, "11-4;13.0.3.7.14.");
+  frames(1);
+  EXPECT_EQ(modulosDe(*cm->Mapa).size(), 5u);
+  pulsar("JugarTerminada");
+  EXPECT_TRUE(mp->partidaCurso);
+  EXPECT_EQ(mp->CodigoPartida, "11-4;13.0.3.7.14.");
+  EXPECT_EQ(mp->TipoPartida, 0);
+  EXPECT_FALSE(cm->Mapa);
+  EXPECT_EQ(salidasEnEscena(escena(), *cm->Inicio), 1);  // the match's own track only
+  EXPECT_EQ(objetoEn(escena(), "MenuCompartir").transform().localScale().x, 0.f);
+}
+
+// Both rows of slot buttons say what each slot holds, so saving never overwrites unseen.
+TEST_F(Creador, LasRanurasDicenQueGuardan) {
+  empezarPista();
+  for (int n : {0, 1, 2}) poner(n);
+  pulsar("Siguiente");
+  pulsar("Guardar");
+  auto estado = [&](const std::string& nombre) { return componenteEn<tw::Label>(escena(), nombre).text; };
+  EXPECT_EQ(estado("EstadoRanuraG2"), "vacía");
+  pulsar("RanuraG2");
+  EXPECT_EQ(estado("EstadoRanuraG2"), "3 piezas");
+  EXPECT_EQ(estado("EstadoRanuraG1"), "vacía");
+  pulsar("Salir");
+  claves::escribir(juego->store(), claves::Idioma, 1);
+  pulsar("AbrirMenuCreador");
+  pulsar("AbrirMapaCreador");
+  EXPECT_EQ(estado("EstadorecuperarCode2"), "3 pieces");
+  EXPECT_EQ(estado("EstadorecuperarCode5"), "empty");
+}
+
 // What the player saw is what they play: the same pieces in the same places and colours.
 TEST_F(Creador, UnCodigoJugadoConstruyeLaVistaPrevia) {
   empezarPista();

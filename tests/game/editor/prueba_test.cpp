@@ -2,6 +2,7 @@
 // far it got, and the finished-track panel shows its progress and then its verdict.
 #include <thread>
 
+#include "engine/platform/platform.h"
 #include "entorno_editor.h"
 #include "game/editor/prueba_terminable.h"
 #include "game/common/claves.h"
@@ -71,9 +72,26 @@ TEST_F(PanelPrueba, UnaPistaTerminableDiceEnCuantosSegundos) {
   EXPECT_EQ(v.substr(v.size() - 2), " s");
 }
 
+// Pieces are counted as the editor's piece counter counts them (the first placed is piece 1), so
+// the start is not "piece 0" but the start.
 TEST_F(PanelPrueba, UnaPistaImposibleDiceDondeSeQuedo) {
   const std::string v = veredicto({1, 1, 1});
-  EXPECT_EQ(v, "El piloto automático se atascó en la pieza 0");
+  EXPECT_EQ(v, "El piloto automático se atascó en la salida");
+}
+
+// A track the check could not finish is not shared without a word: the first press of Share
+// says so, the second shares it.
+TEST_F(PanelPrueba, UnaPistaImposibleNoSeCompartePorSorpresa) {
+  const std::string v = veredicto({1, 1, 1});
+  auto& aviso = componenteEn<tw::Label>(escena(), "TextoTerminable");
+  const auto& compartidos = juego->headlessPlatform().sharedTexts();
+  EXPECT_EQ(aviso.text, v);
+  ASSERT_TRUE(componenteEn<tw::Button>(escena(), "CompartirCode").click());
+  EXPECT_TRUE(compartidos.empty());
+  EXPECT_EQ(aviso.text, textoEn(cm->LAvisoCompartir, 0));
+  ASSERT_TRUE(componenteEn<tw::Button>(escena(), "CompartirCode").click());
+  ASSERT_EQ(compartidos.size(), 1u);
+  EXPECT_NE(compartidos[0].find(cm->Codigo), std::string::npos);
 }
 
 TEST_F(PanelPrueba, SalirDelPanelParaLaPrueba) {
