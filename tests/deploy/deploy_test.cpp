@@ -130,7 +130,9 @@ struct Reply {
 // One client's connection (kept alive between requests), trusting the test's certificate.
 class Client {
  public:
-  explicit Client(const fs::path& caFile) : easy_(curl_easy_init()), ca_(caFile.string()) {}
+  // From `source`, a loopback address of its own (127.0.0.2, ...), when given: another player.
+  explicit Client(const fs::path& caFile, std::string source = {})
+      : easy_(curl_easy_init()), ca_(caFile.string()), source_(std::move(source)) {}
   ~Client() { curl_easy_cleanup(easy_); }
   Client(const Client&) = delete;
 
@@ -141,6 +143,7 @@ class Client {
     curl_easy_reset(easy_);
     curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy_, CURLOPT_CAINFO, ca_.c_str());
+    if (!source_.empty()) curl_easy_setopt(easy_, CURLOPT_INTERFACE, ("host!" + source_).c_str());
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
@@ -174,7 +177,7 @@ class Client {
     return size * n;
   }
   CURL* easy_;
-  std::string ca_;
+  std::string ca_, source_;
 };
 
 // The names (field 1) of a board's read reply.
@@ -192,7 +195,7 @@ struct Deployment {
   fs::path nginx = findProgram("nginx");
   std::unique_ptr<PostgresServer> pg;
   std::string db;  // the services' database URL, as the role of the setup script
-  Codes ranking;
+  Codes ranking, gifts;
   std::vector<int> servicePorts;
   std::vector<std::unique_ptr<Process>> services;
   std::string skip, failure;
@@ -221,6 +224,7 @@ struct Deployment {
     db = "postgresql:///tiltway?" + host.substr(0, host.find('&')) + "&user=tiltway&password=deploy-test";
     const auto made = board::testing::runBoard("new-board --db '" + db + "' ranking-01");
     ranking = board::testing::parseCodes(made.out);
+    gifts = board::testing::parseCodes(board::testing::runBoard("new-board --db '" + db + "' --secret gift-codes").out);
     if (ranking.privateCode.empty()) {
       failure = "new-board failed: " + made.out;
       return;
@@ -346,7 +350,7 @@ class Proxy {
     process_.start({d.nginx.string(), "-p", root_.string(), "-c", (root_ / "nginx.conf").string(), "-e",
                     (root_ / "error.log").string()},
                    root_ / "nginx.out");
-    up = d.answers(url("/healthz"));
+    up = d.answers(url("/time"));
   }
   ~Proxy() { process_.stop(); }
   std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(https) + path; }
@@ -482,6 +486,9 @@ TEST_F(Despliegue, TheProxyCompressesCachesRedirectsAndMasksTheCodes) {
   EXPECT_EQ(Client::header(program, "Content-Encoding"), "gzip") << "the .gz beside it";
   EXPECT_EQ(Client::header(program, "Cache-Control"), "no-cache");
   EXPECT_EQ(Client::header(c.get(proxy.url("/icon-192.png")), "Cache-Control"), "public, max-age=86400");
+  EXPECT_EQ(c.get(proxy.url("/time")).status, 200) << "the web build's network time";
+  EXPECT_EQ(c.get(proxy.url("/metrics")).status, 404) << "the operator's pages stay on the services' own addresses";
+  EXPECT_EQ(c.get(proxy.url("/healthz")).status, 404);
   const Reply plain = c.get("http://127.0.0.1:" + std::to_string(proxy.http) + "/lb/x");
   EXPECT_EQ(plain.status, 301);
   EXPECT_TRUE(Client::header(plain, "Location").starts_with("https://")) << plain.headers;
@@ -503,6 +510,25 @@ TEST_F(Despliegue, OneAddressIsLimitedAsTheConfigurationSays) {
   EXPECT_NE(firstRefused, statuses.end()) << "400 requests in a row from one address were all answered";
   std::printf("rate limit: %td of 400 answered before the first 429, %td refused\n", firstRefused - statuses.begin(),
               std::count(statuses.begin(), statuses.end(), 429));
+  Client other(d.cert, "127.0.0.2");
+  EXPECT_EQ(other.get(proxy.url(list())).status, 200) << "another address has a limit of its own";
+}
+
+// The services trust nginx's X-Forwarded-For (the unit's --trusted-proxy): the limit on gift-code
+// guesses counts each player, not everyone behind the proxy together.
+TEST_F(Despliegue, GuessesAreCountedPerPlayerBehindTheProxy) {
+  Proxy proxy(d, "guesses", "100000r/s");
+  ASSERT_TRUE(proxy.up) << proxy.configCheck << proxy.errors();
+  Client guesser(d.cert, "127.0.0.3"), player(d.cert, "127.0.0.4");
+  Reply r;
+  int guesses = 0;
+  // A guess goes to any of the services, and each keeps its own count: three times the limit.
+  for (; guesses < 400 && r.status != 429; ++guesses)
+    r = guesser.get(proxy.url("/lb/" + d.gifts.publicCode + "/pipe-get/" + std::to_string(100000 + guesses)));
+  EXPECT_EQ(r.status, 429) << "the guesser is stopped";
+  EXPECT_NE(Client::header(r, "Retry-After"), "") << "by the service's guess limit, not by nginx";
+  EXPECT_EQ(player.get(proxy.url("/lb/" + d.gifts.publicCode + "/pipe-get/7777")).status, 200) << "another player is not";
+  std::printf("guess limit behind the proxy: the guesser refused at its guess %d, another player answered\n", guesses);
 }
 
 TEST_F(Despliegue, TheGamesClientReachesTheBoardsOverHttps) {
