@@ -48,6 +48,7 @@ void Highscores::describe(tw::Fields& f) {
   f.field("TuTiempo", TuTiempo);
   f.field("TuPosicion", TuPosicion);
   f.field("PuntosRecibidos", PuntosRecibidos);
+  f.field("EstadoRanking", EstadoRanking);
   f.field("ControlRanking", controlRanking);
   f.field("mPartidas", mPartidas);
   f.field("LHasRecibido", LHasRecibido);
@@ -55,6 +56,8 @@ void Highscores::describe(tw::Fields& f) {
   f.field("LporEntrar", LporEntrar);
   f.field("LTuPosicion", LTuPosicion);
   f.field("LTuTiempo", LTuTiempo);
+  f.field("LSinConexion", LSinConexion);
+  f.field("LPremioPendiente", LPremioPendiente);
 
   f.operation("Actualizar", [this] { Actualizar(); });
   f.operation("tuTiempo", [this] { tuTiempo(); });
@@ -100,6 +103,7 @@ void Highscores::start() {
     if (l) l->text = "----";
   for (puestoN = 0; puestoN < static_cast<int>(PuestoText.size()); ++puestoN)
     if (PuestoText[puestoN]) PuestoText[puestoN]->text = std::to_string(puestoN + 1);
+  mostrarPremioPendiente();  // granted at an earlier run and not collected
 }
 
 bool Highscores::bloqueHecho() const { return MapaDesbloqueado >= fase + 10; }
@@ -119,6 +123,7 @@ void Highscores::tuTiempo() {
 void Highscores::AbrirMenu() {
   activar(MenuRanking, true);
   ocultar(MenuRankings);
+  mostrarPremioPendiente();
 }
 
 void Highscores::SalirMenu() {
@@ -126,7 +131,13 @@ void Highscores::SalirMenu() {
   mostrar(MenuRankings);
 }
 
+// A refresh asked by the player, a win or a collection may write again.
 void Highscores::Actualizar() {
+  escribir_ = true;
+  refrescar();
+}
+
+void Highscores::refrescar() {
   tw::SettingsStore& store = almacen(engine());
   PuntosJugador = claves::leer(store, claves::Puntos);
   NombreJugador = claves::leer(store, claves::Name);

@@ -77,9 +77,14 @@ class Highscores : public tw::ComponentOf<Highscores, TableroDeBloque> {
   Handle<GameObject> MenuRanking, MenuRankings, menuRecompensa;
   Handle<tw::Button> AbrirRanking, ActualizarRanking, Salir, recojerPuntos;
   Handle<tw::Label> TuTiempo, TuPosicion, PuntosRecibidos;
+  Handle<tw::Label> EstadoRanking;  // says when the board could not be read
   Handle<ControlRanking> controlRanking;  // "ControlRanking": the rankings menu
   Handle<MenuPartidas> mPartidas;         // the match flow
   std::vector<std::string> LHasRecibido, LporPosicion, LporEntrar, LTuPosicion, LTuTiempo;
+  std::vector<std::string> LSinConexion;     // the board could not be read
+  std::vector<std::string> LPremioPendiente;  // coins granted before and not collected; "{}" the amount
+
+  static constexpr float kPausaReintento = 3;  // real seconds before a failed read may be tried again
 
   void describe(tw::Fields& f) override;
   void awake() override;
@@ -104,10 +109,24 @@ class Highscores : public tw::ComponentOf<Highscores, TableroDeBloque> {
   void evaluar();
   void premioPorPosicion(int puesto);
   void mostrarRecompensa();
+  // Adds coins to this board's reward, saved with what the caller wrote (one transaction).
+  int concederPremio(int monedas);
+  int premioPendiente();
+  void mostrarPremioPendiente();
+  // The screen that asked for the refresh is still up: this board's panel, the rankings list,
+  // or the victory that completed the block. A reply that finds it gone opens nothing.
+  bool pantallaPropia() const;
+  bool victoriaALaVista() const;
+  void refrescar();
+  tw::Routine reactivarActualizar(int intento);
   bool bloqueHecho() const;
   std::optional<std::array<int, 3>> fechaRed() const;  // day, month, year of FechaEspana
   tw::HttpRequestPtr pedir(std::string url);
   const std::string& texto(const std::vector<std::string>& L) const { return textoEn(L, idioma); }
+
+  bool escribir_ = true;   // a refresh may write (enter, replace); off after a refused write
+  bool entrando_ = false;  // an entry is under way
+  int lecturas_ = 0;       // reads started, so an old pause does not re-enable a newer read's button
 };
 
 }  // namespace tiltway

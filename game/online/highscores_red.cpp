@@ -11,6 +11,7 @@ namespace {
 
 std::string errorDe(const tw::HttpRequestPtr& r) { return r ? r->error() : "no HTTP client"; }
 bool bien(const tw::HttpRequestPtr& r) { return r && !r->failed(); }
+bool escrito(const tw::HttpRequestPtr& r) { return bien(r) && r->text().starts_with("OK"); }
 
 }  // namespace
 
@@ -32,9 +33,13 @@ tw::Routine Highscores::UploadNewHighscore(std::string username, int Code, int S
   const Destino d = destino(engine(), tablero);
   auto r = pedir(peticionAnadir(d.raiz, d.codigos.privateCode, std::to_string(Code), Code, Segundos, username));
   co_await tw::untilFinished(r);
-  if (bien(r)) engine().log().line("Upload Successful");
-  else engine().log().line("Error uploading: " + errorDe(r));
-  Actualizar();
+  if (escrito(r)) {
+    engine().log().line("Upload Successful");
+  } else {
+    engine().log().line("Error uploading: " + errorDe(r));
+    escribir_ = false;  // the refresh below must not write again (a service refusing writes)
+  }
+  refrescar();
 }
 
 void Highscores::DownloadHighscores() {
@@ -43,15 +48,25 @@ void Highscores::DownloadHighscores() {
 }
 
 tw::Routine Highscores::DownloadHighscoresFromDatabase() {
+  const int intento = ++lecturas_;
   const Destino d = destino(engine(), tablero);
   auto r = pedir(peticionLeer(d.raiz, d.codigos.publicCode));
   co_await tw::untilFinished(r);
   if (!bien(r)) {
     engine().log().line("Error Downloading: " + errorDe(r));
+    // Said on the board, and the refresh button comes back after a short pause.
+    if (EstadoRanking) EstadoRanking->text = texto(LSinConexion);
+    startRoutine(reactivarActualizar(intento));
     co_return;
   }
+  if (EstadoRanking) EstadoRanking->text.clear();
   FormatHighscores(r->text());
   engine().log().line(tw::quoteForLog(r->text()));
+}
+
+tw::Routine Highscores::reactivarActualizar(int intento) {
+  co_await tw::WaitRealSeconds{kPausaReintento};
+  if (intento == lecturas_ && ActualizarRanking) ActualizarRanking->interactable = true;  // no newer read under way
 }
 
 tw::Routine Highscores::SacarDelRanking() {

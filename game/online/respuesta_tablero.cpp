@@ -30,6 +30,7 @@ std::optional<LineaTablero> leerLinea(std::string_view linea) {
   if (campos.size() < 6) return std::nullopt;
   const auto codigo = entero(campos[1]), segundos = entero(campos[2]), fila = entero(campos[5]);
   if (!codigo || !segundos || !fila || *fila < 0 || *fila >= kFilasTablero) return std::nullopt;
+  if (*segundos < 0) return std::nullopt;  // no time is negative: an entry put there by hand
   return LineaTablero{*codigo, *segundos, tw::cleanOutsideText(campos[3], kBytesNombre), *fila};
 }
 

@@ -24,7 +24,7 @@ struct LineaTablero {
 std::vector<std::string> lineasRespuesta(std::string_view respuesta);
 
 // One line (its name cleaned: any server may send it); nothing when it has fewer than six fields, when field 2, 3 or 6 is not a 32-bit
-// integer, or when its position lies outside the 50 rows.
+// integer, when its position lies outside the 50 rows, or when its time is negative.
 std::optional<LineaTablero> leerLinea(std::string_view linea);
 
 }  // namespace tiltway

@@ -120,6 +120,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   // Victory and leaving (menu_partidas_victoria.cpp)
   void ganarPartida();
   void IrMenuPartidasVictoria();
+  bool victoriaAbierta() const { return victoriaAbierta_; }  // the victory panel is up, not yet left
   void SiguentePartidaVictoria();
   void IrMenuPartidasDerrota();
   void valorarLuego();

@@ -115,6 +115,10 @@ def tablero(k):
                  rect((1, 1), (1, 1), (-20, -12), (210, 96))),
         telefono({"name": "Filas", "components": [rect((0, 1), (0, 1), (0, -120), (1220, 500))],
                   "children": [fila(n) for n in range(FILAS)]}, rect((0, 1), (0, 1), (0, -122), (1540, 570))),
+        # Empty unless the board could not be read (the board writes it in the player's language):
+        # under the rows, on a phone beside the title.
+        telefono(texto("EstadoRanking", rect((0.5, 0), (0.5, 0), (0, 18), (1100, 34)), "", size=22, color="#b3261e"),
+                 rect((0, 1), (0, 1), (740, -8), (320, 58))),
     ]), centro((0, 0), (1540, 700)))], activo=False)
     recompensa = fondo("menuRecompensa", [tarjeta("TarjetaRecompensa", (760, 340), [
         texto("TituloRecompensa", rect((0.5, 1), (0.5, 1), (0, -26), (700, 56)), "¡Premio del ranking!", "Ranking prize!", size=40),
@@ -139,6 +143,7 @@ def tablero(k):
         "TuTiempo": f"{panel}/TuTiempo",
         "TuPosicion": f"{panel}/TuPosicion",
         "PuntosRecibidos": f"{nombre}/menuRecompensa/TarjetaRecompensa/PuntosRecibidos",
+        "EstadoRanking": f"{panel}/EstadoRanking",
         "ControlRanking": "ControlRanking",
         "mPartidas": "ContainerMenuPartidas",
         "LHasRecibido": ["Has recibido ", "You won "],
@@ -147,6 +152,8 @@ def tablero(k):
         "LporEntrar": [" monedas por entrar en el ranking. ¡Felicidades!", " coins for qualifying the ranking. Congratulations!"],
         "LTuPosicion": ["Tu posición: ", "Your position: "],
         "LTuTiempo": ["Tu tiempo: ", "Your time: "],
+        "LSinConexion": ["No se pudo conectar con los rankings", "Could not reach the rankings"],
+        "LPremioPendiente": ["Tienes {} monedas del ranking por recoger.", "You have {} ranking coins to collect."],
     }
     return {"name": nombre, "components": [centro((0, 0), (1280, 720)), comp], "children": [menu, recompensa]}
 

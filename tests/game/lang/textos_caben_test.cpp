@@ -56,6 +56,8 @@ const std::vector<TextoDeCodigo> kTextosDeCodigo = {
     {"Highscores", "TuTiempo", {"LTuTiempo", "60min 0s"}},
     {"Highscores", "PuntosRecibidos", {"LHasRecibido", "1000", "LporPosicion"}},
     {"Highscores", "PuntosRecibidos", {"LHasRecibido", "1000", "LporEntrar"}},
+    {"Highscores", "PuntosRecibidos", {"LPremioPendiente"}, "2147483647"},
+    {"Highscores", "EstadoRanking", {"LSinConexion"}},
     {"MenuPartidas", "RecordText", {"Lrecord", "60min 0s"}},
     {"MenuPartidas", "PuntosObtenidos", {"LPuntos", " 1000"}},
     {"MenuPartidas", "partidaJugada", {"LPartidaText", " 100"}},

@@ -39,6 +39,7 @@ TEST_F(Evaluacion, APlaceIsPaidWhenTheDateHasMovedOn) {
     SetUp();
     enPuesto(c.puesto);
     fechas("15/4/2020 10:00:00", 10, 4, 2020);
+    tablero(1).AbrirMenu();  // the player refreshes from the board's panel
     refrescar(1);
     Highscores& h = tablero(1);
     EXPECT_TRUE(h.encontrado) << c.puesto;
@@ -76,6 +77,7 @@ TEST_F(Evaluacion, DayMonthAndYearCasesShowTheSameTextInThePlayersLanguage) {
     claves::escribir(store(), claves::Idioma, c.idioma);
     enPuesto(1);
     fechas(c.red, c.d, c.m, c.a);
+    tablero(1).AbrirMenu();
     refrescar(1);
     Highscores& h = tablero(1);
     EXPECT_EQ(h.menuRecompensa->activeSelf(), c.premio) << c.red;

@@ -33,23 +33,37 @@ TEST_F(Fallos, AFailedUploadStillRefreshesTheBoard) {
   EXPECT_TRUE(tablero(1).ActualizarRanking->interactable);
 }
 
-TEST_F(Fallos, AFailedReadLeavesTheRefreshButtonOffUntilALaterReadSucceeds) {
+// A failed read says so on the board, in the player's language, and the refresh button comes
+// back after a short pause; a later good read clears the message.
+TEST_F(Fallos, AFailedReadSaysSoAndTheRefreshButtonComesBackAfterAPause) {
   anadir("ranking-01", 11, 95, "Ana");
   const std::string raiz = servicio().webURL();
   tw::test::RawPort cerrado(false);
   apuntarA(cerrado.url("/lb/"));
-  const auto marca = engine().log().mark();
-  refrescar(1);
-  EXPECT_TRUE(enElLog(marca, "Error Downloading: "));
-  EXPECT_FALSE(enElLog(marca, "actualizando...")) << "no evaluation";
-  EXPECT_FALSE(tablero(1).ActualizarRanking->interactable);
-  EXPECT_FALSE(tablero(1).ActualizarRanking->click()) << "the player cannot press it";
-  EXPECT_EQ(fila(1, 1, "Nombre"), "----");
+  tablero(1).AbrirMenu();
+  frames(15);
+  for (int idioma : {0, 1}) {
+    claves::escribir(store(), claves::Idioma, idioma);
+    const auto marca = engine().log().mark();
+    refrescar(1);
+    EXPECT_TRUE(enElLog(marca, "Error Downloading: "));
+    EXPECT_FALSE(enElLog(marca, "actualizando...")) << "no evaluation";
+    EXPECT_EQ(en<tw::Label>("Highscores1/MenuRanking/TarjetaRanking/EstadoRanking").text,
+              idioma == 0 ? "No se pudo conectar con los rankings"
+                          : "Could not reach the rankings");
+    EXPECT_FALSE(tablero(1).ActualizarRanking->interactable);
+    EXPECT_FALSE(tablero(1).ActualizarRanking->click()) << "the player cannot press it yet";
+    EXPECT_EQ(fila(1, 1, "Nombre"), "----");
+    segundos(Highscores::kPausaReintento + 0.1f);
+    EXPECT_TRUE(tablero(1).ActualizarRanking->interactable) << "back after the pause " << idioma;
+  }
 
   servicio().fijarRaiz(raiz);
-  refrescar(1);
+  ASSERT_TRUE(tablero(1).ActualizarRanking->click());
+  frames(8);
   EXPECT_TRUE(tablero(1).ActualizarRanking->interactable);
   EXPECT_EQ(fila(1, 1, "Nombre"), "Ana");
+  EXPECT_EQ(en<tw::Label>("Highscores1/MenuRanking/TarjetaRanking/EstadoRanking").text, "") << "the message goes";
 }
 
 TEST_F(Fallos, AHungReadIsEndedByTheTimeLimit) {

@@ -9,6 +9,18 @@ class Menu : public EntornoOnline {
  protected:
   bool pulsar(const std::string& nombre) { return en<tw::Button>(nombre).click(); }
   tw::Vec3 escala(const Handle<GameObject>& o) { return o->transform().localScale(); }
+  // Ana, with tracks 1 to 9 won, in a match of track 10 (the last of the first block).
+  void jugarLaPistaDiez(MenuPartidas& mp) {
+    jugador("Ana", 4242);
+    bloqueHecho(20, 10);
+    mp.MapaDesbloqueado = 10;
+    mp.MapaMostrado = 10;
+    ASSERT_TRUE(pulsar("BotonJugar"));
+    frames(20);
+    ASSERT_TRUE(pulsar("jugarB"));
+    frames(36);
+    ASSERT_TRUE(mp.partidaCurso);
+  }
 };
 
 TEST_F(Menu, TheFirstOpeningAsksForANameAndSavingItMakesThePlayerCode) {
@@ -89,16 +101,8 @@ TEST_F(Menu, TheTenBoardsCoverTheCampaignInBlocksOfTen) {
 }
 
 TEST_F(Menu, WinningTheTenthTrackFirstEntersTheBoardAndOpensTheRankings) {
-  jugador("Ana", 4242);
-  bloqueHecho(20, 10);
   auto& mp = en<MenuPartidas>("ContainerMenuPartidas");
-  mp.MapaDesbloqueado = 10;
-  mp.MapaMostrado = 10;
-  ASSERT_TRUE(pulsar("BotonJugar"));
-  frames(20);
-  ASSERT_TRUE(pulsar("jugarB"));
-  frames(36);
-  ASSERT_TRUE(mp.partidaCurso);
+  jugarLaPistaDiez(mp);
   mp.ganarPartida();
   frames(20);
   EXPECT_EQ(claves::leer(store(), claves::MdesBlo), 11);
@@ -109,6 +113,38 @@ TEST_F(Menu, WinningTheTenthTrackFirstEntersTheBoardAndOpensTheRankings) {
   EXPECT_EQ(escala(mp.menuVictoria), tw::Vec3(0));
   EXPECT_TRUE(tablero(1).menuRecompensa->activeSelf());
   EXPECT_EQ(tablero(1).PuntosRecibirInt, kPremioEntrar);
+}
+
+// The refresh a win starts is answered after the player went on to the next match: the entry and
+// its reward are saved, and nothing opens over the match, which keeps its controls.
+TEST_F(Menu, AReplyArrivingDuringTheNextMatchLeavesTheMatchAlone) {
+  auto& mp = en<MenuPartidas>("ContainerMenuPartidas");
+  jugarLaPistaDiez(mp);
+  mp.ganarPartida();           // the board's read goes out...
+  const int trasVictoria = claves::leer(store(), claves::Puntos);
+  mp.SiguentePartidaVictoria();  // ...and the player is on the next track before it is answered
+  frames(40);
+  ASSERT_TRUE(mp.partidaCurso);
+  EXPECT_GT(engine().time().timeScale, 0.f) << "the match runs";
+  EXPECT_EQ(escala(mp.menuEnPartida), tw::Vec3(1)) << "its controls stay";
+  EXPECT_EQ(escala(control().MenuRankings), tw::Vec3(0)) << "the rankings did not open over it";
+  EXPECT_EQ(escala(mp.MenuInicio), tw::Vec3(0));
+  EXPECT_FALSE(tablero(1).menuRecompensa->activeSelf());
+  // What the reply owns is done: the entry, and its reward saved for later.
+  EXPECT_NE(leer("ranking-01").find("4242|4242|"), std::string::npos);
+  EXPECT_EQ(claves::leer(store(), claves::raking(1)), 1);
+  EXPECT_EQ(claves::leer(store(), claves::premioRanking(1)), kPremioEntrar);
+  EXPECT_EQ(claves::leer(store(), claves::Puntos), trasVictoria) << "not paid yet";
+
+  // The board's panel shows the waiting reward when the player opens it.
+  tablero(1).AbrirMenu();
+  frames(15);
+  EXPECT_TRUE(tablero(1).menuRecompensa->activeSelf());
+  const int antes = claves::leer(store(), claves::Puntos);
+  ASSERT_TRUE(tablero(1).recojerPuntos->click());
+  frames(10);
+  EXPECT_EQ(claves::leer(store(), claves::Puntos), antes + kPremioEntrar);
+  EXPECT_EQ(claves::leer(store(), claves::premioRanking(1)), 0);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ TEST(RespuestaTablero, BadLinesAreSkipped) {
            "123|99999999999|95|Ana|f|0",   // code past 32 bits
            "123|123|95|An|a|fecha|0",      // a "|" in the name moves the row to field 7
            "123| 123|95|Ana|fecha|0",      // a blank is not part of a number
+           "123|123|-2147483648|Ana|f|0",  // a negative time, put on a board by hand
+           "123|123|-1|Ana|f|0",
        })
     EXPECT_FALSE(leerLinea(linea)) << linea;
 }
