@@ -17,7 +17,7 @@
 namespace tiltway {
 
 namespace {
-constexpr std::size_t kRespuestaRegaloMaxima = 512 * 1024;
+constexpr std::size_t kRespuestaRegaloMaxima = 16 * 1024;  // a look-up answers one line
 
 // The request on the game's leaderboard connection; nullptr when the game has none, which reads
 // as a failed request. Gift replies are short: their limit ("giftReplyLimitBytes") lies below

@@ -98,7 +98,7 @@ TEST_F(Hostil, AGiftLookUpHasASmallerLimit) {
   tienda.Codigo->setText("123456");  // the look-up of one gift code
   tienda.CanjearCodigo();
   frames(3);
-  EXPECT_TRUE(enElLogDesde(marca, "Error Downloading: the reply is larger than 524288 bytes"));
+  EXPECT_TRUE(enElLogDesde(marca, "Error Downloading: the reply is larger than 16384 bytes"));
   EXPECT_TRUE(en<Tienda>("Tienda").codigosEdu.empty());
 }
 
