@@ -64,7 +64,7 @@ inline constexpr ClaveInt Valorar{"valorar", 5};      // track at which the rate
 inline constexpr ClaveTexto CodigoPartidaDiaria{"codigoPartidaDiaria", ""};  // map code of the daily track
 
 // Balls and skills
-inline constexpr ClaveInt Bola{"bola", 1};    // ball in use: 1-5 normal, 11-15 colourable, 21-22 special
+inline constexpr ClaveInt Bola{"bola", 1};    // ball in use: 1-5 normal, 6 the event ball, 11-15 colourable, 21-22 special
 inline constexpr ClaveInt Color{"color", 1, 1, 6};  // colour 1-6 of the colourable balls
 // Flags: 0 no, 1 yes.
 inline constexpr ClaveInt N2{"n2", 0, 0, 1};  // normal balls 2..5 owned ("n2" is also the day-7 ball)

@@ -12,7 +12,7 @@ constexpr Articulo kNormales[] = {
     {&claves::N3, 3, 0, 10000, Divisa::Monedas, false},
     {&claves::N4, 4, 0, 10000, Divisa::Monedas, false},
     {&claves::N5, 5, 0, 10000, Divisa::Monedas, false},
-    {&claves::N6, 0, 0, 0, Divisa::Ninguna, false},  // the seasonal event's prize: never sold
+    {&claves::N6, 6, 0, 0, Divisa::Ninguna, false},  // the seasonal event's prize: never sold, applied as ball 6
 };
 constexpr Articulo kPersonalizables[] = {
     {&claves::P1, 11, 0, 150, Divisa::Billetes, false}, {&claves::P2, 12, 0, 150, Divisa::Billetes, false},

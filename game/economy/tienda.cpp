@@ -151,12 +151,12 @@ void Tienda::describe(tw::Fields& f) {
   f.operation("SigBola", [this] { SigBola(); });
   f.operation("AntBola", [this] { AntBola(); });
   f.operation("comprarBola", [this] { comprarBola(); });
-  f.operation("poner_1", [this] { ponerColor(1); });
-  f.operation("poner_2", [this] { ponerColor(2); });
-  f.operation("poner_3", [this] { ponerColor(3); });
-  f.operation("poner_4", [this] { ponerColor(4); });
-  f.operation("poner_5", [this] { ponerColor(5); });
-  f.operation("poner_6", [this] { ponerColor(6); });
+  f.operation("poner_1", [this] { elegirColor(1); });
+  f.operation("poner_2", [this] { elegirColor(2); });
+  f.operation("poner_3", [this] { elegirColor(3); });
+  f.operation("poner_4", [this] { elegirColor(4); });
+  f.operation("poner_5", [this] { elegirColor(5); });
+  f.operation("poner_6", [this] { elegirColor(6); });
   f.operation("MasBilletes", [this] { MasBilletes(); });
   f.operation("InformacionCompras", [this] { InformacionCompras(); });
   f.operation("AbrirExplicacionPrecios", [this] { AbrirExplicacionPrecios(); });
@@ -192,7 +192,7 @@ void Tienda::awake() {
   conectar(AbrirConvertidorB, [this] { Abrircombertidor(); });
   conectar(Combertir, [this] { CombertirDivisa(); });
   const Handle<tw::Button>* colores[] = {&color1, &color2, &color3, &color4, &color5, &color6};
-  for (int n = 1; n <= 6; ++n) conectar(*colores[n - 1], [this, n] { ponerColor(n); });
+  for (int n = 1; n <= 6; ++n) conectar(*colores[n - 1], [this, n] { elegirColor(n); });
   conectar(AbrirTienda, [this] { iniciarTienda(); });
   conectar(cerrarTienda, [this] { CerrarTienda(); });
   conectar(cerrarTienda2, [this] { CerrarTienda(); });

@@ -129,7 +129,8 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
 
   // Buying, applying and colours (tienda_compra.cpp)
   void comprarBola();
-  void ponerColor(int numero);  // poner_1 .. poner_6
+  void ponerColor(int numero);   // the look of the shown customizable ball in colour 1 .. 6
+  void elegirColor(int numero);  // poner_1 .. poner_6: that colour, stored at once
 
   // Reward panel (tienda_panel.cpp)
   void InformacionCompras();

@@ -20,7 +20,7 @@ void Tienda::comprarBola() {
   if (a && p == kPaginaHabilidades) {
     comprarHabilidad(*a);
     mostrarIcono(p);
-  } else if (a && a->indiceBola != 0) {  // the event ball has none: nothing to buy or apply
+  } else if (a && a->indiceBola != 0) {
     comprarArticulo(*a);
     mostrarIcono(p);
   }
@@ -73,6 +73,14 @@ void Tienda::ponerColor(int numero) {
   engine().log().line("poner " + std::to_string(numero));
   tw::Material* look = lookPersonalizable(MostradoP);
   if (look && numero >= 1 && numero <= static_cast<int>(Colores.size())) look->color = Colores[static_cast<std::size_t>(numero - 1)];
+}
+
+// The player's choice is kept at once: a game that ends with the shop open keeps it too.
+void Tienda::elegirColor(int numero) {
+  ponerColor(numero);
+  tw::SettingsStore& s = almacen(engine());
+  claves::escribir(s, claves::Color, ColorGuardado);
+  s.save();
 }
 
 // A ball made and dropped again at once, far from any track: the renderer has drawn the new look

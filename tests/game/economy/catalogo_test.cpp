@@ -47,7 +47,7 @@ TEST(Catalogo, PagesHoldTheirItemsAndNothingBeyond) {
   EXPECT_EQ(articulosFijos(kPaginaObtenerPuntos), 0);
   EXPECT_FALSE(articulo(kPaginaNormales, 0));
   EXPECT_FALSE(articulo(kPaginaNormales, 7));
-  EXPECT_EQ(articulo(kPaginaNormales, kPosicionBolaEvento)->indiceBola, 0);  // the event ball: no index
+  EXPECT_EQ(articulo(kPaginaNormales, kPosicionBolaEvento)->indiceBola, 6);  // the event ball, a ball of its own
   EXPECT_EQ(articulo(kPaginaEspeciales, 2)->indiceBola, 22);
   EXPECT_EQ(articulo(kPaginaHabilidades, 2)->habilidad, 22);
 }

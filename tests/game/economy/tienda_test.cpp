@@ -97,10 +97,14 @@ TEST_F(Tienda_, TheEventBallIsTheSixthNormalItemOnlyOwnedAndOutsideTheEvent) {
     if (c.ultimo != 6) continue;
     EXPECT_EQ(etiqueta("Precios"), "");
     EXPECT_EQ(lookDelModelo(), t->bola_n_6);
+    EXPECT_TRUE(activo("AplicarDiseno"));
+    // Its Apply puts it on the ball in play, as ball 6, for nothing.
     ASSERT_TRUE(pulsar("Comprar"));
-    EXPECT_EQ(leer(claves::Bola), 1);  // buy/apply does nothing on it
+    EXPECT_EQ(leer(claves::Bola), 6);
     EXPECT_EQ(leer(claves::Puntos), 50000);
-    EXPECT_NE(lookDeLaPlantilla(), t->bola_n_6);
+    EXPECT_EQ(lookDeLaPlantilla(), t->bola_n_6);
+    arrancar();  // the next start keeps it on the ball in play
+    EXPECT_EQ(lookDeLaPlantilla(), t->bola_n_6);
   }
 }
 
@@ -163,6 +167,19 @@ TEST_F(Tienda_, AColourOnTheThirdCustomizableBallSurvivesARestart) {
   const tw::Color azul{0, 25 / 255.f, 1, 1};
   EXPECT_EQ(t->bola_p_3->color, azul);
   EXPECT_EQ(lookDeLaPlantilla(), t->bola_p_3);
+}
+
+// The colour is kept the moment it is chosen: a game that ends with the shop still open keeps it.
+TEST_F(Tienda_, AColourIsKeptWhenChosenEvenIfTheGameEndsWithTheShopOpen) {
+  guardar(claves::Billetes, 150);
+  abrir();
+  irA(kPaginaPersonalizables, 2);
+  ASSERT_TRUE(pulsar("Comprar"));
+  ASSERT_TRUE(pulsar("Color5"));
+  arrancar();  // the game ended with the shop open; this is the next start
+  EXPECT_EQ(leer(claves::Color), 5);
+  EXPECT_EQ(t->bola_p_2->color, (tw::Color{0, 1, 1, 1}));
+  EXPECT_EQ(lookDeLaPlantilla(), t->bola_p_2);
 }
 
 TEST_F(Tienda_, AColourButtonOnTheNormalPageColoursTheCustomizableBallShownLast) {

@@ -46,6 +46,28 @@ TEST_F(Textos, EveryKeyOfTheSceneHasARowInBothLanguages) {
   }
 }
 
+// The shop's get-points page and its information text tell true of this build where coins and
+// tickets come from: the rankings pay coins (Highscores credits "Puntos"), so they are named with
+// the coins, before the tickets.
+TEST_F(Textos, TheShopSaysTheRankingsPayCoins) {
+  cargar();
+  const auto* info = campoDe<std::vector<std::string>>(tw::Handle<tw::GameObject>(&objeto("Tienda")), "LInfoCompras",
+                                                       tw::FieldKind::TextList);
+  ASSERT_TRUE(info);
+  const std::vector<std::string> obtener = textosDe(juego->engine(), "TextoObPuntos");
+  ASSERT_EQ(obtener.size(), 2u);
+  ASSERT_EQ(info->size(), 2u);
+  for (int i : {0, 1})
+    for (const std::string& t : {obtener[static_cast<std::size_t>(i)], (*info)[static_cast<std::size_t>(i)]}) {
+      SCOPED_TRACE(t);
+      const auto rankings = t.find("rankings");
+      const auto billetes = t.find(i == 0 ? "billetes" : "tickets");
+      ASSERT_NE(rankings, std::string::npos);
+      ASSERT_NE(billetes, std::string::npos);
+      EXPECT_LT(rankings, billetes);
+    }
+}
+
 TEST_F(Textos, TheTableHasNoKeyTwice) {
   cargar();
   const auto* tabla = campoDe<std::vector<std::string>>(tw::Handle<tw::GameObject>(&objeto("Lenguage")), "Textos",
