@@ -384,6 +384,7 @@ def creador():
     ], color="#ffffffdd")
     piezas["components"][0] = rect((0, -28), (260, 70), anchor=(0.5, 1))
     telefono(piezas, (0, -20), (260, 70), (0.5, 1))
+    # On a phone the toggles' boxes grow to a thumb: wider, so that their words clear them.
     izquierda, derecha = (0, 1), (1, 1)
     hijos = [
         telefono(boton("SalirCreador", (28, -28), (210, 76), AZUL, "< Salir", tam=32, anchor=izquierda), (28, -20), (210, 96), izquierda),
@@ -394,10 +395,10 @@ def creador():
                        al_pulsar="CreadorMapas.Borrar"), (-28, -128), (230, 96), derecha),
         telefono(objeto("activarColores", [rect((28, -130), (230, 64), anchor=izquierda), {"type": "Toggle", "isOn": False},
                                            {"type": "Label", "text": "   Colores", "fontSize": 30, "color": OSCURO},
-                                           textos("activarColores")]), (28, -128), (230, 96), izquierda),
+                                           textos("activarColores")]), (28, -128), (300, 96), izquierda),
         telefono(objeto("AcConfiCamara", [rect((28, -204), (230, 64), anchor=izquierda), {"type": "Toggle", "isOn": False},
                                           {"type": "Label", "text": "   Cámara", "fontSize": 30, "color": OSCURO},
-                                          textos("AcConfiCamara")]), (28, -236), (230, 96), izquierda),
+                                          textos("AcConfiCamara")]), (28, -236), (300, 96), izquierda),
         paleta(),
         menu_camara(),
     ] + botones
