@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 
 #include "board/detail/board_index.h"
@@ -233,7 +237,6 @@ public:
         me.whenFull = whenFull;
         std::unique_lock lock(batchMutex_);
         waiting_.push_back(&me);
-        if (gathering_ && waiting_.size() >= kMaxBatch) batchGrew_.notify_one();
         while (!me.done) {
             if (committing_) {
                 batchDone_.wait(lock);
@@ -241,12 +244,13 @@ public:
             }
             committing_ = true;
             // Under load (the last commit took more than one write) the writes being answered
-            // beside this one are let reach the batch first: one commit serves them all, where a
-            // commit each would spend the processor on the commits alone.
+            // beside this one are let reach the batch first (the processor is given up once, to
+            // them): one commit then serves them all, where a commit each would spend the
+            // processor on the commits alone.
             if (lastBatch_ > 1 && waiting_.size() < kMaxBatch) {
-                gathering_ = true;
-                batchGrew_.wait_for(lock, kGatherTime, [&] { return waiting_.size() >= kMaxBatch; });
-                gathering_ = false;
+                lock.unlock();
+                std::this_thread::yield();
+                lock.lock();
             }
             std::vector<PendingPut*> batch;
             std::size_t n = std::min(waiting_.size(), kMaxBatch);
@@ -360,7 +364,6 @@ public:
 
 private:
     static constexpr std::size_t kMaxBatch = 256;
-    static constexpr std::chrono::microseconds kGatherTime{300};
 
     struct PendingPut {
         std::int64_t board = 0;
@@ -491,9 +494,22 @@ private:
                                     toInt(row[5])});
                 auto index = std::make_shared<BoardIndex>(before, std::move(rows));
                 indexes_.keep(board, index);
+                releaseFreedMemory();
                 return index;
             }
         });
+    }
+
+    // A board read from the database passes through many small allocations; what the allocator
+    // keeps of them once freed (and of the boards the cache let go) goes back to the system, at
+    // most ten times a second, so that the memory bound is one of the process too.
+    void releaseFreedMemory() {
+#ifdef __GLIBC__
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastRelease_ < std::chrono::milliseconds(100)) return;
+        lastRelease_ = now;
+        malloc_trim(0);
+#endif
     }
 
     // Inside a transaction: removes the entry and keeps the count.
@@ -524,11 +540,12 @@ private:
     Pool pool_;
     IndexCache indexes_;
     std::mutex loadMutex_;
+    std::chrono::steady_clock::time_point lastRelease_{};  // under loadMutex_
 
     std::mutex batchMutex_;
-    std::condition_variable batchDone_, batchGrew_;
+    std::condition_variable batchDone_;
     std::vector<PendingPut*> waiting_;
-    bool committing_ = false, gathering_ = false;
+    bool committing_ = false;
     std::size_t lastBatch_ = 0;
 };
 

@@ -306,6 +306,11 @@ static void makeOwnerOnly(const std::filesystem::path& file) {
 }
 
 ConnectionFactory sqliteConnections(const std::string& file, bool inMemory) {
+    // SQLite's memory statistics take one lock of the whole process on every allocation, which
+    // the service's threads would all queue on; nothing here reads them. (Refused, harmlessly,
+    // once SQLite has started in this process.)
+    static const int noStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)noStatistics;
     if (!inMemory) makeOwnerOnly(file);
     auto shared = inMemory ? nullptr : std::make_shared<SharedFile>(file);
     return [file, inMemory, shared] { return std::make_unique<SqliteConnection>(file, inMemory, shared); };

@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "                           [--guesses-per-minute N] [--threads N] [--max-connections N]\n"
     "                           [--max-per-address N] [--header-timeout SECONDS]\n"
     "                           [--idle-timeout SECONDS] [--cors-origin ORIGIN]\n"
-    "                           [--trusted-proxy ADDRESS]...\n"
+    "                           [--trusted-proxy ADDRESS]... [--cache-mb N]\n"
     "       tiltway-board new-board --db DB [--secret [--max-score N] [--max-seconds N]] NAME\n"
     "       tiltway-board secret --db DB [--max-score N] [--max-seconds N] NAME   (make a board secret)\n"
     "       tiltway-board boards --db DB\n"
@@ -38,6 +38,8 @@ constexpr const char* kUsage =
     "  --header-timeout S     a request head must arrive within S seconds (default 10)\n"
     "  --idle-timeout S       a kept-alive connection without a request closes after S seconds (default 60)\n"
     "  --cors-origin ORIGIN   replies allow a web page of ORIGIN to read them (https://game.example)\n"
+    "  --cache-mb N           memory for the boards kept in memory, and as much for read replies\n"
+    "                         (default 64 and 32; the least recently used go first)\n"
     "serve's gift codes:\n"
     "  --guesses-per-minute N failed look-ups a client address may make on secret boards (default 30)\n"
     "  --trusted-proxy ADDR   a proxy in front: its X-Forwarded-For names the client (repeat for several)\n";
@@ -52,6 +54,7 @@ struct Options {
     std::vector<std::string> names, trustedProxies;
     board::HttpOptions http;
     int guessesPerMinute = board::ServiceSettings{}.guessesPerMinute;
+    std::optional<long long> cacheMb;
     std::optional<long long> top, maxScore, maxSeconds;
     bool quiet = false, secret = false;
 };
@@ -116,6 +119,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
         } else if (a == "--guesses-per-minute") {
             if (!whole(n, 1, 1000000)) return error = "--guesses-per-minute needs a number", std::nullopt;
             o.guessesPerMinute = static_cast<int>(*n);
+        } else if (a == "--cache-mb") {
+            if (!whole(o.cacheMb, 1, 1 << 20)) return error = "--cache-mb needs a number of MiB", std::nullopt;
         } else if (a == "--trusted-proxy") {
             if (!value(o.trustedProxies.emplace_back()) || o.trustedProxies.back().empty())
                 return error = "--trusted-proxy needs an address", std::nullopt;
@@ -159,7 +164,12 @@ int serve(const Options& opts) {
     settings.guessesPerMinute = opts.guessesPerMinute;
     settings.trustedProxies = opts.trustedProxies;
     board::LogFn log = opts.quiet ? board::LogFn{} : board::LogFn(logLine);
-    board::Service service(board::openStorage(opts.db), log, {}, settings);
+    std::size_t boardBytes = board::kDefaultStorageMemory;
+    if (opts.cacheMb) {
+        boardBytes = static_cast<std::size_t>(*opts.cacheMb) << 20;
+        settings.replyCacheBytes = boardBytes;
+    }
+    board::Service service(board::openStorage(opts.db, boardBytes), log, {}, settings);
     board::HttpOptions http = opts.http;
     http.log = log;
     board::HttpServer server(service, http);

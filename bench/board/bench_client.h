@@ -156,6 +156,8 @@ public:
         return first;
     }
 
+    pid_t pid() const { return pid_; }
+
     void stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
@@ -174,10 +176,11 @@ struct BoardServer {
     std::filesystem::path dir;
     std::string privateCode, publicCode;
 
+    // `base`: the folder the database's own folder is made in.
     BoardServer(const std::string& program, const std::string& cpus, const std::vector<std::string>& extra,
-                std::string db = "") {
-        char t[] = "/tmp/tw-board-bench-XXXXXX";
-        if (!mkdtemp(t)) return;
+                std::string db = "", const std::string& base = "/tmp") {
+        std::string t = base + "/tw-board-bench-XXXXXX";
+        if (!mkdtemp(t.data())) return;
         dir = t;
         if (db.empty()) db = (dir / "boards.db").string();
         std::string out;

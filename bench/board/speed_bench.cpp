@@ -3,7 +3,12 @@
 // in alternating rounds. Not a Google Benchmark: each figure is many client connections at once.
 //
 //   bench_board_speed [--server BIN] [--cpus 0,1] [--entries 10000] [--seconds 3] [--rounds 3]
-//                     [--clients 8,64] [--postgresql] [--no-redis] [--serve --OPTION=VALUE]...
+//                     [--clients 8,64] [--postgresql] [--no-redis] [--dir FOLDER] [--serve --OPTION=VALUE]...
+//   bench_board_speed --full-boards 100 [--entries 10000] [--serve --cache-mb=N]
+//
+// --full-boards N: N boards of `entries` entries each (made here in the database), every board
+// read whole and its top 50, twice over; the service's peak memory and what /metrics says its
+// caches hold, against their bound.
 //
 // Each round and concurrency C: C client threads, each with one kept-alive connection, for S
 // seconds: adds (a random one of the board's entries replaced with a new time), then reads of the
@@ -18,6 +23,7 @@
 #include <optional>
 
 #include "bench_client.h"
+#include "board/board.h"
 #include "postgres_server.h"
 
 namespace {
@@ -33,6 +39,8 @@ struct Settings {
     std::vector<int> clients = {8, 64};
     bool postgresql = false;
     bool redis = true;
+    int fullBoards = 0;
+    std::string dir = "/tmp";  // where the SQLite database is made
     std::vector<std::string> serveArgs = {"--max-per-address", "0"};
 };
 
@@ -80,6 +88,79 @@ Figures load(int clients, double seconds, Open open, One one) {
 
 double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
 
+// "VmHWM" (peak) or "VmRSS" (now) of a process, in MiB.
+double memoryOf(pid_t pid, const char* what) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    char line[256];
+    double kb = 0;
+    while (f && std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, what, std::strlen(what)) == 0) kb = std::atof(line + std::strlen(what) + 1);
+    }
+    if (f) std::fclose(f);
+    return kb / 1024;
+}
+
+int fullBoards(const Settings& s) {
+    char t[] = "/tmp/tw-board-full-XXXXXX";
+    if (!mkdtemp(t)) return 1;
+    std::filesystem::path dir = t;
+    std::string db = (dir / "boards.db").string();
+    std::vector<board::Codes> codes;
+    {
+        board::Service maker(board::openStorage(db));
+        auto made = Clock::now();
+        for (int b = 0; b < s.fullBoards; ++b) {
+            codes.push_back(maker.createBoard("full-" + std::to_string(b)));
+            auto id = maker.storage().boardForWrite(board::codeDigest(codes.back().privateCode))->board;
+            std::vector<std::thread> fill;
+            for (int w = 0; w < 8; ++w) {
+                fill.emplace_back([&, w] {
+                    for (int i = w; i < s.entries; i += 8)
+                        maker.storage().put(id, board::Entry{std::to_string(100000 + i), 100000 + i, 60 + i % 900,
+                                                             "Jugador " + std::to_string(i), i},
+                                            board::kMaxEntries);
+                });
+            }
+            for (auto& f : fill) f.join();
+        }
+        std::printf("%d boards of %d entries made in %.0f s\n", s.fullBoards, s.entries,
+                    std::chrono::duration<double>(Clock::now() - made).count());
+    }
+    Child server;
+    std::vector<std::string> argv = {s.server, "serve", "--db", db, "--listen", "127.0.0.1:0", "--quiet"};
+    argv.insert(argv.end(), s.serveArgs.begin(), s.serveArgs.end());
+    std::string first = server.start(argv, s.cpus);
+    int port = std::atoi(first.c_str() + first.rfind(':') + 1);
+    int fd = connectTo(port);
+    if (fd < 0) return std::fprintf(stderr, "the service did not start\n"), 1;
+    double before = memoryOf(server.pid(), "VmRSS");
+    std::string body, metrics;
+    std::size_t wholeBytes = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : codes) {
+            request(fd, "/lb/" + c.publicCode + "/pipe-seconds-asc", &body);
+            wholeBytes = body.size();
+            request(fd, "/lb/" + c.publicCode + "/pipe-seconds-asc/0/50");
+        }
+    }
+    request(fd, "/metrics", &metrics);
+    close(fd);
+    auto gauge = [&](const std::string& line) {
+        auto at = metrics.find(line);
+        return at == std::string::npos ? -1.0 : std::atof(metrics.c_str() + at + line.size() + 1) / (1 << 20);
+    };
+    std::printf("every board read whole (%.0f kB each) and its top 50, twice over, options:", wholeBytes / 1024.0);
+    for (std::size_t i = 0; i < s.serveArgs.size(); ++i) std::printf(" %s", s.serveArgs[i].c_str());
+    std::printf("\nservice memory: %.0f MiB before the reads, %.0f MiB peak, %.0f MiB after\n", before,
+                memoryOf(server.pid(), "VmHWM"), memoryOf(server.pid(), "VmRSS"));
+    std::printf("caches: boards in memory %.1f MiB, read replies %.1f MiB\n",
+                gauge("tiltway_board_cache_bytes{cache=\"boards\"}"), gauge("tiltway_board_cache_bytes{cache=\"replies\"}"));
+    server.stop();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return 0;
+}
+
 struct Peer {
     std::string name;
     std::function<Figures(int clients)> adds, reads;
@@ -103,6 +184,8 @@ int main(int argc, char** argv) {
             for (std::string c; std::getline(list, c, ',');) s.clients.push_back(std::atoi(c.c_str()));
         } else if (a == "--postgresql") s.postgresql = true;
         else if (a == "--no-redis") s.redis = false;
+        else if (a == "--full-boards") s.fullBoards = std::atoi(value().c_str());
+        else if (a == "--dir") s.dir = value();
         else if (a == "--serve") {  // one more option of serve, e.g. --serve --threads=32
             std::string v = value();
             auto eq = v.find('=');
@@ -112,6 +195,7 @@ int main(int argc, char** argv) {
         else return std::fprintf(stderr, "bench_board_speed: unknown option %s\n", a.c_str()), 2;
     }
     raiseFileLimit();
+    if (s.fullBoards > 0) return fullBoards(s);
 
     std::unique_ptr<board::testing::PostgresServer> postgres;
     std::string db;
@@ -122,7 +206,7 @@ int main(int argc, char** argv) {
         if (!postgres->running()) return std::fprintf(stderr, "PostgreSQL cannot start: %s\n", postgres->whyNot().c_str()), 1;
         db = postgres->url();
     }
-    BoardServer ours(s.server, s.cpus, s.serveArgs, db);
+    BoardServer ours(s.server, s.cpus, s.serveArgs, db, s.dir);
     if (ours.port == 0) return std::fprintf(stderr, "the service did not start\n"), 1;
     {
         int fd = connectTo(ours.port);
