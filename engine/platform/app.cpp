@@ -59,6 +59,7 @@ struct App::Impl {
   Platform* previousPlatform = nullptr;
   Clock::time_point lastFrame;
   bool firstFrame = true;
+  unsigned interruptionsSeen = 0;  // the platform's count of times the player was away
   Clock::duration refreshPeriod = std::chrono::microseconds(16667);
   bool quitting = false;
   bool mustPresent = true;  // the window system lost or resized the picture
@@ -226,6 +227,13 @@ struct App::Impl {
     dt = options.frameDelta > 0 ? options.frameDelta : std::clamp(dt, 0.f, kLongestFrame);
     lastFrame = start;
     firstFrame = false;
+
+    // Back from away (a hidden page gets no frames): the time away is no step of a match,
+    // which pauses in this frame.
+    if (const unsigned away = platform->interruptions(); away != interruptionsSeen) {
+      interruptionsSeen = away;
+      dt = std::min(dt, 1.f / 60);
+    }
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);

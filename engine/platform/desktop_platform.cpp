@@ -119,6 +119,8 @@ ScreenOrientation WindowPlatform::orientation() const {
   return s.x > s.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 
+unsigned WindowPlatform::interruptions() const { return 0; }  // a desktop window plays on behind others
+
 void WindowPlatform::afterFrame() {
   std::erase_if(native_->children, [](pid_t pid) {
     int status = 0;

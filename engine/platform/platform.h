@@ -50,6 +50,9 @@ class Platform {
   // Saves this frame as it will be shown, widgets included, as a PNG file. The file is
   // written at the end of the frame.
   virtual void captureScreenshot(const std::filesystem::path& png) = 0;
+  // How many times the player has been taken away from the game so far (a phone's browser: the
+  // page hidden, the phone held upright); a match pauses when it grows. 0 where nothing does.
+  virtual unsigned interruptions() const { return 0; }
 };
 
 // The platform of a game without a window: it remembers what it was asked, so tests and the
@@ -67,8 +70,10 @@ class HeadlessPlatform : public Platform {
   Vec2 screenSize() const override { return screen_; }
   ScreenOrientation orientation() const override;
   void captureScreenshot(const std::filesystem::path& png) override;
+  unsigned interruptions() const override { return interruptions_; }
 
   void setLanguage(std::string code) { language_ = std::move(code); }
+  void takeAway() { ++interruptions_; }  // as a phone's page hidden or held upright
   void setScreenSize(Vec2 s) { screen_ = s; }
   const std::vector<std::string>& openedUrls() const { return urls_; }
   const std::vector<std::string>& sharedTexts() const { return shared_; }
@@ -79,6 +84,7 @@ class HeadlessPlatform : public Platform {
   std::string language_;
   Vec2 screen_;
   bool awake_ = false;
+  unsigned interruptions_ = 0;
   std::vector<std::string> urls_, shared_;
   std::vector<std::filesystem::path> screenshots_;
 };

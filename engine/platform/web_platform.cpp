@@ -93,10 +93,20 @@ EM_JS(void, pageClosed, (), {
 EM_JS(void, pageLinkStart, (void* link), {
   Module.tiltwayStopGame = function () { Module.ccall("tiltway_page_stop", null, ["number"], [link]); };
   var flush = function () { Module.ccall("tiltway_page_flush", null, ["number"], [link]); };
-  document.addEventListener("visibilitychange", function () { if (document.visibilityState === "hidden") flush(); });
+  Module.tiltwayAway = 0;
+  document.addEventListener("visibilitychange", function () {
+    if (document.visibilityState !== "hidden") return;
+    Module.tiltwayAway++;
+    flush();
+  });
   window.addEventListener("pagehide", flush);
+  // A phone held upright shows the notice to turn it (index.html), over the game.
+  var upright = matchMedia("(orientation: portrait) and (pointer: coarse)");
+  var turned = function () { if (upright.matches) Module.tiltwayAway++; };
+  if (upright.addEventListener) upright.addEventListener("change", turned); else upright.addListener(turned);
   Module.tiltwayOneTab.running(true);
 });
+EM_JS(int, pageAwayCount, (), { return Module.tiltwayAway | 0; });
 // clang-format on
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
@@ -244,6 +254,8 @@ ScreenOrientation WindowPlatform::orientation() const {
   Vec2 s = screenSize();
   return s.x > s.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
+
+unsigned WindowPlatform::interruptions() const { return static_cast<unsigned>(pageAwayCount()); }
 
 void WindowPlatform::afterFrame() {
   if (native_->textEntry) {

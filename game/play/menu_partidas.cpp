@@ -161,6 +161,12 @@ void MenuPartidas::awake() {
 // is the game-time scale of the match; it stands still while the scale is 0.
 void MenuPartidas::update() {
   if (menuConfiguracion) velBola = menuConfiguracion->velocidadBola();
+  // The player was taken away (a hidden page, a phone held upright): the match pauses as with
+  // its pause button, and its pause panel waits for the player.
+  if (auto* plataforma = engine().service<tw::Platform>(); plataforma && plataforma->interruptions() != interrupcionesVistas_) {
+    interrupcionesVistas_ = plataforma->interruptions();
+    if (partidaCurso && pausaButton) pausaButton->click();
+  }
   if (!partidaCurso) return;
   if (velBola > 0) TiempoFloat += engine().time().deltaTime / velBola;
   const int segundos = redondearPar(TiempoFloat);

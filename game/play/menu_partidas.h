@@ -161,6 +161,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   int generacionFade_ = 0;
   int generacionCartel_ = 0;
   int segundosMostrados_ = -1;
+  unsigned interrupcionesVistas_ = 0;  // the platform's count of times the player was away
 };
 
 }  // namespace tiltway

@@ -105,6 +105,8 @@ test('Quit closes the game as a phone closes an app: the page shows its cover, a
   await Promise.all([tab.page.waitForNavigation(), tab.page.touchscreen.tap(640, 360)]);
   await tab.until('the game started again', () => tab.page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true));
   await tab.until('the main menu', () => tab.shown('BotonJugar'));
+  // That one tap was the restart: no second cover to tap away.
+  await tab.until('the cover gone', () => tab.page.evaluate(() => document.getElementById('cover').style.display === 'none'));
   assert.equal(await tab.setting('RecordInt1'), record1);
 });
 

@@ -68,7 +68,7 @@ export async function phoneTab(browser, settings, shape = screen) {
   const page = await browser.newPage();  // a browser, or one of its contexts (storage of its own)
   // A deployment's settings, as a script of its own page would set them before the game's.
   if (settings) await page.evaluateOnNewDocument((s) => { window.tiltwaySettings = s; }, settings);
-  await page.setViewport({...shape, hasTouch: true, isMobile: true, isLandscape: true});
+  await page.setViewport({hasTouch: true, isMobile: true, isLandscape: true, ...shape});
   const cdp = await page.createCDPSession();
   for (const type of motionSensors)
     await cdp.send('Emulation.setSensorOverrideEnabled', {enabled: true, type, metadata: {available: true}});

@@ -14,6 +14,16 @@ before(async () => {
 });
 after(() => suite && suite.stop());
 
+// `body(context)` in a browser profile of its own (a first start's storage), closed after.
+async function inOwnProfile(body) {
+  const context = await browser.createBrowserContext();
+  try {
+    return await body(context);
+  } finally {
+    await context.close();
+  }
+}
+
 // A phone of that shape in a browser profile of its own, on the main menu of a returning
 // player (the privacy notice and the difficulty done) with the cover tapped away.
 async function returningPlayer(context, shape) {
@@ -52,8 +62,7 @@ async function tapField(tab, name) {
 for (const shape of Object.keys(phones)) {
   test(`${shape}: a name typed through the page's input on a tap, then on to the main menu`, async (t) => {
     if (cannotStart) return t.skip(cannotStart);
-    const context = await browser.createBrowserContext();
-    try {
+    await inOwnProfile(async (context) => {
       const tab = await returningPlayer(context, shape);
       // A player without a name who opens the rankings is asked for one.
       await tab.touch('BotonRankings');
@@ -75,16 +84,13 @@ for (const shape of Object.keys(phones)) {
       await tab.until('the difficulty choice', () => tab.shown('BotonNomal'));
       await tab.touch('BotonNomal');
       await tab.until('the main menu', () => tab.shown('BotonJugar'));
-    } finally {
-      await context.close();
-    }
+    });
   });
 }
 
 test('20:9: a map code typed in the editor plays', async (t) => {
   if (cannotStart) return t.skip(cannotStart);
-  const context = await browser.createBrowserContext();
-  try {
+  await inOwnProfile(async (context) => {
     const tab = await returningPlayer(context, '20:9');
     await tab.touch('AbrirMenuCreador');
     await tab.touch('AbrirMapaCreador');
@@ -100,9 +106,7 @@ test('20:9: a map code typed in the editor plays', async (t) => {
     assert.equal(await tab.print('label CodeCreador'), code);
     await tab.touch('jugarMapa');
     await tab.until('a match of the typed code', () => tab.shown('pausa'));
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 // Track 1 won by the autopilot, from the main menu.
@@ -134,8 +138,7 @@ async function playHere(tab) {
 
 test('two tabs: B opened earlier, A takes play over and wins; B and a third tab read A\'s win', async (t) => {
   if (cannotStart) return t.skip(cannotStart);
-  const context = await browser.createBrowserContext();
-  try {
+  await inOwnProfile(async (context) => {
     const b = await returningPlayer(context, '20:9');
     const a = await phoneTab(context, null, phones['20:9']);
     await a.page.goto(server.url, {waitUntil: 'load'});
@@ -157,15 +160,12 @@ test('two tabs: B opened earlier, A takes play over and wins; B and a third tab 
     await playHere(c);
     assert.deepEqual([await c.setting('RecordInt1'), await c.setting('MdesBlo'), await c.setting('Puntos'), await c.setting('idioma')],
                      [record, '2', coins, '1']);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('19.5:9: a reload right after a win keeps it', async (t) => {
   if (cannotStart) return t.skip(cannotStart);
-  const context = await browser.createBrowserContext();
-  try {
+  await inOwnProfile(async (context) => {
     const tab = await returningPlayer(context, '19.5:9');
     await winTrack1(tab);
     const record = await tab.setting('RecordInt1');
@@ -174,7 +174,76 @@ test('19.5:9: a reload right after a win keeps it', async (t) => {
     assert.equal(await elsewhere(tab), '', 'the reloaded tab plays on');
     assert.equal(await tab.setting('RecordInt1'), record);
     assert.equal(await tab.setting('MdesBlo'), '2');
-  } finally {
-    await context.close();
-  }
+  });
+});
+
+test('upright with rotation locked: the turn notice\'s tap asks for full screen and the landscape lock, and starts', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  await inOwnProfile(async (context) => {
+    const upright = {width: 360, height: 800, deviceScaleFactor: 3, isLandscape: false};
+    const tab = await phoneTab(context, null, upright);
+    // What the page asks of the browser, seen from inside (a headless browser has no screen to lock).
+    await tab.page.evaluateOnNewDocument(() => {
+      window.tiltwayAsked = [];
+      Element.prototype.requestFullscreen = function () { tiltwayAsked.push('fullscreen'); return Promise.resolve(); };
+      if (screen.orientation) screen.orientation.lock = (o) => { tiltwayAsked.push('lock ' + o); return Promise.resolve(); };
+    });
+    await openGame(tab, server.url);
+    await tab.until('the game ready', () => tab.page.evaluate(() => document.getElementById('tap').style.visibility === 'visible'));
+    const turn = await tab.page.evaluate(() => {
+      const r = document.getElementById('turn').getBoundingClientRect();
+      return getComputedStyle(document.getElementById('turn')).display === 'none' ? null : [r.left, r.top, r.right, r.bottom];
+    });
+    assert.ok(turn && turn[2] - turn[0] >= upright.width - 1, 'the turn notice covers the page');
+    await tab.page.touchscreen.tap(upright.width / 2, upright.height / 2);
+    await tab.until('both asked', () => tab.page.evaluate(() => tiltwayAsked.length >= 2));
+    assert.deepEqual(await tab.page.evaluate(() => tiltwayAsked), ['fullscreen', 'lock landscape']);
+    assert.equal(await tab.page.evaluate(() => document.getElementById('cover').style.display), 'none', 'the tap started the game');
+  });
+});
+
+// A match of track 1 under way on `tab`; resolves with its timer's text once it runs.
+async function matchUnderWay(tab) {
+  await tab.touch('BotonJugar');
+  await tab.touch('jugarB');
+  await tab.until('the match running', async () => (await tab.shown('pausa')) && (await tab.print('timescale')) !== '0.000');
+}
+
+async function pausedAndWaiting(tab) {
+  await tab.until('the pause panel', () => tab.shown('menuEnPartida/Play'));
+  assert.equal(await tab.print('timescale'), '0.000');
+  const timer = await tab.print('label Tiempo');
+  await tab.framesDrawn(30);
+  assert.equal(await tab.shown('menuEnPartida/Play'), true, 'the pause panel waits for the player');
+  assert.equal(await tab.print('label Tiempo'), timer, 'the match timer stands still');
+}
+
+test('20:9: a hidden page pauses the match, and the pause panel waits on return', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  await inOwnProfile(async (context) => {
+    const tab = await returningPlayer(context, '20:9');
+    await matchUnderWay(tab);
+    const other = await context.newPage();  // the player switches to another tab ...
+    await other.bringToFront();
+    await tab.until('the page hidden', () => tab.page.evaluate(() => document.visibilityState === 'hidden'));
+    await tab.page.bringToFront();  // ... and back
+    await tab.until('the page shown', () => tab.page.evaluate(() => document.visibilityState === 'visible'));
+    await pausedAndWaiting(tab);
+    await tab.touch('playButton');
+    await tab.until('the match on again', async () => (await tab.print('timescale')) !== '0.000');
+  });
+});
+
+test('19.5:9: a phone turned upright mid-match pauses it; turned back, the pause panel waits', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  await inOwnProfile(async (context) => {
+    const tab = await returningPlayer(context, '19.5:9');
+    await matchUnderWay(tab);
+    const sideways = {...phones['19.5:9'], hasTouch: true, isMobile: true, isLandscape: true};
+    await tab.page.setViewport({...sideways, width: sideways.height, height: sideways.width, isLandscape: false});
+    await tab.until('the turn notice', () => tab.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none'));
+    await tab.until('the match paused', async () => (await tab.print('timescale')) === '0.000');
+    await tab.page.setViewport(sideways);
+    await pausedAndWaiting(tab);
+  });
 });

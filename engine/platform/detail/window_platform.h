@@ -33,6 +33,7 @@ class WindowPlatform : public Platform {
   ScreenShape screenShape(Vec2 windowSize) const;
   ScreenOrientation orientation() const override;
   void captureScreenshot(const std::filesystem::path& png) override { pendingShots_.push_back(png); }
+  unsigned interruptions() const override;
 
   // The app shell calls these once per frame: before presenting, and after. The reasons of the
   // pictures that could not be written stay until taken.

@@ -153,6 +153,29 @@ TEST_F(Partida, ElCronometroCuentaTiempoRealAVelocidad2YSeParaEnPausa) {
   EXPECT_EQ(objeto("Tiempo").getComponent<tw::Label>()->text, ControlTiempo::ConvertirTiempo(redondearPar(mp->TiempoFloat)));
 }
 
+// A phone's page hidden or held upright: the match pauses with its pause panel, which waits
+// for the player; away from a match (or already paused) nothing changes.
+TEST_F(Partida, ElJugadorLejosPausaLaPartidaYLaPausaLoEspera) {
+  plataforma.takeAway();  // on the main menu
+  frames(2);
+  EXPECT_FALSE(objeto("Play").activeSelf());
+  empezarPista(1);
+  plataforma.takeAway();
+  frames(1);
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 0);
+  EXPECT_TRUE(objeto("Play").activeSelf());
+  EXPECT_FALSE(objeto("pausa").activeSelf());
+  const float enPausa = mp->TiempoFloat;
+  plataforma.takeAway();  // away again while paused
+  segundos(2);
+  EXPECT_TRUE(objeto("Play").activeSelf());
+  EXPECT_FLOAT_EQ(mp->TiempoFloat, enPausa);
+  objeto("Reanudar").getComponent<tw::Button>()->click();
+  EXPECT_FLOAT_EQ(engine.time().timeScale, mp->velBola);
+  segundos(1);
+  EXPECT_FALSE(objeto("Play").activeSelf());
+}
+
 TEST_F(Partida, LaPausaRetrasaLaBola) {
   empezarPista(1);
   mp->Reiniciar();
