@@ -247,3 +247,36 @@ test('19.5:9: a phone turned upright mid-match pauses it; turned back, the pause
     await pausedAndWaiting(tab);
   });
 });
+
+test('without Web Locks two tabs both run, and the one whose save was overtaken writes nothing over it', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  await inOwnProfile(async (context) => {
+    const noLocks = async (tab) => {
+      await tab.page.evaluateOnNewDocument(() => Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined}));
+      return tab;
+    };
+    // B opened earlier, then A; both read the same save.
+    const b = await phoneTab(context, null, phones['20:9']);
+    await noLocks(b);
+    await openGame(b, server.url);
+    await b.call('tiltway_returning_player', 'number', [], []);
+    await b.call('tiltway_set_int', 'number', ['string', 'number'], ['Gyro', 1]);
+    await b.until('saved', () => b.page.evaluate(() => Module.tiltwayWrites === 0));
+    await openGame(b, server.url);
+    const a = await noLocks(await phoneTab(context, null, phones['20:9']));
+    await openGame(a, server.url);
+    await a.until('the main menu', () => a.shown('BotonJugar'));
+    assert.equal(await elsewhere(a), '', 'no lock: both tabs run');
+    await a.page.touchscreen.tap(a.shape.width / 2, a.shape.height / 2);
+    await winTrack1(a);
+    await a.until('A\'s win written', () => a.page.evaluate(() => Module.tiltwayWrites === 0));
+    const record = await a.setting('RecordInt1');
+    // B saves its own, older idea of the game: refused, and B stops with the notice.
+    await b.page.bringToFront();
+    await b.call('tiltway_set_int', 'number', ['string', 'number'], ['idioma', 1]);
+    await b.until('B stopped', async () => (await elsewhere(b)).includes('Tiltway is open in another tab'));
+    const c = await noLocks(await phoneTab(context, null, phones['20:9']));
+    await openGame(c, server.url);
+    assert.deepEqual([await c.setting('RecordInt1'), await c.setting('MdesBlo'), await c.setting('idioma')], [record, '2', '0']);
+  });
+});
