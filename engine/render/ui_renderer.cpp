@@ -216,8 +216,10 @@ struct UiRenderer::Impl {
   ListGeometry listGeometry(const Dropdown& d, ScreenRect box) const {
     ListGeometry g;
     g.rowHeight = box.size().y * 0.9f;
+    // On a phone each option is a thumb tall, and the list keeps out of the safe-area insets.
+    if (shape.isPhone()) g.rowHeight = std::max(g.rowHeight, ScreenShape::kThumbPoints * shape.unitsPerPoint);
     int count = static_cast<int>(d.options.size());
-    float below = window.y - box.max.y, above = box.min.y;
+    float below = window.y - shape.insetBottom - box.max.y, above = box.min.y - shape.insetTop;
     float room = std::max(below, above) - 8;
     g.rows = std::clamp(static_cast<int>(room / g.rowHeight), 1, std::max(1, count));
     float height = g.rowHeight * static_cast<float>(g.rows);

@@ -87,6 +87,25 @@ TEST_F(Widgets, DropdownChoiceFiresChangeHandlers) {
   EXPECT_FALSE(app->ui().dropdownOptionRect(dropdown, 0)) << "closed after the choice";
 }
 
+// The window is a phone's (under 500 points on its short side): the box grows to a thumb, and so
+// does every option of its open list, which stays on the screen.
+TEST_F(Widgets, AnOpenListOnAPhoneHasOptionsAThumbTall) {
+  GameObject& o = widget("Control", {0, -200}, {400, 40});
+  auto& dropdown = o.addComponent<Dropdown>();
+  dropdown.options = {"A", "B", "C", "D"};
+  frames(2);
+  auto box = widgetScreenRect(o, windowSize());
+  ASSERT_TRUE(box);
+  EXPECT_GE(box->size().y, ScreenShape::kThumbPoints - 0.5f);
+  click(centerOf(o));
+  for (int i = 0; i < 4; ++i) {
+    auto option = app->ui().dropdownOptionRect(dropdown, i);
+    ASSERT_TRUE(option) << "option " << i;
+    EXPECT_GE(option->size().y, ScreenShape::kThumbPoints - 0.5f) << "option " << i;
+    EXPECT_LE(option->max.y, windowSize().y) << "option " << i;
+  }
+}
+
 TEST_F(Widgets, APressBesideAnOpenListClosesItWithoutAChoice) {
   GameObject& o = widget("Control", {0, 300}, {400, 90});
   auto& dropdown = o.addComponent<Dropdown>();
