@@ -165,15 +165,13 @@ std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& d
         m.service = std::make_unique<Service>(openStorage(":memory:"), log);
         make(m.service->storage());
     } else {
-        // A database that cannot be used now (a full disk, a lock) stays as it is: the service
-        // answers with errors and tries it again at each request until the boards are back.
+        // The database is opened by the first request, on the service's own thread: a lock held
+        // by another program must not hold up the game that starts the service. One that cannot
+        // be used now (a full disk, a lock) stays as it is: the service answers with errors and
+        // tries it again at each request until the boards are back.
         fs::path file = dataDir / kDatabaseFile;
-        auto storage = detail::reopeningStorage([file, log] { return openOrSetAside(file, log); }, make, log);
-        try {
-            storage->boards();
-        } catch (const Error&) {  // logged by the storage
-        }
-        m.service = std::make_unique<Service>(std::move(storage), log);
+        m.service = std::make_unique<Service>(
+            detail::reopeningStorage([file, log] { return openOrSetAside(file, log); }, make, log), log);
     }
 
     // A worker per kept-alive connection: the game may refresh all its boards at once.

@@ -170,8 +170,8 @@ TEST(EmbeddedService, ItsDatabaseFilesAreOwnerOnly) {
     // An earlier version left it readable by others.
     std::filesystem::permissions(data / EmbeddedService::kDatabaseFile, std::filesystem::perms(0644));
     auto svc = EmbeddedService::start(data, gameBoards());
-    EXPECT_EQ(modeOf(data / EmbeddedService::kDatabaseFile), 0600u);
     EXPECT_EQ(get(*svc, svc->codes("ranking-01")->publicCode + "/pipe-seconds-asc").substr(0, 6), "1|1|9|");
+    EXPECT_EQ(modeOf(data / EmbeddedService::kDatabaseFile), 0600u);
 }
 
 // A full disk at start is no reason to set the database aside: it stays as it is, the boards
