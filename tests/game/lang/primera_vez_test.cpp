@@ -57,6 +57,12 @@ TEST_F(PrimeraVez, AnotherLanguageAsksAndStoresNothingUntilAButtonIsPressed) {
   EXPECT_EQ(escala("menuPrivacidad"), 1);
   EXPECT_FALSE(store().has("idioma"));
   EXPECT_EQ(texto("BotonJugar"), "Jugar") << "Spanish, the default, until a choice";
+  // The choice itself speaks both languages: the player may read neither the device's language
+  // nor Spanish.
+  EXPECT_NE(texto("TarjetaselecionIdioma/tituloIdiomas").find("Choose your language"), std::string::npos) << texto("TarjetaselecionIdioma/tituloIdiomas");
+  EXPECT_NE(texto("TarjetaselecionIdioma/tituloIdiomas").find("Elige tu idioma"), std::string::npos) << texto("TarjetaselecionIdioma/tituloIdiomas");
+  EXPECT_NE(texto("TCerrarIdioma").find("Close"), std::string::npos) << texto("TCerrarIdioma");
+  EXPECT_NE(texto("TCerrarIdioma").find("Cerrar"), std::string::npos) << texto("TCerrarIdioma");
   ASSERT_TRUE(pulsar("inglesPE"));
   EXPECT_EQ(claves::leer(store(), claves::Idioma), 1);
   EXPECT_EQ(store().pendingCount(), 0u);
