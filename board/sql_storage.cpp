@@ -73,6 +73,8 @@ const char* statementSql(Stmt s) {
             return "DELETE FROM redeemed WHERE board = $1 AND date < $2";
         case Stmt::BoardVersion:
             return "SELECT version FROM boards WHERE id = $1";
+        case Stmt::BoardHasBans:
+            return "SELECT 1 FROM bans WHERE board = $1 LIMIT 1";
         case Stmt::Count_:
             break;
     }
@@ -427,10 +429,12 @@ private:
         BoardChange change{board, toInt(c.run(Stmt::LockBoard, {board}).rows.at(0).at(0)), puts};
         std::int64_t count = toInt(c.run(Stmt::AddToCount, {board, std::int64_t{0}}).rows.at(0).at(0));
         std::int64_t counted = count;
+        // Most boards ban nobody: then no name needs looking up (the board's row is held).
+        bool bans = !c.run(Stmt::BoardHasBans, {board}).rows.empty();
         for (auto* p : puts) {
             const Entry& e = *p->entry;
             p->dropped = 0;
-            if (!c.run(Stmt::IsBanned, {board, e.name}).rows.empty()) {
+            if (bans && !c.run(Stmt::IsBanned, {board, e.name}).rows.empty()) {
                 p->result = PutResult::Banned;
                 continue;
             }

@@ -61,7 +61,7 @@ struct Running {
         for (int i = 0; i < kEntries; ++i)
             storage.put(id, board::Entry{std::to_string(100000 + i), 100000 + i, 60 + i % 900, "Jugador " + std::to_string(i), i},
                         board::kMaxEntries);
-        http = std::make_unique<board::HttpServer>(*service, 8);  // the default of `tiltway-board serve`
+        http = std::make_unique<board::HttpServer>(*service, 8);
         port = http->bind({"127.0.0.1", 0});
         http->start();
     }

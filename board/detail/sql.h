@@ -38,6 +38,7 @@ enum class Stmt {
     KeepRedeemer,
     ForgetRedeemers,
     BoardVersion,
+    BoardHasBans,
     Count_
 };
 const char* statementSql(Stmt s);
