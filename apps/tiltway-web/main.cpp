@@ -20,13 +20,15 @@ namespace {
 
 // The page's settings over the build's (index.html's tiltwaySettings: a deployment's webURL and
 // board codes), one "key\nvalue\n" pair after another. A relative webURL ("lb/") is taken from
-// the page's own address: the service behind the same server as the page.
+// the page's own address: the service behind the same server as the page. A page cannot send
+// UDP: the time comes over HTTP from the page's own server (its /time, or the Date header of
+// its answer) unless the settings name another timeURL.
 EM_JS(char*, pageSettings, (), {
-  var all = Module.tiltwaySettings || {};
+  var all = Object.assign({timeURL: "/time"}, Module.tiltwaySettings || {});
   var text = "";
   for (var key in all) {
     var value = String(all[key]);
-    if (key === "webURL" && value) value = new URL(value, location.href).href;
+    if ((key === "webURL" || key === "timeURL") && value) value = new URL(value, location.href).href;
     if (key.indexOf("\n") < 0 && value.indexOf("\n") < 0) text += key + "\n" + value + "\n";
   }
   var n = lengthBytesUTF8(text) + 1;
@@ -48,7 +50,7 @@ void readPageSettings(std::map<std::string, std::string>& settings) {
 int main() {
   tw::GameRuntime::Options options = tiltway::opcionesDelJuego("/assets");  // the preloaded package
   options.dataDir = tw::defaultDataDir();
-  options.realNetwork = true;     // a page has no UDP: the time query fails at once, as offline
+  options.realNetwork = true;
   options.settleRequests = false;  // a player's frames never wait on the network
   options.soundOutput = true;
   options.seed = tw::secureRandom64();  // a play: tracks and coin values differ each time

@@ -18,6 +18,7 @@ struct HttpClient::Impl {
     std::string body;
     std::size_t headerBytes = 0;
     bool tooLarge = false;
+    std::string date;  // the reply's Date header
     char errorText[CURL_ERROR_SIZE] = {};
   };
 
@@ -26,13 +27,15 @@ struct HttpClient::Impl {
 
   // Endless header lines are a flood too.
   static constexpr std::size_t kHeaderLimit = 64 * 1024;
-  static std::size_t header(char*, std::size_t size, std::size_t count, void* user) {
+  // The reply's Date header is kept (the last reply's wins).
+  static std::size_t header(char* data, std::size_t size, std::size_t count, void* user) {
     auto* o = static_cast<Open*>(user);
     o->headerBytes += size * count;
     if (o->headerBytes > kHeaderLimit) {
       o->tooLarge = true;
       return 0;
     }
+    if (auto date = dateHeaderValue(std::string_view(data, size * count))) o->date = std::move(*date);
     return size * count;
   }
 
@@ -66,7 +69,7 @@ HttpClient::~HttpClient() {
   curl_global_cleanup();
 }
 
-HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
+HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit, std::chrono::milliseconds timeLimit) {
   auto request = std::make_shared<HttpRequest>();
   request->url_ = std::move(url);
   request->replyLimit_ = replyLimit ? replyLimit : options_.replyLimit;
@@ -86,7 +89,7 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the escaped path goes out as built
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   if (!options_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeLimit.count()));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimit.count()));
   // A reply that announces more than the limit is refused before its body comes.
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->replyLimit_));
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, o->errorText);
@@ -125,7 +128,7 @@ void HttpClient::poll() {
     const CURLcode r = msg->data.result;
     const bool neverSent = r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_RESOLVE_PROXY ||
                            r == CURLE_COULDNT_CONNECT || r == CURLE_UNSUPPORTED_PROTOCOL || r == CURLE_URL_MALFORMAT;
-    settle(*o.request, std::move(error), std::move(o.body), status, neverSent);
+    settle(*o.request, std::move(error), std::move(o.body), status, neverSent, std::move(o.date));
     curl_multi_remove_handle(impl_->multi, o.easy);
     curl_easy_cleanup(o.easy);
     impl_->open.erase(it);
@@ -139,6 +142,8 @@ void HttpClient::pollFor(std::chrono::milliseconds limit) {
   curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
   poll();
 }
+
+bool HttpClient::canWaitInFrame() { return true; }
 
 std::size_t HttpClient::openCount() const { return impl_->open.size(); }
 

@@ -22,6 +22,20 @@ struct HttpClient::Impl {
   };
   std::vector<std::unique_ptr<Open>> open;
 
+  // The reply's Date header (a page reads it from its own origin's replies).
+  static std::string date(emscripten_fetch_t* f) {
+    const std::size_t n = emscripten_fetch_get_response_headers_length(f);
+    std::string all(n + 1, '\0');
+    if (n) emscripten_fetch_get_response_headers(f, all.data(), all.size());
+    all.resize(n);
+    for (std::size_t at = 0; at < all.size();) {
+      std::size_t end = std::min(all.find('\n', at), all.size());
+      if (auto value = dateHeaderValue(std::string_view(all).substr(at, end - at))) return *value;
+      at = end + 1;
+    }
+    return {};
+  }
+
   static void done(emscripten_fetch_t* f, bool ok) {
     auto* o = static_cast<Open*>(f->userData);
     o->finished = true;
@@ -41,7 +55,7 @@ HttpClient::~HttpClient() {
     if (o->fetch) emscripten_fetch_close(o->fetch);  // also cancels one still running
 }
 
-HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
+HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit, std::chrono::milliseconds timeLimit) {
   auto request = std::make_shared<HttpRequest>();
   request->url_ = std::move(url);
   request->replyLimit_ = replyLimit ? replyLimit : options_.replyLimit;
@@ -55,7 +69,7 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit) {
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "GET");
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  attr.timeoutMSecs = static_cast<unsigned long>(options_.timeLimit.count());
+  attr.timeoutMSecs = static_cast<unsigned long>(timeLimit.count());
   attr.userData = o.get();
   attr.onsuccess = [](emscripten_fetch_t* f) { Impl::done(f, true); };
   attr.onerror = [](emscripten_fetch_t* f) { Impl::done(f, false); };
@@ -84,7 +98,7 @@ void HttpClient::poll() {
     if (status == 0) error = "Couldn't connect to server";  // the browser says no more than this
     else if (status < 200 || status > 299) error = "HTTP " + std::to_string(status);
     else if (!o->succeeded) error = f->statusText[0] ? f->statusText : "the request failed";
-    settle(*o->request, std::move(error), std::move(text), status);
+    settle(*o->request, std::move(error), std::move(text), status, false, Impl::date(f));
     emscripten_fetch_close(f);
     return true;
   });
@@ -92,6 +106,7 @@ void HttpClient::poll() {
 
 // The browser answers only between frames: nothing to wait for inside one.
 void HttpClient::pollFor(std::chrono::milliseconds) { poll(); }
+bool HttpClient::canWaitInFrame() { return false; }
 
 std::size_t HttpClient::openCount() const { return impl_->open.size(); }
 

@@ -168,6 +168,8 @@ class HttpRequest {
   // It failed before any of it could reach a server (no such host, nobody listening, a bad
   // address): certainly not carried out there. Any other failure may or may not have been.
   bool neverSent() const { return neverSent_; }
+  // The reply's Date header as the server wrote it (empty when it sent none): its clock.
+  const std::string& date() const { return date_; }
 
  private:
   friend class HttpClient;
@@ -176,6 +178,7 @@ class HttpRequest {
   bool done_ = false;
   std::string error_;
   std::string text_;
+  std::string date_;
   long status_ = 0;
   bool neverSent_ = false;
 };
@@ -208,11 +211,20 @@ class HttpClient : public System {
 
   // Starts a request; it runs while frames go on. A bad address fails at the next poll. The
   // reply may be up to `replyLimit` bytes long (0: the options' limit).
-  HttpRequestPtr get(std::string url, std::size_t replyLimit = 0);
+  HttpRequestPtr get(std::string url, std::size_t replyLimit = 0) { return get(std::move(url), replyLimit, options_.timeLimit); }
+  // The same with a time limit of its own.
+  HttpRequestPtr get(std::string url, std::size_t replyLimit, std::chrono::milliseconds timeLimit);
+  // A request kept under a name until someone takes it, so that one screen can start what a
+  // later one reads (a request already kept under it is dropped).
+  void keep(const std::string& name, HttpRequestPtr request) { kept_[name] = std::move(request); }
+  HttpRequestPtr take(const std::string& name);  // null when none is kept under it
+  bool keptUnfinished() const;                   // some kept request has not finished yet
   // Moves every open request on; finished ones settle. The frame loop calls it.
   void poll();
   // Waits up to `limit` for any open request to move, then polls (tests and tools).
   void pollFor(std::chrono::milliseconds limit);
+  // Whether pollFor waits at all: a browser page moves requests on only between frames.
+  static bool canWaitInFrame();
   std::size_t openCount() const;
   const HttpOptions& options() const { return options_; }
   void setTimeLimit(std::chrono::milliseconds limit) { options_.timeLimit = limit; }
@@ -224,8 +236,13 @@ class HttpClient : public System {
  private:
   struct Impl;
   // A reply of a status other than 2xx fails and leaves no text.
-  static void settle(HttpRequest& r, std::string error, std::string text, long status, bool neverSent = false);
+  static void settle(HttpRequest& r, std::string error, std::string text, long status, bool neverSent = false,
+                     std::string date = {});
+  // The value of a header line "Date: ..." (any case), at most 64 characters; nothing for
+  // another header.
+  static std::optional<std::string> dateHeaderValue(std::string_view line);
   HttpOptions options_;
+  std::map<std::string, HttpRequestPtr, std::less<>> kept_;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -249,6 +266,13 @@ std::size_t httpReplyLimit(const BuildConfig& config, std::string_view key = "ht
 
 // The error of a reply past its limit.
 std::string replyTooLargeError(std::size_t limit);
+
+// A time as HTTP servers write it, in UTC -> milliseconds since 1 January 1970. The Date header's
+// form ("Sat, 02 Jan 2027 18:53:38 GMT", RFC 9110's IMF-fixdate) and the ISO 8601 form
+// ("2027-01-02T18:53:38Z", also with a fraction of a second: ".250Z"), nothing around them but
+// blanks; every field in its range (31 February is no date). Nothing for anything else.
+std::optional<std::int64_t> unixMillisFromHttpDate(std::string_view text);
+std::optional<std::int64_t> unixMillisFromIsoUtc(std::string_view text);
 
 // Percent-escapes one piece of a request path (UTF-8 bytes as %XX): everything but letters,
 // digits, '-', '_' and '~' is escaped, so no value can add or climb a path segment.

@@ -1,7 +1,8 @@
 #pragma once
-// On the loading screen: starts the time query on a worker thread as soon as the screen is up,
-// so the screen goes on animating while the query waits; the loading screen lets the game scene
-// in once it is answered, and the calendar takes the answer when it is created.
+// On the loading screen: starts the time query (on a worker thread, or over HTTP) as soon as
+// the screen is up, so the screen goes on animating while the query waits; the loading screen
+// lets the game scene in once it is answered, and the calendar takes the answer when it is
+// created.
 
 #include "game/common/common.h"
 

@@ -1,6 +1,7 @@
 // The time query as the game runs it: the server from the build settings, a random transmit
 // timestamp, the checked reply in the device's time zone.
 #include <charconv>
+#include <chrono>
 #include <ctime>
 #include <random>
 
@@ -10,7 +11,6 @@ namespace tiltway {
 
 namespace {
 
-constexpr std::int64_t kMs1900A1970 = 2208988800LL * 1000;
 constexpr std::uint16_t kPuertoNTP = 123;
 
 std::string dosCifras(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
@@ -32,6 +32,28 @@ std::uint64_t marcaAleatoria() {
   std::uint64_t m = 0;
   while (m == 0) m = (std::uint64_t{azar()} << 32) | azar();
   return m;
+}
+
+// The address of the time over HTTP (the setting timeURL); empty: the SNTP server.
+std::string direccionHttp(Engine& e) { return e.config().get("timeURL"); }
+
+constexpr std::chrono::milliseconds kLimite{NTP::kLimiteRecepcionMs};
+constexpr std::size_t kLimiteCuerpo = 64;  // a time is a short text
+
+// The HTTP time query: the loading screen's, or one of its own awaited here as the SNTP reply is
+// (a page cannot wait inside a frame: there only the loading screen's can have its answer).
+std::optional<std::uint64_t> consultarHttp(Engine& e, const std::string& url, std::string& motivo) {
+  auto* http = e.service<tw::HttpClient>();
+  if (!http) {
+    motivo = "no network here";
+    return std::nullopt;
+  }
+  tw::HttpRequestPtr r = http->take(std::string(NTP::kConsultaFondo));
+  if (!r) r = http->get(url, kLimiteCuerpo, kLimite);
+  const auto fin = std::chrono::steady_clock::now() + kLimite + std::chrono::milliseconds(500);
+  while (!r->isDone() && tw::HttpClient::canWaitInFrame() && std::chrono::steady_clock::now() < fin)
+    http->pollFor(std::chrono::milliseconds(50));
+  return NTP::leerRespuestaHttp(*r, motivo);
 }
 
 }  // namespace
@@ -62,10 +84,24 @@ std::string NTP::textoFecha(const FechaHora& f) {
 }
 
 void NTP::adelantarConsulta(Engine& e) {
-  if (auto* red = e.service<tw::UdpQueries>()) red->startInBackground(std::string(kConsultaFondo), consulta(e));
+  if (const std::string url = direccionHttp(e); !url.empty()) {
+    if (auto* http = e.service<tw::HttpClient>())
+      http->keep(std::string(kConsultaFondo), http->get(url, kLimiteCuerpo, kLimite));
+  } else if (auto* red = e.service<tw::UdpQueries>()) {
+    red->startInBackground(std::string(kConsultaFondo), consulta(e));
+  }
 }
 
 std::optional<FechaHora> NTP::consultarHora(Engine& e) {
+  if (const std::string url = direccionHttp(e); !url.empty()) {
+    std::string motivo;
+    auto ms = consultarHttp(e, url, motivo);
+    if (!ms) {
+      e.log().line("Error NTP: " + motivo);
+      return std::nullopt;
+    }
+    return horaLocal(*ms);
+  }
   auto* red = e.service<tw::UdpQueries>();
   if (!red) {
     e.log().line("Error NTP: no network here");

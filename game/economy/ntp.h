@@ -2,7 +2,9 @@
 // Network time: the SNTP query to the time server, the checks its reply must pass, and the
 // conversion of the server's transmit timestamp into a local date-time and its text
 // "25/12/2020 11:30:00". The daily reward calendar and the rankings trust this, never the
-// device's clock.
+// device's clock. Where UDP cannot go (a browser page), the build setting timeURL names an HTTP
+// address whose reply gives the UTC time instead: the body of a 2xx reply, or, from a server
+// without that route (404), the Date header of its answer.
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +28,7 @@ class NTP : public tw::ComponentOf<NTP, tw::Behaviour> {
   static constexpr std::size_t kTamPaquete = 48;
   static constexpr std::uint8_t kPeticionCliente = 0x1B;  // no leap warning, version 3, mode 3
   static constexpr int kLimiteRecepcionMs = 3000;
+  static constexpr std::int64_t kMs1900A1970 = 2208988800LL * 1000;
   static constexpr std::string_view kConsultaFondo = "hora";  // name of the background query
 
   // The 32-bit value whose four bytes are the four low bytes of x in reverse order.
@@ -50,6 +53,11 @@ class NTP : public tw::ComponentOf<NTP, tw::Behaviour> {
   // The whole answer of a query: it succeeded, came from the server's address and port, and
   // passes leerRespuesta.
   static std::optional<std::uint64_t> leerRespuesta(const tw::UdpReply& r, std::string& motivo);
+  // The time of an HTTP time reply: a finished 2xx reply whose body (at most 64 bytes) is a UTC
+  // time (ISO 8601 "2027-01-02T18:53:38Z" or the Date header's form), or a 404 whose Date
+  // header is one; after 1 January 2000 either way (a server's clock before that is not set).
+  // Milliseconds since 1900, or nothing with `motivo` saying what was wrong.
+  static std::optional<std::uint64_t> leerRespuestaHttp(const tw::HttpRequest& r, std::string& motivo);
   // Milliseconds since 1900 UTC in the device's time zone.
   static FechaHora horaLocal(std::uint64_t milisegundos1900);
   // The network date text: day and month of two digits, the year, a blank, then hours,

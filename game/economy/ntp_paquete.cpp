@@ -67,4 +67,32 @@ std::optional<std::uint64_t> NTP::leerRespuesta(const tw::UdpReply& r, std::stri
   return leerRespuesta(r.sent, r.payload, motivo);
 }
 
+std::optional<std::uint64_t> NTP::leerRespuestaHttp(const tw::HttpRequest& r, std::string& motivo) {
+  constexpr std::int64_t kMs1970A2000 = 946684800000LL;
+  constexpr std::size_t kMaxCuerpo = 64;
+  if (!r.isDone()) {
+    motivo = "no reply from " + r.url() + " within " + std::to_string(kLimiteRecepcionMs) + " ms";
+    return std::nullopt;
+  }
+  std::optional<std::int64_t> unixMs;
+  if (r.status() >= 200 && r.status() < 300 && r.error().empty()) {
+    if (r.text().size() <= kMaxCuerpo) {
+      unixMs = tw::unixMillisFromIsoUtc(r.text());
+      if (!unixMs) unixMs = tw::unixMillisFromHttpDate(r.text());
+    }
+    if (!unixMs) motivo = "the reply of " + r.url() + " is no date";
+  } else if (r.status() == 404) {
+    unixMs = tw::unixMillisFromHttpDate(r.date());
+    if (!unixMs) motivo = "no time at " + r.url() + " and no date in its server's reply";
+  } else {
+    motivo = r.error().empty() ? "HTTP " + std::to_string(r.status()) : r.error();
+  }
+  if (unixMs && *unixMs < kMs1970A2000) {
+    motivo = "the time of " + r.url() + " is before 2000";
+    unixMs.reset();
+  }
+  if (!unixMs) return std::nullopt;
+  return static_cast<std::uint64_t>(*unixMs + kMs1900A1970);
+}
+
 }  // namespace tiltway

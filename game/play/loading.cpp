@@ -47,7 +47,9 @@ tw::Routine Loading::LoadScene() {
   }
   // The time query started on this screen is answered before the game scene, whose calendar
   // needs it, is let in; the screen goes on drawing meanwhile.
-  for (auto* red = engine().service<tw::UdpQueries>(); red && red->anyRunning();) co_await tw::NextFrame{};
+  auto* red = engine().service<tw::UdpQueries>();
+  auto* http = engine().service<tw::HttpClient>();
+  while ((red && red->anyRunning()) || (http && http->keptUnfinished())) co_await tw::NextFrame{};
   carga->allowActivation();
 }
 

@@ -6,18 +6,11 @@ import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {openGame, phones, phoneTab, serve, site, startBrowser} from './page.mjs';
+import {browserForTests, openGame, phones, phoneTab, serve, site} from './page.mjs';
 
 let browser, cannotStart = '';
 
-before(async () => {
-  try {
-    browser = await startBrowser();
-  } catch (e) {
-    cannotStart = 'chromium cannot start here: ' + e.message.split('\n')[0];
-    console.log('web tests skipped: ' + cannotStart);
-  }
-});
+before(async () => ({browser, cannotStart} = await browserForTests()));
 after(async () => {
   if (browser) await browser.close();
 });

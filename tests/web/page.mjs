@@ -58,6 +58,17 @@ export async function startBrowser() {
   });
 }
 
+// Chromium for a file of tests, or why it cannot start here (its tests then skip, saying so).
+export async function browserForTests() {
+  try {
+    return {browser: await startBrowser(), cannotStart: ''};
+  } catch (e) {
+    const cannotStart = 'chromium cannot start here: ' + e.message.split('\n')[0];
+    console.log('web tests skipped: ' + cannotStart);
+    return {browser: null, cannotStart};
+  }
+}
+
 const motionSensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
 
 // A tab (with `settings` for the page, if given) of a phone turned into landscape (screen.orientation.angle 90) with a touch screen
