@@ -2,9 +2,13 @@
 // leaderboard service answers it), or reads the Date header of that server's answer where it has
 // no such route; a reply that cannot be a date is no date. Run by scripts/web --test.
 import assert from 'node:assert/strict';
+import {spawn} from 'node:child_process';
+import {existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {browserForTests, openGame, phones, phoneTab, serve, site} from './page.mjs';
+import {browserForTests, freePort, openGame, phones, phoneTab, serve, site, until} from './page.mjs';
 
 let browser, server, cannotStart = '';
 let timeRoute = null;  // what /time answers now: (request, response) => ...
@@ -26,17 +30,17 @@ const answer = (status, body) => (req, res) => {
 
 // A returning player's game on a phone in Madrid, started with /time answering `route`: the
 // network date the calendar got ("" for none) and whether the calendar is up.
-async function startWith(route, shape) {
+async function startWith(route, shape, url = server.url) {
   timeRoute = route;
   asked = 0;
   const context = await browser.createBrowserContext();
   const tab = await phoneTab(context, null, shape);
   await tab.page.emulateTimezone('Europe/Madrid');
-  await openGame(tab, server.url);
+  await openGame(tab, url);
   await tab.call('tiltway_returning_player', 'number', [], []);
   await tab.until('saved', () => tab.page.evaluate(() => Module.tiltwayWrites === 0));
   asked = 0;
-  await openGame(tab, server.url);
+  await openGame(tab, url);
   await tab.until('the main menu', () => tab.shown('BotonJugar'));
   await tab.framesDrawn(10);  // the calendar grows into place
   const result = {tab, context, date: await tab.print('field RecompensaDiaria HoraNTP'),
@@ -66,14 +70,41 @@ test('the calendar opens on the time the page\'s server gives at /time (20:9 pho
   }
 });
 
+const todayInMadrid = () => new Intl.DateTimeFormat('en-GB', {timeZone: 'Europe/Madrid', day: '2-digit', month: '2-digit',
+                                                               year: 'numeric'}).format(new Date());
+
+test('the leaderboard service\'s /time behind the page\'s server opens the calendar on today (19.5:9 phone)', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  const program = process.env.TILTWAY_BOARD_PROGRAM;
+  if (!program || !existsSync(program)) return t.skip('no tiltway-board program (TILTWAY_BOARD_PROGRAM): build the desktop game first');
+  const folder = mkdtempSync(join(tmpdir(), 'tiltway-web-time-'));
+  const port = await freePort();
+  const service = spawn(program, ['serve', '--db', join(folder, 'boards.db'), '--listen', `127.0.0.1:${port}`, '--quiet'],
+                        {stdio: 'ignore'});
+  process.on('exit', () => service.kill());
+  const site2 = await serve(site, {board: port, networkTime: true});
+  try {
+    await until('the service', () => fetch(`${site2.url}time`).then((r) => r.ok, () => false));
+    const run = await startWith(null, phones['19.5:9'], site2.url);
+    try {
+      assert.equal(run.date.split(' ')[0], todayInMadrid());
+      assert.equal(run.open, true);
+    } finally {
+      await run.context.close();
+    }
+  } finally {
+    site2.stop();
+    service.kill();
+    rmSync(folder, {recursive: true, force: true});
+  }
+});
+
 test('without a /time the page reads the Date header of its server (19.5:9 phone)', async (t) => {
   if (cannotStart) return t.skip(cannotStart);
   // The page's server as a plain file server: a 404, with its clock in the Date header.
   const run = await startWith(answer(404, 'not found'), phones['19.5:9']);
   try {
-    const today = new Intl.DateTimeFormat('en-GB', {timeZone: 'Europe/Madrid', day: '2-digit', month: '2-digit', year: 'numeric'})
-      .format(new Date());
-    assert.equal(run.date.split(' ')[0], today);
+    assert.equal(run.date.split(' ')[0], todayInMadrid());
     assert.equal(run.open, true);
   } finally {
     await run.context.close();
