@@ -169,13 +169,7 @@ export async function phoneTab(browser, settings, shape = screen) {
 // What a test file starts with: the built page served and a browser, or the reason chromium
 // cannot start here (each test then skips with it). stop() ends both.
 export async function startSuite() {
-  const suite = {server: await serve(site), browser: null, cannotStart: ''};
-  try {
-    suite.browser = await startBrowser();
-  } catch (e) {
-    suite.cannotStart = 'chromium cannot start here: ' + e.message.split('\n')[0];
-    console.log('web tests skipped: ' + suite.cannotStart);
-  }
+  const suite = {server: await serve(site), ...(await browserForTests())};
   suite.stop = async () => {
     if (suite.browser) await suite.browser.close();
     suite.server.stop();
