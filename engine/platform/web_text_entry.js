@@ -20,10 +20,16 @@ Module['tiltwayText'] = (function () {
   function place(f) {
     var r = canvas().getBoundingClientRect();
     var s = input.style;
+    var top = r.top + f.top * r.height, height = (f.bottom - f.top) * r.height;
+    // A keyboard that covers the field (it takes most of a phone held sideways): the input
+    // rises to just above it, where the player sees what they type.
+    var seen = window.visualViewport;
+    if (seen && index >= 0 && top + height > seen.offsetTop + seen.height)
+      top = Math.max(seen.offsetTop, seen.offsetTop + seen.height - height - 8);
     s.left = (r.left + f.left * r.width) + 'px';
-    s.top = (r.top + f.top * r.height) + 'px';
+    s.top = top + 'px';
     s.width = ((f.right - f.left) * r.width) + 'px';
-    s.height = ((f.bottom - f.top) * r.height) + 'px';
+    s.height = height + 'px';
     s.fontSize = (f.pixels * r.height) + 'px';
     s.padding = '0 ' + (0.3 * (f.bottom - f.top) * r.height) + 'px';
     s.borderRadius = (0.25 * (f.bottom - f.top) * r.height) + 'px';
@@ -126,13 +132,23 @@ Module['tiltwayText'] = (function () {
     mouseup: function (e) { if (Date.now() - lastTouch > 1000 && e.button === 0) released(e.clientX, e.clientY); },
   };
 
+  function keyboardMoved() { if (index >= 0) place(self.fields[index]); }
+
   self.start = function (game) {
     owner = game;
     for (var k in handlers) canvas().addEventListener(k, handlers[k], {capture: true, passive: true});
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener('resize', keyboardMoved);
+      window.visualViewport.addEventListener('scroll', keyboardMoved);
+    }
   };
   self.stop = function () {
     close();
     for (var k in handlers) canvas().removeEventListener(k, handlers[k], {capture: true, passive: true});
+    if (window.visualViewport) {
+      window.visualViewport.removeEventListener('resize', keyboardMoved);
+      window.visualViewport.removeEventListener('scroll', keyboardMoved);
+    }
     owner = 0;
     self.fields = [];
   };
