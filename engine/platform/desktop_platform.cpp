@@ -112,6 +112,10 @@ void WindowPlatform::shareText(const std::string& text) {
   if (ui_) ui_->showNotice(ui_->noticeText("copied", systemLanguage()));
 }
 
+void WindowPlatform::showNotice(const std::string& text) {
+  if (ui_) ui_->showNotice(text);
+}
+
 ScreenShape WindowPlatform::screenShape(Vec2 windowSize) const { return ScreenShape(windowSize); }
 
 ScreenOrientation WindowPlatform::orientation() const {

@@ -53,6 +53,9 @@ class Platform {
   // How many times the player has been taken away from the game so far (a phone's browser: the
   // page hidden, the phone held upright); a match pauses when it grows. 0 where nothing does.
   virtual unsigned interruptions() const { return 0; }
+  // A short notice over the game for a few seconds ("Screenshot saved in ..."): the window's
+  // widget layer shows it; a game without a window remembers it.
+  virtual void showNotice(const std::string& text) = 0;
 };
 
 // The platform of a game without a window: it remembers what it was asked, so tests and the
@@ -71,12 +74,14 @@ class HeadlessPlatform : public Platform {
   ScreenOrientation orientation() const override;
   void captureScreenshot(const std::filesystem::path& png) override;
   unsigned interruptions() const override { return interruptions_; }
+  void showNotice(const std::string& text) override { notices_.push_back(text); }
 
   void setLanguage(std::string code) { language_ = std::move(code); }
   void takeAway() { ++interruptions_; }  // as a phone's page hidden or held upright
   void setScreenSize(Vec2 s) { screen_ = s; }
   const std::vector<std::string>& openedUrls() const { return urls_; }
   const std::vector<std::string>& sharedTexts() const { return shared_; }
+  const std::vector<std::string>& notices() const { return notices_; }
   const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
 
  private:
@@ -85,7 +90,7 @@ class HeadlessPlatform : public Platform {
   Vec2 screen_;
   bool awake_ = false;
   unsigned interruptions_ = 0;
-  std::vector<std::string> urls_, shared_;
+  std::vector<std::string> urls_, shared_, notices_;
   std::vector<std::filesystem::path> screenshots_;
 };
 

@@ -232,6 +232,10 @@ void WindowPlatform::shareText(const std::string& text) {
   if (!pageShare(text.c_str()) && ui_) ui_->showNotice(ui_->noticeText("copied", systemLanguage()));
 }
 
+void WindowPlatform::showNotice(const std::string& text) {
+  if (ui_) ui_->showNotice(text);
+}
+
 ScreenShape WindowPlatform::screenShape(Vec2 windowSize) const {
   float in[4] = {0, 0, 0, 0};
   pageSafeArea(in);

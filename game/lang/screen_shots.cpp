@@ -6,12 +6,15 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "game/common/carpeta_capturas.h"
+#include "game/common/claves.h"
 
 namespace tiltway {
 
 void ScreenShots::describe(tw::Fields& f) {
   f.field("capturasRafaga", capturasRafaga);
   f.field("tecla", tecla);
+  f.field("LCapturaGuardada", LCapturaGuardada);
+  f.field("LRafagaGuardada", LRafagaGuardada);
   f.operation("rafaga", [this] { rafaga(); });
   f.operation("CapturaSimple", [this](tw::OperationArgs a) { CapturaSimple(a.empty() ? 0 : std::atoi(a[0].c_str())); });
 }
@@ -19,8 +22,37 @@ void ScreenShots::describe(tw::Fields& f) {
 void ScreenShots::update() {
   auto* input = engine().service<tw::Input>();
   if (!input || input->state().textFocus || !input->state().keyDown(tecla)) return;
-  if (input->state().key("shift")) rafaga();
-  else CapturaSimple(0);
+  if (input->state().key("shift")) startRoutine(capturar(capturasRafaga, &LRafagaGuardada));
+  else startRoutine(capturar(1, &LCapturaGuardada));
+}
+
+// One capture a frame; a notice, when there is one, after the last picture is written, so it
+// shows in none of them.
+tw::Routine ScreenShots::capturar(int n, const std::vector<std::string>* aviso) {
+  for (int i = 0; i < n; ++i) {
+    CapturaSimple(i);
+    co_await tw::EndOfFrame{};
+    co_await tw::EndOfFrame{};
+  }
+  co_await tw::EndOfFrame{};
+  if (!aviso) co_return;
+  const std::string carpeta = carpetaCapturas(engine()).string();
+  if (n > 1) avisar(*aviso, {std::to_string(n), carpeta});
+  else avisar(*aviso, {carpeta});
+}
+
+void ScreenShots::avisar(const std::vector<std::string>& L, const std::vector<std::string>& valores) {
+  auto* plataforma = engine().service<tw::Platform>();
+  if (!plataforma) return;
+  std::string texto = textoEn(L, claves::leer(almacen(engine()), claves::Idioma));
+  std::size_t desde = 0;
+  for (const std::string& v : valores) {
+    const auto p = texto.find("{}", desde);
+    if (p == std::string::npos) break;
+    texto.replace(p, 2, v);
+    desde = p + v.size();
+  }
+  if (!texto.empty()) plataforma->showNotice(texto);
 }
 
 std::string ScreenShots::nombreCaptura(const std::tm& t, int numero) {
@@ -42,17 +74,6 @@ void ScreenShots::CapturaSimple(int numero) {
   plataforma->captureScreenshot(donde / nombreCaptura(local, numero));
 }
 
-namespace {
-tw::Routine capturarRafaga(ScreenShots& capturas, int n) {
-  for (int i = 0; i < n; ++i) {
-    capturas.CapturaSimple(i);
-    co_await tw::EndOfFrame{};
-    co_await tw::EndOfFrame{};
-  }
-  co_await tw::EndOfFrame{};
-}
-}  // namespace
-
-void ScreenShots::rafaga() { startRoutine(capturarRafaga(*this, capturasRafaga)); }
+void ScreenShots::rafaga() { startRoutine(capturar(capturasRafaga, nullptr)); }
 
 }  // namespace tiltway

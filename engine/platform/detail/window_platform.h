@@ -26,6 +26,7 @@ class WindowPlatform : public Platform {
   std::string systemLanguage() const override;
   bool openUrl(const std::string& url) override;
   void shareText(const std::string& text) override;
+  void showNotice(const std::string& text) override;
   void quit() override { engine_.requestQuit(); }
   Vec2 screenSize() const override;
   // The window of `windowSize` (window units) as the layout takes it: a point per window unit

@@ -93,6 +93,11 @@ TEST_F(JuegoCapturas, TheScreenshotKeyTakesOneCaptureAndWithShiftABurst) {
   frames(5);
   ASSERT_EQ(capturas().size(), 1u);
   EXPECT_NE(capturas()[0].filename().string().find("(0).png"), std::string::npos);
+  // A notice says it was saved and where (after the picture, so it is not in it).
+  const auto& avisos = juego->headlessPlatform().notices();
+  const std::string carpeta = capturas()[0].parent_path().string() + "/";  // the folder setting ends in "/"
+  ASSERT_EQ(avisos.size(), 1u);
+  EXPECT_EQ(avisos[0], "Captura guardada en " + carpeta);
   juego->scriptedInput().keyDown("shift");
   juego->scriptedInput().keyDown("f12");
   frames(1);
@@ -100,6 +105,8 @@ TEST_F(JuegoCapturas, TheScreenshotKeyTakesOneCaptureAndWithShiftABurst) {
   juego->scriptedInput().keyUp("shift");
   frames(40);
   EXPECT_EQ(capturas().size(), 11u);
+  ASSERT_EQ(avisos.size(), 2u);
+  EXPECT_EQ(avisos[1], "10 capturas guardadas en " + carpeta);
 }
 
 TEST_F(JuegoCapturas, KeysTypedIntoATextFieldTakeNoPictures) {
