@@ -5,9 +5,10 @@
 # reach the rankings (or show the names cleaned), the game's peak memory stay under 200 MB and its
 # log file under its cap, with no escape byte in it. The window runs on SDL's offscreen driver;
 # where it cannot open, the headless game runs instead (without its log file).
-# Usage: servidor_hostil.sh TILTWAY ASSETS HOSTILE_HTTP_SERVER
+# Usage: servidor_hostil.sh TILTWAY ASSETS HOSTILE_HTTP_SERVER [MEMORY_LIMIT_KB]
+# (a limit of 0: memory not checked, for a sanitizer build whose own shadow memory counts too)
 set -euo pipefail
-tiltway="$1" assets="$2" hostile="$3"
+tiltway="$1" assets="$2" hostile="$3" limit="${4:-204800}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cap=8192
@@ -40,7 +41,10 @@ for behaviour in huge endless redirect names; do
     continue
   fi
   peak="$(sed -n 's/.*peak memory \([0-9]*\) KB.*/\1/p' "$work/$behaviour.out")"
-  [ -n "$peak" ] && [ "$peak" -lt 204800 ] || { echo "$behaviour: peak memory ${peak:-?} KB" >&2; status=1; }
+  if [ "$limit" != 0 ] && ! { [ -n "$peak" ] && [ "$peak" -lt "$limit" ]; }; then
+    echo "$behaviour: peak memory ${peak:-?} KB" >&2
+    status=1
+  fi
   log=0
   for f in "$data/tiltway.log" "$data/tiltway.log.previous"; do
     [ -f "$f" ] || continue

@@ -85,7 +85,11 @@ TEST_F(Hostil, AHugeOrEndlessReplyFailsTheReadWhileFramesGoOn) {
     EXPECT_EQ(fila(1, 1, "Nombre"), "----");
     EXPECT_EQ(juego->http().openCount(), 0u);
   }
+#if defined(__SANITIZE_ADDRESS__)
+  std::printf("memory not checked: the sanitizer's shadow memory counts too\n");
+#else
   EXPECT_LT(picoDeMemoria(), 200u << 20) << "4 GiB were offered";
+#endif
   EXPECT_LE(bytesDelLog(), kTopeLog);
   std::printf("hostile replies: %llu bytes sent by the server, peak memory %zu MB, log %zu bytes\n",
               static_cast<unsigned long long>(hostil.bytesSent()), picoDeMemoria() >> 20, bytesDelLog());
