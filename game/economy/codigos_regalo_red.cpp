@@ -138,6 +138,10 @@ void Tienda::terminarRegalo(EstadoDelRegalo estado) {
   const bool hecho = estado == EstadoDelRegalo::Hecho;
   if (CodigoRegalo) CodigoRegalo->text = hecho ? std::to_string(codigo) : "";
   if (EstadoRegalo) EstadoRegalo->text = texto(hecho ? LRegaloCreado : LRegaloFallido);
+  // Settled with its panel closed (a start after a crash): the giver sees how it ended, and the
+  // code paid for, at the next opening of the shop.
+  const bool panelAbierto = CodigoRegaloGo && menuActivo && CodigoRegaloGo->transform().localScale().x > 0.01f;
+  regaloPorMostrar_ = !panelAbierto;
 }
 
 // What this installation has in flight on the gift board (a gift made, a gift redeemed) is

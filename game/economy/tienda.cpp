@@ -279,7 +279,12 @@ void Tienda::iniciarTienda() {
   if (camara) camara->transform().setPositionAndRotation(kPosicionCamara, tw::quatFromEuler(kGiroCamara));
   escribirSaldos();
   SigBola();
-  mostrarPremioPendiente();
+  if (premioPendiente()) {
+    mostrarPremioPendiente();
+  } else if (regaloPorMostrar_) {
+    regaloPorMostrar_ = false;
+    mostrar(CodigoRegaloGo);
+  }
   DownloadHighscoresFromDatabase();
 }
 

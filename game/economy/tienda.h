@@ -199,6 +199,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   bool borrandoCodigo_ = false;  // a redeemed gift code's delete is under way
   bool creandoCodigo_ = false;   // a new gift code's add is under way
   bool asentando_ = false;       // the board is being asked about a gift left in flight
+  bool regaloPorMostrar_ = false;  // a gift settled while its panel was closed: shown at the next opening
 };
 
 }  // namespace tiltway

@@ -150,6 +150,11 @@ TEST_P(MatarDuranteElRegalo, TheNextStartSettlesTheGiftPaidOrRefunded) {
   EXPECT_EQ(enElTablero, llegaAlTablero);
   EXPECT_EQ(ana.leer(claves::Puntos), llegaAlTablero ? 600 : 1000) << (llegaAlTablero ? "paid" : "refunded");
   EXPECT_EQ(ana.leer(claves::Puntos) + (enElTablero ? 400 : 0), 1000) << "never both, never neither";
+  // The giver is shown how it ended when the shop opens: the code paid for, or nothing spent.
+  ana.abrir();
+  EXPECT_TRUE(ana.objeto("CodigoRegaloGo").transform().localScale().x > 0.5f);
+  EXPECT_EQ(ana.campo("CodigoRegalo").text, llegaAlTablero ? std::to_string(codigo) : "");
+  EXPECT_EQ(ana.etiqueta("EstadoRegalo"), textoEn(llegaAlTablero ? ana.t->LRegaloCreado : ana.t->LRegaloFallido, 0));
   std::filesystem::remove(guion);
 }
 

@@ -89,6 +89,11 @@ TEST_F(Transacciones, AGrantedRewardIsNeverLostNorPaidTwice) {
   EXPECT_EQ(leer(claves::Puntos), 2000) << "closing the card collected it";
   EXPECT_EQ(leer(claves::Billetes), 20);
   EXPECT_EQ(etiqueta("DineroText"), "2000");
+  reiniciar();
+  abrir();
+  EXPECT_FALSE(tarjetaAbierta()) << "nothing left to collect";
+  EXPECT_EQ(leer(claves::Puntos), 2000) << "still there, collected once";
+  EXPECT_EQ(leer(claves::PremioMonedas), 0);
 
   // Granted, and the game goes before the player collects.
   guardar(claves::Puntos, 0);
