@@ -532,11 +532,9 @@ void HttpServer::Impl::processInput(Conn* c) {
 void HttpServer::Impl::dispatch(Conn* c, detail::RequestHead&& head) {
     bool close = !head.keepAlive || head.hasBody || c->peerShut;
     if (head.method != "GET") {
-        sendReply(c, [&] {
-            std::string wire;
-            detail::appendReply(wire, Reply{405, "ERROR only GET"}, {currentHttpDate(), options.corsOrigin, close});
-            return wire;
-        }(), close);
+        // Closed after the refusal: a client that pipelines other methods gets one answer, not an
+        // answer each from the loop itself.
+        sendError(c, 405, "ERROR only GET");
         return;
     }
     if (head.hasBody) {  // a GET has no body here; not reading it means the connection cannot go on

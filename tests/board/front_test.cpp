@@ -327,6 +327,19 @@ TEST_F(Front, PipelinedRequestsAreAnsweredInOrder) {
     EXPECT_TRUE(second.starts_with("1|1|5|A|")) << second;
 }
 
+TEST_F(Front, AStreamOfOtherMethodsGetsOneRefusalAndTheConnectionCloses) {
+    start({});
+    RawClient c(port_);
+    std::string posts;
+    for (int i = 0; i < 5000; ++i) posts += "POST /x HTTP/1.1\r\nContent-Length: 0\r\n\r\n";
+    c.send(posts);
+    std::string r = c.reply();
+    EXPECT_EQ(statusOf(r), 405) << r;
+    EXPECT_NE(r.find("Connection: close"), std::string::npos);
+    EXPECT_TRUE(c.closedByServer());
+    EXPECT_EQ(statusOf(ask(get(read()))), 200);  // and the server goes on serving
+}
+
 TEST_F(Front, AClientThatSendsAndShutsItsSideStillGetsItsReply) {
     start({});
     RawClient c(port_);
