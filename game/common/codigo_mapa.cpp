@@ -65,6 +65,7 @@ ErrorCodigo leerModulos(CodigoMapa& c, int numModulos) {
   for (std::size_t i = 1; i < c.numeros.size(); ++i)
     if (c.numeros[i] == kModuloInicio) return ErrorCodigo::InicioNoPrimero;
   if (c.numeros.size() < 2 || c.numeros.back() != kModuloFinal) return ErrorCodigo::FinNoUltimo;
+  if (c.numeros.size() > static_cast<std::size_t>(kMaxModulosPista) + 2) return ErrorCodigo::DemasiadosModulos;
   for (std::size_t i = 0; i + 1 < c.numeros.size(); ++i)
     if (c.numeros[i] == kModuloFinal) return ErrorCodigo::FinNoUltimo;
   return ErrorCodigo::Ninguno;

@@ -28,13 +28,18 @@ enum class ErrorCodigo {
   ModuloFueraDeRango,  // a module number the module table does not have
   InicioNoPrimero,     // the first entry is not 13, or 13 appears again later
   FinNoUltimo,         // the last entry is not 14, or 14 appears before the end
+  DemasiadosModulos,   // more modules than a track may hold (kMaxModulosPista)
 };
-inline constexpr int kNumErroresCodigo = 10;
+inline constexpr int kNumErroresCodigo = 11;
 
 // The module numbers with a fixed meaning.
 inline constexpr int kModuloPremio = 12;
 inline constexpr int kModuloInicio = 13;
 inline constexpr int kModuloFinal = 14;
+// The most modules a track holds between its start and its finish: a shared code or the editor
+// beyond it is refused. A track of this length builds and plays at full speed (the pieces are
+// one physics body); the campaign's longest has 30.
+inline constexpr int kMaxModulosPista = 1000;
 
 // A code split as the match flow keeps it: the raw parts (empty elements kept, extra elements
 // of the colour and code splits ignored) and the numbers they stand for.

@@ -247,6 +247,7 @@ void CreadorMapas::ponerModulo(int n) {
     engine().log().line("sin union para el modulo " + std::to_string(n));
     return;
   }
+  if (nModulos >= kMaxModulosPista) return;  // as long as a track may be: its code must play
   ++nModulos;
   tw::Transform* union_ = &Union->transform();
   GameObject& modulo = colocarModulo(engine().scene(), *Modulos[static_cast<std::size_t>(n)], n, union_);

@@ -19,6 +19,7 @@ void AvisoCodigo::describe(tw::Fields& f) {
   f.field("LModuloFueraDeRango", LModuloFueraDeRango);
   f.field("LInicioNoPrimero", LInicioNoPrimero);
   f.field("LFinNoUltimo", LFinNoUltimo);
+  f.field("LDemasiadosModulos", LDemasiadosModulos);
   f.field("LSinPartidaDiaria", LSinPartidaDiaria);
   f.field("ultimoAviso", ultimoAviso);
   f.operation("cerrar", [this] { cerrar(); });
@@ -45,6 +46,7 @@ const std::vector<std::string>& AvisoCodigo::motivo(ErrorCodigo error) const {
     case ErrorCodigo::ModuloFueraDeRango: return LModuloFueraDeRango;
     case ErrorCodigo::InicioNoPrimero: return LInicioNoPrimero;
     case ErrorCodigo::FinNoUltimo: return LFinNoUltimo;
+    case ErrorCodigo::DemasiadosModulos: return LDemasiadosModulos;
     case ErrorCodigo::Ninguno: break;
   }
   return LVacio;

@@ -23,7 +23,7 @@ class AvisoCodigo : public tw::ComponentOf<AvisoCodigo, tw::Behaviour> {
   // Two-language texts (Spanish first): the titles and one reason per kind of fault.
   std::vector<std::string> LTituloCodigo, LTituloDiaria;
   std::vector<std::string> LVacio, LSinPuntoYComa, LSinGuion, LColorNoNumerico, LColorFueraDeRango,
-      LModuloNoNumerico, LModuloFueraDeRango, LInicioNoPrimero, LFinNoUltimo, LSinPartidaDiaria;
+      LModuloNoNumerico, LModuloFueraDeRango, LInicioNoPrimero, LFinNoUltimo, LDemasiadosModulos, LSinPartidaDiaria;
 
   std::string ultimoAviso;  // the text last shown, for logs and scripts
 

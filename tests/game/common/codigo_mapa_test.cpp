@@ -77,6 +77,17 @@ TEST(CodigoMapa, CodigosRotos) {
   }
 }
 
+// A shared code may be long, up to the documented size; one module more is refused.
+TEST(CodigoMapa, ATrackHoldsAtMostItsLargestNumberOfModules) {
+  auto codigo = [](int modulos) {
+    std::string c = "0-0;13.";
+    for (int i = 0; i < modulos; ++i) c += "0.";
+    return c + "14.";
+  };
+  EXPECT_TRUE(leerCodigoMapa(codigo(kMaxModulosPista), kColores, kModulos).valido());
+  EXPECT_EQ(leerCodigoMapa(codigo(kMaxModulosPista + 1), kColores, kModulos).error, ErrorCodigo::DemasiadosModulos);
+}
+
 // What players paste: the game's own share text (either language), with blanks and line breaks
 // around it, or a code alone. A text with no code in it is handed on whole, to be refused.
 TEST(CodigoMapa, ElCodigoDeUnTextoPegado) {

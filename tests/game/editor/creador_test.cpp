@@ -31,6 +31,15 @@ TEST_F(Creador, QuitarUnModuloLoQuitaDelCodigo) {
   EXPECT_EQ(cm->Codigo, "11-4;13.3.3.14.");
 }
 
+// The editor stops at the longest track a code may hold, so every track it makes can be played.
+TEST_F(Creador, NoPasaDelMaximoDeModulosDeUnaPista) {
+  empezarPista();
+  for (int i = 0; i < kMaxModulosPista + 3; ++i) cm->ponerModulo(0);
+  EXPECT_EQ(cm->nModulos, kMaxModulosPista);
+  pulsar("Siguiente");
+  EXPECT_TRUE(leerCodigoMapa(cm->Codigo, 13, 15).valido()) << cm->Codigo.substr(0, 40);
+}
+
 TEST_F(Creador, QuitarloTodoDejaLaSalidaComoUltimaPieza) {
   empezarPista();
   poner(0);
