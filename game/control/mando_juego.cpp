@@ -15,7 +15,7 @@ void MandoJuego::describe(tw::Fields& f) {
 
 bool MandoJuego::enPantalla(const tw::Button& b) const {
   auto* input = engine().service<tw::Input>();
-  return input && b.interactable && tw::widgetScreenRect(b.gameObject(), input->state().screenSize).has_value();
+  return input && b.interactable && tw::widgetScreenRect(b.gameObject(), input->state().screen()).has_value();
 }
 
 void MandoJuego::enfocar(tw::Button* b) {
@@ -26,7 +26,7 @@ void MandoJuego::enfocar(tw::Button* b) {
 
 // The nearest button on screen that way; with none focused yet, the top-left one.
 void MandoJuego::mover(Vec2 direccion) {
-  const Vec2 pantalla = engine().service<tw::Input>()->state().screenSize;
+  const tw::ScreenShape pantalla = engine().service<tw::Input>()->state().screen();
   std::vector<tw::Button*> botones;
   for (auto& raiz : engine().scene().roots()) raiz->getComponentsInChildren(botones);
   const auto desde = enfocado ? tw::widgetScreenRect(enfocado->gameObject(), pantalla) : std::nullopt;

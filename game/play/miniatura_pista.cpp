@@ -103,7 +103,10 @@ void MiniaturaPista::colocar() {
   tw::Camera* camara = Camara ? Camara->getComponent<tw::Camera>() : nullptr;
   if (!plataforma || !camara) return;
   const Vec2 pantalla = plataforma->screenSize();
-  const auto rect = tw::widgetScreenRect(gameObject(), pantalla);
+  // The screen's points and safe area as the input reads them, in the platform's pixels.
+  auto* input = engine().service<tw::Input>();
+  const tw::ScreenShape forma = input ? input->state().screen().inUnits(pantalla) : tw::ScreenShape(pantalla);
+  const auto rect = tw::widgetScreenRect(gameObject(), forma);
   if (!rect || pantalla.y <= 0) return;
   const float mitad = std::tan(glm::radians(camara->fieldOfView) * 0.5f);
   const float aspecto = pantalla.x / pantalla.y;

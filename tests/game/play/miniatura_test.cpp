@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/miniatura_pista.h"
@@ -99,6 +100,31 @@ TEST_F(Miniaturas, CadaModeloEstaDondeSuIconoYGira) {
   const tw::Quat antes = soporte->transform().rotation();
   frames(30);
   EXPECT_LT(std::abs(glm::dot(antes, soporte->transform().rotation())), 0.9999f);
+}
+
+// On a phone with a notch and a home bar the icons sit elsewhere (the safe area, a thumb's
+// layout), and the models follow them there.
+TEST_F(Miniaturas, EnUnMovilConMuescaLosModelosSiguenASusIconos) {
+  tw::ScreenShape movil(tw::Vec2(2400, 1080));
+  movil.unitsPerPoint = 3;
+  movil.insetLeft = 47 * 3;
+  movil.insetBottom = 21 * 3;
+  juego->scriptedInput().setScreen(movil);
+  juego->headlessPlatform().setScreenSize(movil.size);
+  mp->abrirMenuPartidas();
+  frames(20);
+  auto& camara = componenteEn<tw::Camera>(escena(), "CamaraMovimiento");
+  for (const char* nombre : {"IconoPista", "IconoAnterior", "IconoSiguiente"}) {
+    SCOPED_TRACE(nombre);
+    tw::GameObject* soporte = escena().find(std::string("Miniatura") + nombre);
+    ASSERT_TRUE(soporte);
+    const auto rect = tw::widgetScreenRect(objetoEn(escena(), nombre), movil);
+    ASSERT_TRUE(rect);
+    EXPECT_NE(rect->center().x, tw::widgetScreenRect(objetoEn(escena(), nombre), movil.size)->center().x);
+    const tw::Vec3 p = camara.worldToScreen(soporte->transform().position(), movil.size);
+    EXPECT_NEAR(p.x, rect->center().x, 1.f);
+    EXPECT_NEAR(p.y, movil.size.y - rect->center().y, 1.f);
+  }
 }
 
 TEST_F(Miniaturas, EmpezarLaPartidaQuitaLosModelos) {
