@@ -222,5 +222,29 @@ TEST_F(Widgets, AFieldHiddenWhileTypingKeepsTheTextAndFreesTheKeyboard) {
   EXPECT_TRUE(engine.service<Input>()->state().key("w")) << "the keys reach the game again";
 }
 
+// A browser page edits text fields in an input of its own (a phone's keyboard): the widgets list
+// the fields a tap reaches (shown, interactable, not under a panel) and a tap no longer starts
+// their own edit.
+TEST_F(Widgets, PageTextEntryListsTheFieldsATapReachesAndLeavesTheTapToThePage) {
+  GameObject& nombre = widget("NombreJugador", {0, 200}, {300, 80});
+  nombre.addComponent<TextInput>().characterLimit = 16;
+  widget("Codigo", {0, 0}, {300, 80}).addComponent<TextInput>().interactable = false;
+  widget("Tapado", {0, -200}, {300, 80}).addComponent<TextInput>();
+  widget("Panel", {0, -200}, {400, 120}).addComponent<Image>();
+  app->ui().setPageTextEntry(true);
+  frames(2);
+  auto fields = app->ui().textFieldsOnTop();
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(&fields[0].field->gameObject(), &nombre);
+  EXPECT_TRUE(fields[0].rect.contains(centerOf(nombre)));
+  EXPECT_GT(fields[0].textPixels, 0);
+  click(centerOf(nombre));
+  EXPECT_FALSE(app->ui().wantsKeyboard());
+  nombre.setActive(false);
+  frames(2);
+  EXPECT_TRUE(app->ui().textFieldsOnTop().empty());
+  app->ui().setPageTextEntry(false);
+}
+
 }  // namespace
 }  // namespace tw
