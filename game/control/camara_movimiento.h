@@ -26,6 +26,7 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDeParti
   static constexpr float kDuracionGravedad = 10;     // game seconds the skill holds the ball
   static constexpr float kRecargaPorSegundo = 0.02f;  // charge per real second: 50 s in all
   static constexpr float kGastoPorSegundo = 0.11f;    // drain of the image while acting
+  static constexpr float kPixelesPorSegundoTecla = 300;  // the drag a held arrow key stands for
   static constexpr float kFrenoGravedad = 100;        // linear and angular drag of the skill
 
   Handle<MenuPartidas> mPartidas;  // the match flow
@@ -68,6 +69,7 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDeParti
   void prepararPuntosControl(GameObject& raiz);
   void recargar(float dt, float escala);
   void arrastrar();
+  void teclas();
   void ocultarPiezaSiPista(GameObject& other, bool visible);
   tw::Routine GravedadTiempo();
   bool preparado_ = false;       // the first-enabling set-up is done

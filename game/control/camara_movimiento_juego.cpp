@@ -31,6 +31,28 @@ void CamaraMovimiento::update() {
   }
   rotacionCamara = transform().rotation().x;
   arrastrar();
+  teclas();
+}
+
+// On a desktop the touch scheme steers with the arrow keys or WASD too (in the tilt scheme the
+// keys tip the virtual phone instead): a held key turns the track as a drag that way across the
+// lower half would, kPixelesPorSegundoTecla of it every real second.
+void CamaraMovimiento::teclas() {
+  auto* input = engine().service<tw::Input>();
+  if (SistemaGyro || !input || !mapa || !Bola) return;
+  const tw::InputState& s = input->state();
+  if (s.textFocus || s.touchCount() > 0) return;
+  auto eje = [&](const char* mas, const char* mas2, const char* menos, const char* menos2) {
+    return static_cast<float>((s.key(mas) || s.key(mas2)) - (s.key(menos) || s.key(menos2)));
+  };
+  const float x = eje("right", "d", "left", "a"), y = eje("up", "w", "down", "s");
+  if (x == 0 && y == 0) return;
+  const float pixeles = kPixelesPorSegundoTecla * engine().time().unscaledDeltaTime;
+  const float k = velbola * vRot;
+  const Vec3 centro = Bola->transform().position();
+  tw::Transform& raiz = mapa->transform();
+  raiz.rotateAround(centro, {-1, 0, 0}, -(k * x * pixeles));
+  raiz.rotateAround(centro, {0, 0, -1}, -(k * y * pixeles));
 }
 
 // The charge grows by 0.02 per second of real time, so a full recharge takes 50 s at any ball

@@ -90,6 +90,39 @@ TEST_P(Arrastre, TurnsTheTrackAboutTheBall) {
 INSTANTIATE_TEST_SUITE_P(Table, Arrastre, ::testing::ValuesIn(kArrastres),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// On a desktop the touch scheme (what the first start picks) steers with the arrow keys and
+// WASD as with a drag across the lower half; in the tilt scheme the keys tip the virtual phone
+// and turn nothing here.
+struct CasoTecla {
+  const char* tecla;
+  bool giroscopio;
+  Vec3 eje;
+  float signo;  // of the drag the key stands for: +1 right or up
+};
+const CasoTecla kTeclas[] = {
+    {"right", false, {-1, 0, 0}, 1}, {"a", false, {-1, 0, 0}, -1}, {"up", false, {0, 0, -1}, 1},
+    {"s", false, {0, 0, -1}, -1},    {"left", true, {0, 0, 0}, 0},
+};
+
+TEST_F(EntornoCamara, ArrowKeysAndWasdSteerTheTouchScheme) {
+  for (const CasoTecla& c : kTeclas) {
+    SCOPED_TRACE(c.tecla);
+    escribir(claves::Gyro, c.giroscopio ? 1 : 0);
+    entregar();
+    raiz->transform().setRotation(tw::Quat(1, 0, 0, 0));
+    guion.keyDown(c.tecla);
+    frames(1);
+    guion.keyUp(c.tecla);
+    const float pixeles = CamaraMovimiento::kPixelesPorSegundoTecla * engine.time().unscaledDeltaTime;
+    const tw::Quat esperado = c.signo == 0 ? tw::Quat(1, 0, 0, 0) : tw::angleAxis(-k * c.signo * pixeles, c.eje);
+    EXPECT_NEAR(std::fabs(glm::dot(raiz->transform().rotation(), esperado)), 1, 1e-6f);
+    if (c.signo != 0) {
+      EXPECT_NE(raiz->transform().rotation(), tw::Quat(1, 0, 0, 0));
+    }
+    frames(1);
+  }
+}
+
 TEST_F(EntornoCamara, TwoFingersTurnNothing) {
   entregar();
   guion.touchBegin({300, 100}, 0);
