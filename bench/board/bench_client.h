@@ -59,6 +59,19 @@ inline int connectTo(int port) {
     return fd;
 }
 
+// A loopback port that is free now (bound and let go), for a server that takes its port as told.
+inline int freePort() {
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+    close(probe);
+    return ntohs(a.sin_port);
+}
+
 // Sends one GET and reads its whole reply; the status, or 0 when the connection failed.
 inline int request(int fd, const std::string& target, std::string* body = nullptr) {
     std::string head = "GET " + target + " HTTP/1.1\r\nHost: bench\r\n\r\n";

@@ -230,16 +230,7 @@ int main(int argc, char** argv) {
     Child redis;
     int redisPort = 0;
     if (s.redis) {
-        // A port that is free now: bound and let go.
-        int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-        redisPort = ntohs(a.sin_port);
-        close(probe);
+        redisPort = freePort();
         // In memory only (no snapshots, no append-only file): Redis at its fastest.
         redis.start({"redis-server", "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "",
                      "--appendonly", "no", "--maxclients", "10000", "--protected-mode", "no"},
