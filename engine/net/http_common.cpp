@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/core/outside_text.h"
 #include "engine/net/net.h"
 
 namespace tw {
@@ -10,7 +11,8 @@ void HttpClient::settle(HttpRequest& r, std::string error, std::string text, lon
   if (error.empty() && (status < 200 || status > 299)) error = "HTTP " + std::to_string(status);
   if (!error.empty()) text.clear();
   r.neverSent_ = neverSent && !error.empty();
-  r.error_ = std::move(error);
+  // An error may quote the server (the web's status text): it goes to logs.
+  r.error_ = cleanOutsideText(error, kLogQuoteBytes);
   r.text_ = std::move(text);
   r.date_ = std::move(date);
   r.status_ = status;

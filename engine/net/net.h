@@ -160,7 +160,8 @@ class HttpRequest {
   bool failed() const { return done_ && !error_.empty(); }
   // Why it failed: the transfer's error ("Couldn't connect to server", "Timeout was reached"),
   // the status of a reply that is not 2xx ("HTTP 302", "HTTP 404") or a reply past the limit
-  // ("the reply is larger than 1048576 bytes"). Empty after a good reply.
+  // ("the reply is larger than 1048576 bytes"), cleaned of control characters. Empty after a
+  // good reply.
   const std::string& error() const { return error_; }
   const std::string& text() const { return text_; }  // the body of a 2xx reply; empty otherwise
   long status() const { return status_; }             // 0 when no reply came
