@@ -43,7 +43,16 @@ void Tienda::cerrarMenuCrearRegalo() { ocultar(MenuCodigoRGo); }
 void Tienda::cerrarMenuRegalo() { ocultar(CodigoRegaloGo); }
 
 void Tienda::crearCodigo() {
-  if (creandoCodigo_ || claves::leer(almacen(engine()), claves::RegaloEnCurso) != 0) return;  // one gift at a time
+  if (creandoCodigo_) return;
+  if (claves::leer(almacen(engine()), claves::RegaloEnCurso) != 0) {
+    // One gift at a time: the last one waits for the board's word; ask it again.
+    ocultar(MenuCodigoRGo);
+    mostrar(CodigoRegaloGo);
+    if (CodigoRegalo) CodigoRegalo->text.clear();
+    if (EstadoRegalo) EstadoRegalo->text = texto(LRegaloPendiente);
+    startRoutine(asentarRegalo());
+    return;
+  }
   const int monedas = cantidadPositiva(nMonedas ? nMonedas->text : "").value_or(0);
   const int billetesRegalo = cantidadPositiva(nBilletes ? nBilletes->text : "").value_or(0);
   ocultar(MenuCodigoRGo);
@@ -84,9 +93,9 @@ tw::Routine Tienda::CrearCodigoC(int nCodigo, int monedas, int billetesRegalo) {
   creandoCodigo_ = false;
   if (salioBien(r)) {
     terminarRegalo(EstadoDelRegalo::Hecho);
-  } else if (!r || r->neverSent() || (r->status() >= 400 && r->status() < 500)) {
-    // It never left, or the board answered and refused it (full, amounts out of its limits,
-    // a wrong write code): the gift does not exist.
+  } else if (!r || r->neverSent() || (r->status() >= 400 && r->status() < 500) || r->status() == 507) {
+    // It never left, or the board answered and refused it (amounts out of its limits, a wrong
+    // write code, 507: a full gift board): the gift does not exist.
     engine().log().line("Error uploading: " + porQue(r));
     terminarRegalo(EstadoDelRegalo::NoHecho);
   } else {
@@ -110,7 +119,7 @@ tw::Routine Tienda::asentarRegalo() {
   asentando_ = false;
   if (!r || r->failed()) {
     engine().log().line("gift in flight, still unsettled: " + porQue(r));
-    if (EstadoRegalo && !creandoCodigo_) EstadoRegalo->text = texto(LIntentarMasTarde);
+    if (EstadoRegalo && !creandoCodigo_) EstadoRegalo->text = texto(LRegaloPendiente);
     co_return;
   }
   if (claves::leer(almacen(engine()), claves::RegaloEnCurso) != codigo) co_return;  // settled meanwhile

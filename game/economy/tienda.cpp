@@ -135,6 +135,7 @@ void Tienda::describe(tw::Fields& f) {
   f.field("LPremioRegalo", LPremioRegalo);
   f.field("LPremioPendiente", LPremioPendiente);
   f.field("LComprobandoCodigo", LComprobandoCodigo);
+  f.field("LRegaloPendiente", LRegaloPendiente);
   f.field("codigosEdu", codigosEdu);
   f.field("lineasCodigos", lineasCodigos);
   f.field("CodigoEdu", CodigoEdu);

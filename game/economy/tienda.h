@@ -105,6 +105,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   std::vector<std::string> LPremioPendiente;  // a reward granted before, with {monedas} and {billetes}
   std::vector<std::string> LComprobandoCodigo;  // while the board is asked about a typed code
   std::vector<std::string> LRegaloCreando, LRegaloCreado, LRegaloFallido, LRegaloVacio, LIntentarMasTarde;
+  std::vector<std::string> LRegaloPendiente;  // the last gift still waits for the board's word
   std::string tableroRegalos = "gift-codes";  // the gift-code board of the leaderboard service
   std::string codigosEdu;                  // the gift board's answer about the code typed last
   std::vector<std::string> lineasCodigos;

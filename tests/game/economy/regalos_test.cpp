@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "board/board.h"
+#include "tests/engine/net/loopback_http.h"
 #include "tests/game/common/servicio_compartido.h"
 #include "tests/game/economy/entorno_tienda.h"
 
@@ -237,6 +238,40 @@ TEST_P(CodigosDeRegalo, WhenTheAddFailsNoCodeIsShownAndNothingIsTaken) {
   EXPECT_EQ(ana->etiqueta("EstadoRegalo"), textoEn(ana->t->LRegaloFallido, 0));
   EXPECT_EQ(ana->leer(claves::Puntos), 400);
   EXPECT_EQ(ana->leer(claves::Billetes), 4);
+}
+
+// The add goes out and no answer ever comes (a service that hangs): the gift's coins stay set
+// aside, no second gift starts meanwhile, and once the board can be asked the gift is settled:
+// it never reached the board, so its coins come back.
+TEST_P(CodigosDeRegalo, AGiftWithoutAnAnswerStaysSetAsideUntilTheBoardIsAsked) {
+  tw::test::RawPort colgado(true);
+  Ajustes cuelga = servicio->ajustes();
+  cuelga["webURL"] = colgado.url("/lb/");
+  cuelga["httpTimeLimitSeconds"] = "0.2";
+  auto ana = std::make_unique<Instalacion>([=](Ajustes& c) { c = cuelga; });
+  ana->carpeta("ana");
+  ana->arrancar();
+  ana->guardar(claves::Puntos, 700);
+  ana->paginaDeCodigos();
+  EXPECT_EQ(ana->regalar("300", "0"), "");
+  EXPECT_EQ(ana->leer(claves::Puntos), 400);
+  EXPECT_NE(ana->leer(claves::RegaloEnCurso), 0);
+  EXPECT_EQ(ana->leer(claves::RegaloMonedas), 300);
+  for (int i = 0; i < 60 && ana->etiqueta("EstadoRegalo") != textoEn(ana->t->LRegaloPendiente, 0); ++i) ana->frames(1);
+  EXPECT_EQ(ana->etiqueta("EstadoRegalo"), textoEn(ana->t->LRegaloPendiente, 0));
+  EXPECT_EQ(ana->regalar("100", "0"), "") << "one gift at a time";
+  EXPECT_EQ(ana->leer(claves::Puntos), 400);
+
+  // The same saved game, now on the service itself.
+  const auto datos = ana->datos;
+  ana->juego.reset();
+  auto luego = std::make_unique<Instalacion>([this](Ajustes& c) { c = servicio->ajustes(); });
+  luego->datos = datos;
+  luego->arrancar();
+  luego->frames(3);
+  EXPECT_EQ(luego->leer(claves::RegaloEnCurso), 0);
+  EXPECT_EQ(luego->leer(claves::Puntos), 700) << "it never reached the board: refunded";
+  ana->datos.clear();  // the folder is luego's now
 }
 
 TEST_P(CodigosDeRegalo, WhenTheDeleteFailsThePlayerIsToldToTryLaterAndNothingIsCredited) {
