@@ -156,12 +156,34 @@ struct SceneLoader::Impl {
   std::size_t doneUnits() const { return filesRead + templatesBuilt + objectsBuilt + (extended ? 1 : 0) + (resolved ? 1 : 0); }
 
   // Another file adds components to an object (or sets fields of the component of that type it
-  // already has): content such as the campaign's track list lives apart from the menus.
+  // already has): content such as the campaign's track list lives apart from the menus. An
+  // extend may name what another extend adds, whichever file comes first: each round applies
+  // those whose target exists by then, until all are applied or a round finds none.
   bool applyExtends() {
-    for (auto& spec : extendSpecs) {
-      const std::string target = textOf(spec["extend"], "extend");
-      GameObject* obj = lookup(target);
-      if (!obj) return fail("extend: no object or template named " + target);
+    std::vector<std::size_t> pending(extendSpecs.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) pending[i] = i;
+    while (!pending.empty()) {
+      std::vector<std::size_t> later;
+      for (std::size_t i : pending) {
+        json& spec = extendSpecs[i];
+        const std::string target = textOf(spec["extend"], "extend");
+        GameObject* obj = lookup(target);
+        if (!obj) {
+          later.push_back(i);
+          continue;
+        }
+        if (!applyExtend(spec, obj, target)) return false;
+      }
+      if (later.size() == pending.size())
+        return fail("extend: no object or template named " + textOf(extendSpecs[later.front()]["extend"], "extend"));
+      pending = std::move(later);
+    }
+    extended = true;
+    return true;
+  }
+
+  bool applyExtend(json& spec, GameObject* obj, const std::string& target) {
+    {
       // A feature hangs its own objects (a button in the main menu, say) under an object that
       // another file made, from its own file.
       if (spec.contains("children")) {
@@ -173,7 +195,7 @@ struct SceneLoader::Impl {
           engine.scene().linkDetached(*obj, std::move(child));
         }
       }
-      if (!spec.contains("components")) continue;
+      if (!spec.contains("components")) return true;
       for (auto& c : listOf(spec["components"], "extend " + target + ": components")) {
         if (!c.is_object() || !c.contains("type")) return fail("extend " + target + ": a component without \"type\"");
         Component* existing = obj->getComponentByType(textOf(c["type"], "extend " + target + ": type"));
@@ -191,7 +213,6 @@ struct SceneLoader::Impl {
         }
       }
     }
-    extended = true;
     return true;
   }
 

@@ -75,8 +75,18 @@ void RecompensaDiaria::describe(tw::Fields& f) {
   f.operation("abrirPremioEvento", [this] { abrirPremioEvento(); });
 }
 
+// The build setting decides the event for the whole run, whichever object asks first: the match
+// flow may be created before this one (the scene's parts load in any order).
+bool RecompensaDiaria::enEvento() {
+  if (!eventoAsentado_) {
+    EnEvento = bandera(engine().config().get("enEvento"), EnEvento);
+    eventoAsentado_ = true;
+  }
+  return EnEvento;
+}
+
 void RecompensaDiaria::awake() {
-  EnEvento = bandera(engine().config().get("enEvento"), EnEvento);
+  enEvento();
   if (!EnEvento)
     for (auto& o : ObjetosEvento) activar(o, false);
   const tw::SettingsStore& store = almacen(engine());

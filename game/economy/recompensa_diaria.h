@@ -67,7 +67,7 @@ class RecompensaDiaria : public tw::ComponentOf<RecompensaDiaria, EventoDeTempor
   std::vector<std::string> LInfoEventoNa, LBilletes, LBola, LDia7Opcion1, LDia7Opcion2;
 
   void describe(tw::Fields& f) override;
-  bool enEvento() const override { return EnEvento; }
+  bool enEvento() override;
   void awake() override;   // creation: event objects, stored state, the time query
   void start() override;   // first frame: buttons, the event popup once per installation
   void update() override;  // the maintenance switch `restaurar`
@@ -100,6 +100,7 @@ class RecompensaDiaria : public tw::ComponentOf<RecompensaDiaria, EventoDeTempor
   void abrirCalendario(int marcador);
   void mostrarDia7();
   bool abierto_ = false;
+  bool eventoAsentado_ = false;  // EnEvento took the build setting
 };
 
 }  // namespace tiltway

@@ -15,7 +15,8 @@ namespace tiltway {
 // piece is then the gift box instead of the coin.
 class EventoDeTemporada : public tw::Behaviour {
  public:
-  virtual bool enEvento() const = 0;
+  // Settled on the first ask, which may come before the event's own object has woken.
+  virtual bool enEvento() = 0;
 };
 
 // The shop, opened by the checkpoints' button during a match on the page where the checkpoint

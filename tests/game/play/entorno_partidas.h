@@ -29,7 +29,7 @@ class RecompensaFalsa : public tw::ComponentOf<RecompensaFalsa, EventoDeTemporad
   static constexpr std::string_view kTypeName = "RecompensaFalsa";
   bool EnEvento = false;
   void describe(tw::Fields& f) override { f.field("EnEvento", EnEvento); }
-  bool enEvento() const override { return EnEvento; }
+  bool enEvento() override { return EnEvento; }
 };
 
 // A block board that counts the refreshes a won match asks for.
