@@ -25,39 +25,62 @@ const offlineReady = (tab) => tab.until('the service worker in control', () => t
 // The width and height a PNG says it has.
 const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 
-// Installability is asked in the browser's own profile (a separate browser context is
-// incognito, which is never installable).
-test('the browser finds the page installable on both phones, with the app\'s manifest and icons', async (t) => {
-  if (cannotStart) return t.skip(cannotStart);
+// Each phone in a tab of the browser's own profile, on one server, the game started there.
+async function onEachPhone(check) {
   const server = await serve(site);
   try {
     for (const [name, shape] of Object.entries(phones)) {
       const tab = await phoneTab(browser, null, shape);
       await openGame(tab, server.url);
-      await offlineReady(tab);
-      const {installabilityErrors} = await tab.cdp.send('Page.getInstallabilityErrors');
-      assert.deepEqual(installabilityErrors, [], `${name}: ${JSON.stringify(installabilityErrors)}`);
-      const {url, errors, data} = await tab.cdp.send('Page.getAppManifest');
-      assert.deepEqual(errors, [], `${name}: the manifest parses`);
-      assert.equal(url, server.url + 'manifest.webmanifest');
-      const manifest = JSON.parse(data);
-      assert.equal(manifest.name, 'Tiltway');
-      assert.equal(manifest.short_name, 'Tiltway');
-      assert.equal(manifest.display, 'fullscreen');
-      assert.equal(manifest.orientation, 'landscape');
-      assert.equal(new URL(manifest.start_url, url).href, server.url);
-      assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
-      assert.equal(await tab.page.$eval('meta[name=theme-color]', (m) => m.content), manifest.theme_color);
-      for (const icon of manifest.icons) {
-        const side = Number(icon.sizes.split('x')[0]);
-        assert.deepEqual(pngSize(readFileSync(join(site, icon.src))), [side, side], icon.src);
-      }
-      assert.deepEqual(manifest.icons.map((i) => i.sizes).sort(), ['192x192', '512x512']);
+      await check(tab, name, shape, server);
       await tab.page.close();
     }
   } finally {
     server.stop();
   }
+}
+
+// Installability is asked in the browser's own profile (a separate browser context is
+// incognito, which is never installable).
+test('the browser finds the page installable on both phones, with the app\'s manifest and icons', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  await onEachPhone(async (tab, name, shape, server) => {
+    await offlineReady(tab);
+    const {installabilityErrors} = await tab.cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], `${name}: ${JSON.stringify(installabilityErrors)}`);
+    const {url, errors, data} = await tab.cdp.send('Page.getAppManifest');
+    assert.deepEqual(errors, [], `${name}: the manifest parses`);
+    assert.equal(url, server.url + 'manifest.webmanifest');
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.name, 'Tiltway');
+    assert.equal(manifest.short_name, 'Tiltway');
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'landscape');
+    assert.equal(new URL(manifest.start_url, url).href, server.url);
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+    assert.equal(await tab.page.$eval('meta[name=theme-color]', (m) => m.content), manifest.theme_color);
+    for (const icon of manifest.icons) {
+      const side = Number(icon.sizes.split('x')[0]);
+      assert.deepEqual(pngSize(readFileSync(join(site, icon.src))), [side, side], icon.src);
+    }
+    assert.deepEqual(manifest.icons.map((i) => i.sizes).sort(), ['192x192', '512x512']);
+  });
+});
+
+// A phone's 2.5 or 3 device pixels to a CSS pixel would cost the frame rate: the game draws at
+// twice the page's size, and the browser scales that to the screen.
+test('on both phones the picture is drawn at twice the page\'s size, not at the screen\'s pixels', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  await onEachPhone(async (tab, name, shape) => {
+    await tab.until('the main menu', () => tab.shown('BotonJugar'));
+    const drawn = await tab.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {ratio: devicePixelRatio, width: c.width, height: c.height, css: [c.clientWidth, c.clientHeight]};
+    });
+    assert.equal(drawn.ratio, shape.deviceScaleFactor, name);
+    assert.deepEqual(drawn.css, [shape.width, shape.height], name + ': the canvas fills the page');
+    assert.deepEqual([drawn.width, drawn.height], [2 * shape.width, 2 * shape.height], name);
+  });
 });
 
 // Each phone on an origin of its own (a server on its own port): the first visit leaves the
