@@ -282,7 +282,10 @@ void Tienda::iniciarTienda() {
   SigBola();
   if (premioPendiente()) {
     mostrarPremioPendiente();
-  } else if (regaloPorMostrar_) {
+  } else {
+    ocultar(RecompensaCode);  // a card left from before (an answer that came while the shop was closed)
+  }
+  if (!premioPendiente() && regaloPorMostrar_) {
     regaloPorMostrar_ = false;
     mostrar(CodigoRegaloGo);
   }
