@@ -20,8 +20,12 @@ std::optional<int> entero(std::string_view s) {
 }  // namespace
 
 std::vector<std::string> lineasRespuesta(std::string_view respuesta) {
-  auto lineas = partirTexto(respuesta, '\n');
-  std::erase_if(lineas, [](const std::string& l) { return l.empty(); });
+  std::vector<std::string> lineas;
+  while (!respuesta.empty() && lineas.size() < kLineasMaximas) {
+    const std::size_t fin = std::min(respuesta.find('\n'), respuesta.size());
+    if (fin > 0) lineas.emplace_back(respuesta.substr(0, fin));
+    respuesta.remove_prefix(std::min(fin + 1, respuesta.size()));
+  }
   return lineas;
 }
 

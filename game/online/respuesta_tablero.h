@@ -20,7 +20,11 @@ struct LineaTablero {
   int fila = 0;      // field 6: 0..49
 };
 
-// The non-empty lines of a reply, in order.
+// The most lines a reply is read for: a board keeps no more entries than this, and a server
+// that sends more (a megabyte of short lines) is not worth the frame time.
+inline constexpr std::size_t kLineasMaximas = 10000;
+
+// The non-empty lines of a reply, in order, the first kLineasMaximas of them.
 std::vector<std::string> lineasRespuesta(std::string_view respuesta);
 
 // One line (its name cleaned: any server may send it); nothing when it has fewer than six fields, when field 2, 3 or 6 is not a 32-bit

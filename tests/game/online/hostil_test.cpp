@@ -135,6 +135,30 @@ TEST_F(Hostil, NamesReachTheRowsAndTheLogWithoutTheirEscapeSequences) {
   EXPECT_FALSE(tieneControl(sinSaltos)) << "no byte of the file steers a terminal";
 }
 
+// A reply within the limit, but of half a million short lines: read only as far as a board can
+// reach, so the refresh costs a frame no more than a full board does.
+TEST_F(Hostil, AMegabyteOfShortLinesIsReadOnlyAsFarAsABoardGoes) {
+  tw::test::LoopbackServer muchas;
+  muchas.http.Get(R"(/lb/[^/]+/pipe-seconds-asc)", [](const httplib::Request&, httplib::Response& res) {
+    std::string body = "1|1|61|Primera|d|0\n";
+    while (body.size() + 2 <= (1u << 20)) body += "x\n";
+    res.set_content(body, "text/plain");
+    res.set_header("Connection", "close");
+  });
+  muchas.start();
+  apuntarA(muchas.url("/lb/"));
+  const auto marca = engine().log().mark();
+  const auto antes = std::chrono::steady_clock::now();
+  refrescar(1);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - antes).count();
+  EXPECT_TRUE(enElLogDesde(marca, "actualizando..."));
+  EXPECT_EQ(fila(1, 1, "Nombre"), "Primera");
+  EXPECT_EQ(tablero(1).highscoresList.size(), kLineasMaximas);
+  EXPECT_LE(engine().log().since(marca).size(), kLineasMaximas + 100);
+  EXPECT_LE(bytesDelLog(), kTopeLog);
+  std::printf("524 289 lines: the refresh's frames took %lld ms\n", static_cast<long long>(ms));
+}
+
 TEST_F(Hostil, ALongNameIsCutToWhatABoardKeeps) {
   tw::test::LoopbackServer largo;
   largo.http.Get(R"(/lb/[^/]+/pipe-seconds-asc)", [](const httplib::Request&, httplib::Response& res) {
