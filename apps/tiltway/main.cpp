@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ void usage(std::FILE* to) {
       "  --safe-area L,T,R,B safe-area insets in points (a notch, a home bar)\n"
       "  --no-virtual-sensors  no keyboard-tilted phone on the desktop\n"
       "  --gles              draw on an OpenGL ES 3.0 context (the GL of browsers, WebGL 2)\n"
+      "  --commands-table    print the script commands as docs/automation.md's table\n"
       "\n"
       "campaign check: tiltway --headless --verify-campaign [options]\n"
       "  --tracks A-B        the campaign tracks to play (default 1-100)\n"
@@ -59,8 +61,13 @@ void usage(std::FILE* to) {
       "  --scheme tilt|touch the control scheme the autopilot uses (default tilt)\n"
       "  --jobs N            worker processes (default: one per core)\n"
       "  --code MAPCODE      play one map code instead of the campaign\n"
-      "  --trace             print the autopilot's progress as it plays\n",
+      "  --trace             print the autopilot's progress as it plays\n"
+      "\n"
+      "script commands (--script FILE: one a line, # starts a comment; docs/automation.md):\n",
       to);
+  std::ostringstream commands;
+  tw::writeScriptCommandsHelp(commands);
+  std::fputs(commands.str().c_str(), to);
 }
 
 bool parse(const std::vector<std::string>& args, Args& a) {
@@ -84,7 +91,10 @@ bool parse(const std::vector<std::string>& args, Args& a) {
     else if (s == "--frame-dt") a.frameSeconds = std::strtof(value().c_str(), nullptr);
     else if (s == "--seconds") a.seconds = std::strtof(value().c_str(), nullptr);
     else if (s == "--code") a.code = value();
-    else if (s == "--help" || s == "-h") {
+    else if (s == "--commands-table") {
+      tw::writeScriptCommandsTable(std::cout);
+      std::exit(0);
+    } else if (s == "--help" || s == "-h") {
       usage(stdout);
       std::exit(0);
     } else {

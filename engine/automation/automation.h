@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
@@ -128,6 +130,17 @@ class ScriptTarget {
   virtual bool setScreen(const ScreenShape& shape, std::string& error);
 };
 
+// A command of the driver's scripts, as `--help` lists it and docs/automation.md's table shows it.
+struct ScriptCommand {
+  // When it may come: only before the scene starts (the game is set up with it), before or
+  // after, or only in the running scene (the first such command starts the scene).
+  enum class When { BeforeOnly, Anytime, InScene };
+  std::string_view name;
+  std::string_view arguments;  // as written after the name: `KEY int|float|text VALUE`
+  When when;
+  std::string_view help;  // what it does; `code` in backquotes
+};
+
 // Runs a script. Exit codes: 0 all went well; 1 an `expect` failed; 2 a bad command or name
 // (the message names the line).
 class ScriptRunner {
@@ -136,11 +149,18 @@ class ScriptRunner {
   int run(std::istream& script, const std::string& scriptName);
   // One command, for tests: returns the exit code it would cause, 0 to go on.
   int runLine(const std::string& line, int lineNumber = 1);
+  // Every command the driver knows, in the order the help lists them.
+  static const std::vector<ScriptCommand>& commands();
 
  private:
   struct State;
   std::shared_ptr<State> state_;
 };
+
+// The commands for a terminal (`tiltway --help`), one a line, the help wrapped under them.
+void writeScriptCommandsHelp(std::ostream& out);
+// The commands as docs/automation.md's table (Markdown), which is made from it.
+void writeScriptCommandsTable(std::ostream& out);
 
 // The headless loop: a fixed real delta per frame, no window.
 class HeadlessTarget : public ScriptTarget {

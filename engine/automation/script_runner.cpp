@@ -178,174 +178,277 @@ struct ScriptRunner::State {
     for (long long i = 0; i < n && !engine().quitRequested(); ++i) target.runFrame();
   }
 
-  int execute(const std::string& line) {
-    auto w = splitWords(line);
-    if (w.empty() || w[0][0] == '#') return 0;
-    const std::string& cmd = w[0];
-    auto need = [&](std::size_t n) {
-      if (w.size() < n + 1) bad(cmd + " needs " + std::to_string(n) + " argument" + (n > 1 ? "s" : ""));
-    };
-    auto& input = target.runtime().scriptedInput();
-    auto& store = target.runtime().store();
+  // One line of a script as a command sees it: its words and the line itself (for the rest of it).
+  struct Line {
+    const std::string& text;
+    const std::vector<std::string>& w;
+    void need(std::size_t n) const {
+      if (w.size() < n + 1) bad(w[0] + " needs " + std::to_string(n) + " argument" + (n > 1 ? "s" : ""));
+    }
+  };
 
-    if (cmd == "seed") {
-      need(1);
-      if (started) bad("seed must come before the scene starts");
-      target.runtime().seed(static_cast<std::uint64_t>(toInt(w[1])));
-      return 0;
+  ScriptedInput& input() { return target.runtime().scriptedInput(); }
+
+  void seed(const Line& l) {
+    l.need(1);
+    if (started) bad("seed must come before the scene starts");
+    target.runtime().seed(static_cast<std::uint64_t>(toInt(l.w[1])));
+  }
+  void storeSet(const Line& l) {
+    l.need(3);
+    auto& store = target.runtime().store();
+    const std::string& key = l.w[1];
+    if (l.w[2] == "int") store.setInt(key, static_cast<int>(toInt(l.w[3])));
+    else if (l.w[2] == "float") store.setFloat(key, toFloat(l.w[3]));
+    else if (l.w[2] == "text") store.setText(key, unquote(restAfter(l.text, 3)));
+    else bad("store-set takes int, float or text, not " + l.w[2]);
+    store.save();
+  }
+  void gyro(const Line& l) {  // a property of the device: may be set before the scene starts
+    l.need(1);
+    // Optionally its attitude as x y z w (the quaternion's order in text); upright otherwise.
+    Quat attitude{1, 0, 0, 0};
+    if (l.w.size() >= 6) {
+      const Quat q(toFloat(l.w[5]), toFloat(l.w[2]), toFloat(l.w[3]), toFloat(l.w[4]));
+      if (glm::length(q) > 1e-6f) attitude = glm::normalize(q);
     }
-    if (cmd == "store-set") {
-      need(3);
-      const std::string& key = w[1];
-      if (w[2] == "int") store.setInt(key, static_cast<int>(toInt(w[3])));
-      else if (w[2] == "float") store.setFloat(key, toFloat(w[3]));
-      else if (w[2] == "text") store.setText(key, unquote(restAfter(line, 3)));
-      else bad("store-set takes int, float or text, not " + w[2]);
-      store.save();
-      return 0;
+    input().setGyroscope(toInt(l.w[1]) != 0, attitude);
+    target.runtime().input().onInput(engine());
+  }
+  void screen(const Line& l) {  // the device's screen: pixels, pixels per point, safe-area insets in points
+    l.need(2);
+    const auto& w = l.w;
+    ScreenShape shape(Vec2(toFloat(w[1]), toFloat(w[2])));
+    if (shape.size.x < 1 || shape.size.y < 1) bad("screen takes a width and a height in pixels");
+    if (w.size() > 3) shape.unitsPerPoint = toFloat(w[3]);
+    if (shape.unitsPerPoint <= 0) bad("screen's pixels per point must be more than 0");
+    if (w.size() > 4) {
+      l.need(7);
+      shape.insetLeft = toFloat(w[4]) * shape.unitsPerPoint;
+      shape.insetTop = toFloat(w[5]) * shape.unitsPerPoint;
+      shape.insetRight = toFloat(w[6]) * shape.unitsPerPoint;
+      shape.insetBottom = toFloat(w[7]) * shape.unitsPerPoint;
     }
-    if (cmd == "gyro") {  // a property of the device: may be set before the scene starts
-      need(1);
-      // Optionally its attitude as x y z w (the quaternion's order in text); upright otherwise.
-      Quat attitude{1, 0, 0, 0};
-      if (w.size() >= 6) {
-        const Quat q(toFloat(w[5]), toFloat(w[2]), toFloat(w[3]), toFloat(w[4]));
-        if (glm::length(q) > 1e-6f) attitude = glm::normalize(q);
-      }
-      input.setGyroscope(toInt(w[1]) != 0, attitude);
-      target.runtime().input().onInput(engine());
-      return 0;
-    }
-    if (cmd == "screen") {  // the device's screen: pixels, pixels per point, safe-area insets in points
-      need(2);
-      ScreenShape shape(Vec2(toFloat(w[1]), toFloat(w[2])));
-      if (shape.size.x < 1 || shape.size.y < 1) bad("screen takes a width and a height in pixels");
-      if (w.size() > 3) shape.unitsPerPoint = toFloat(w[3]);
-      if (shape.unitsPerPoint <= 0) bad("screen's pixels per point must be more than 0");
-      if (w.size() > 4) {
-        need(7);
-        shape.insetLeft = toFloat(w[4]) * shape.unitsPerPoint;
-        shape.insetTop = toFloat(w[5]) * shape.unitsPerPoint;
-        shape.insetRight = toFloat(w[6]) * shape.unitsPerPoint;
-        shape.insetBottom = toFloat(w[7]) * shape.unitsPerPoint;
-      }
-      std::string error;
-      if (!target.setScreen(shape, error)) throw Stop{2, "screen: " + error};
-      return 0;
-    }
-    if (cmd == "net-time") {  // what the time server answers: may be set before the scene starts
-      need(1);
-      auto& twin = target.runtime().scriptedUdp();
-      if (w[1] == "fail") {
-        twin.answerNothing();
-      } else {
-        auto at = unixMillisFromLocalText(restAfter(line, 1));
-        if (!at) bad("net-time takes DD/MM/YYYY HH:MM:SS or fail, not " + restAfter(line, 1));
-        twin.answerTime(*at);
-      }
-      target.runtime().udpQueries().setTransport(twin);
-      return 0;
-    }
-    if (cmd == "locale") {  // the device's system language: before the scene starts
-      need(1);
-      if (started) bad("locale comes before the scene starts");
-      target.runtime().headlessPlatform().setLanguage(languageFromLocale(w[1]));
-      return 0;
-    }
-    if (cmd == "ads") {  // what the ad service does from now on: may be set before the scene starts
-      need(1);
-      AdFill fill;
-      if (!adFillFromName(w[1], fill)) bad("ads takes fill, nofill or fail-show, not " + w[1]);
-      target.runtime().ads().setFill(fill);
-      return 0;
-    }
-    ensureStarted();
-    if (cmd == "frames") {
-      need(1);
-      frames(toInt(w[1]));
-    } else if (cmd == "seconds") {
-      need(1);
-      frames(framesFor(w[1], target.frameSeconds()));
-    } else if (cmd == "click") {
-      need(1);
-      GameObject& o = object(w[1]);
-      auto& b = widget<Button>(o, "button");
-      if (!b.click())
-        throw Stop{1, "click " + w[1] + ": the button is " + (o.activeInHierarchy() ? "not interactable" : "not active")};
-    } else if (cmd == "type") {
-      need(1);
-      widget<TextInput>(object(w[1]), "text input").setText(unquote(restAfter(line, 2)));
-    } else if (cmd == "select") {
-      need(2);
-      widget<Dropdown>(object(w[1]), "dropdown").setValue(static_cast<int>(toInt(w[2])));
-    } else if (cmd == "slider") {
-      need(2);
-      widget<Slider>(object(w[1]), "slider").setValue(toFloat(w[2]));
-    } else if (cmd == "toggle") {
-      need(2);
-      auto& t = widget<Toggle>(object(w[1]), "toggle");
-      const bool on = toInt(w[2]) != 0;
-      // The player's press where one can change it; set from outside otherwise.
-      if (on == t.isOn || !t.press()) t.setIsOn(on);
-    } else if (cmd == "accel") {
-      need(3);
-      input.setAcceleration({toFloat(w[1]), toFloat(w[2]), toFloat(w[3])});
-    } else if (cmd == "touch") {
-      need(3);
-      Vec2 p{toFloat(w[2]), toFloat(w[3])};
-      if (w[1] == "begin") input.touchBegin(p);
-      else if (w[1] == "move") input.touchMove(p);
-      else if (w[1] == "end") input.touchEnd(p);
-      else bad("touch takes begin, move or end, not " + w[1]);
-    } else if (cmd == "key") {
-      need(2);
-      if (w[1] == "down") input.keyDown(w[2]);
-      else if (w[1] == "up") input.keyUp(w[2]);
-      else bad("key takes down or up, not " + w[1]);
-    } else if (cmd == "activate") {
-      need(2);
-      object(w[1]).setActive(toInt(w[2]) != 0);
-    } else if (cmd == "print" || cmd == "expect") {
-      std::size_t used = 0;
-      std::string value = query(w, 1, used);
-      std::string what = whatText(w, 1, used);
-      logMark = engine().log().mark();
-      if (cmd == "print") {
-        out << what << " = " << value << std::endl;  // at once: a watcher may be timing the lines
-      } else {
-        std::string want = unquote(restAfter(line, 1 + used));
-        out << what << " = " << value << "\n";
-        if (!sameValue(value, want)) throw Stop{1, "expected " + what + " = " + want + ", got " + value};
-      }
-    } else if (cmd == "call") {
-      need(2);
-      GameObject& o = object(w[1]);
-      std::vector<std::string> args(w.begin() + 3, w.end());
-      for (auto& c : o.components()) {
-        Fields f = c->fields();
-        if (auto* op = f.findOperation(w[2])) {
-          op->run(args);
-          return 0;
-        }
-      }
-      bad("no behaviour on " + o.name() + " has an operation " + w[2]);
-    } else if (cmd == "set") {
-      if (w.size() < 4 || w[1] != "field") bad("set needs: set field OBJECT FIELD VALUE");
-      GameObject& o = object(w[2]);
-      auto f = findField(o, w[3]);
-      if (!f) bad("no behaviour on " + o.name() + " has a field " + w[3]);
-      std::string error;
-      if (!fieldFromText(*f->field, unquote(restAfter(line, 4)), scene(), error)) bad(error);
-    } else if (cmd == "screenshot") {
-      need(1);
-      std::string error;
-      if (!target.screenshot(restAfter(line, 1), error)) bad("screenshot: " + error);
+    std::string error;
+    if (!target.setScreen(shape, error)) throw Stop{2, "screen: " + error};
+  }
+  void netTime(const Line& l) {  // what the time server answers: may be set before the scene starts
+    l.need(1);
+    auto& twin = target.runtime().scriptedUdp();
+    if (l.w[1] == "fail") {
+      twin.answerNothing();
     } else {
-      bad("unknown command '" + cmd + "'");
+      auto at = unixMillisFromLocalText(restAfter(l.text, 1));
+      if (!at) bad("net-time takes DD/MM/YYYY HH:MM:SS or fail, not " + restAfter(l.text, 1));
+      twin.answerTime(*at);
     }
+    target.runtime().udpQueries().setTransport(twin);
+  }
+  void locale(const Line& l) {  // the device's system language: before the scene starts
+    l.need(1);
+    if (started) bad("locale comes before the scene starts");
+    target.runtime().headlessPlatform().setLanguage(languageFromLocale(l.w[1]));
+  }
+  void ads(const Line& l) {  // what the ad service does from now on: may be set before the scene starts
+    l.need(1);
+    AdFill fill;
+    if (!adFillFromName(l.w[1], fill)) bad("ads takes fill, nofill or fail-show, not " + l.w[1]);
+    target.runtime().ads().setFill(fill);
+  }
+  void framesCommand(const Line& l) {
+    l.need(1);
+    frames(toInt(l.w[1]));
+  }
+  void seconds(const Line& l) {
+    l.need(1);
+    frames(framesFor(l.w[1], target.frameSeconds()));
+  }
+  void click(const Line& l) {
+    l.need(1);
+    GameObject& o = object(l.w[1]);
+    auto& b = widget<Button>(o, "button");
+    if (!b.click())
+      throw Stop{1, "click " + l.w[1] + ": the button is " + (o.activeInHierarchy() ? "not interactable" : "not active")};
+  }
+  void type(const Line& l) {
+    l.need(1);
+    widget<TextInput>(object(l.w[1]), "text input").setText(unquote(restAfter(l.text, 2)));
+  }
+  void select(const Line& l) {
+    l.need(2);
+    widget<Dropdown>(object(l.w[1]), "dropdown").setValue(static_cast<int>(toInt(l.w[2])));
+  }
+  void slider(const Line& l) {
+    l.need(2);
+    widget<Slider>(object(l.w[1]), "slider").setValue(toFloat(l.w[2]));
+  }
+  void toggle(const Line& l) {
+    l.need(2);
+    auto& t = widget<Toggle>(object(l.w[1]), "toggle");
+    const bool on = toInt(l.w[2]) != 0;
+    // The player's press where one can change it; set from outside otherwise.
+    if (on == t.isOn || !t.press()) t.setIsOn(on);
+  }
+  void accel(const Line& l) {
+    l.need(3);
+    input().setAcceleration({toFloat(l.w[1]), toFloat(l.w[2]), toFloat(l.w[3])});
+  }
+  void touch(const Line& l) {
+    l.need(3);
+    Vec2 p{toFloat(l.w[2]), toFloat(l.w[3])};
+    if (l.w[1] == "begin") input().touchBegin(p);
+    else if (l.w[1] == "move") input().touchMove(p);
+    else if (l.w[1] == "end") input().touchEnd(p);
+    else bad("touch takes begin, move or end, not " + l.w[1]);
+  }
+  void key(const Line& l) {
+    l.need(2);
+    if (l.w[1] == "down") input().keyDown(l.w[2]);
+    else if (l.w[1] == "up") input().keyUp(l.w[2]);
+    else bad("key takes down or up, not " + l.w[1]);
+  }
+  void activate(const Line& l) {
+    l.need(2);
+    object(l.w[1]).setActive(toInt(l.w[2]) != 0);
+  }
+  // `print` and `expect`: WHAT and its value; `expect` also compares with the rest of the line.
+  void show(const Line& l, bool compare) {
+    std::size_t used = 0;
+    std::string value = query(l.w, 1, used);
+    std::string what = whatText(l.w, 1, used);
+    logMark = engine().log().mark();
+    if (!compare) {
+      out << what << " = " << value << std::endl;  // at once: a watcher may be timing the lines
+      return;
+    }
+    std::string want = unquote(restAfter(l.text, 1 + used));
+    out << what << " = " << value << "\n";
+    if (!sameValue(value, want)) throw Stop{1, "expected " + what + " = " + want + ", got " + value};
+  }
+  void print(const Line& l) { show(l, false); }
+  void expect(const Line& l) { show(l, true); }
+  void call(const Line& l) {
+    l.need(2);
+    GameObject& o = object(l.w[1]);
+    std::vector<std::string> args(l.w.begin() + 3, l.w.end());
+    for (auto& c : o.components()) {
+      Fields f = c->fields();
+      if (auto* op = f.findOperation(l.w[2])) {
+        op->run(args);
+        return;
+      }
+    }
+    bad("no behaviour on " + o.name() + " has an operation " + l.w[2]);
+  }
+  void set(const Line& l) {
+    const auto& w = l.w;
+    if (w.size() < 4 || w[1] != "field") bad("set needs: set field OBJECT FIELD VALUE");
+    GameObject& o = object(w[2]);
+    auto f = findField(o, w[3]);
+    if (!f) bad("no behaviour on " + o.name() + " has a field " + w[3]);
+    std::string error;
+    if (!fieldFromText(*f->field, unquote(restAfter(l.text, 4)), scene(), error)) bad(error);
+  }
+  void screenshot(const Line& l) {
+    l.need(1);
+    std::string error;
+    if (!target.screenshot(restAfter(l.text, 1), error)) bad("screenshot: " + error);
+  }
+
+  int execute(const std::string& text);
+
+  // A command of the driver and the member that runs it.
+  struct Row {
+    ScriptCommand command;
+    void (State::*run)(const Line&);
+  };
+  static const std::vector<Row>& rows();
+};
+
+using When = ScriptCommand::When;
+
+// Every command of the driver: what `--help` lists and docs/automation.md's table shows (a test
+// compares them), and the member that runs it.
+const std::vector<ScriptRunner::State::Row>& ScriptRunner::State::rows() {
+  using S = State;
+  static const std::vector<Row> all = {
+    {{"seed", "N", When::BeforeOnly, "fix the random seed"}, &S::seed},
+    {{"store-set", "KEY int|float|text VALUE", When::Anytime, "write a saved-game key, saved at once"},
+     &S::storeSet},
+    {{"frames", "N", When::InScene, "run N frames"}, &S::framesCommand},
+    {{"seconds", "S", When::InScene, "run frames for S seconds of real time"}, &S::seconds},
+    {{"click", "NAME", When::InScene, "press the button on NAME (fails with exit 1 if it is inactive or not interactable)"},
+     &S::click},
+    {{"type", "NAME TEXT", When::InScene, "set the text of the input field NAME (rest of the line, quotes optional)"},
+     &S::type},
+    {{"select", "NAME INDEX", When::InScene, "choose a dropdown entry (fires its change handlers)"}, &S::select},
+    {{"slider", "NAME VALUE", When::InScene,
+      "move the slider NAME (kept in its range, rounded when it takes whole numbers; fires its change handlers)"},
+     &S::slider},
+    {{"toggle", "NAME 0|1", When::InScene,
+      "flip a toggle (as the player presses it, click included, when it is on screen and interactable)"},
+     &S::toggle},
+    {{"accel", "X Y Z", When::InScene, "set the accelerometer vector (units of g)"}, &S::accel},
+    {{"gyro", "0|1 [X Y Z W]", When::Anytime,
+      "say whether the device has a gyroscope (headless: none until told), and optionally its attitude "
+      "quaternion (`gyro 1 0.2 0.3 0 0.93`)"},
+     &S::gyro},
+    {{"net-time", "DD/MM/YYYY HH:MM:SS|fail", When::Anytime,
+      "the time server answers that local date and time (`net-time 25/12/2020 11:30:00`), or the time query "
+      "fails (no network: how every script starts until told otherwise)"},
+     &S::netTime},
+    {{"locale", "TAG", When::BeforeOnly,
+      "the system language the device reports, from a locale tag (`locale en_GB`, `locale es_ES`, `locale fr`); "
+      "the first start picks the game's language from it (headless runs report `es` until told; in the window "
+      "the desktop's own language counts)"},
+     &S::locale},
+    {{"screen", "W H [P [L T R B]]", When::Anytime,
+      "the device's screen (headless; a window keeps its own, set with `--window WxH --density P --safe-area "
+      "L,T,R,B`): W x H pixels, P pixels a point (a CSS pixel, about 0.2 mm on a phone; 1 unless told), and "
+      "the safe-area insets in points (a notch, a home bar). A screen with fewer than 500 points on its short "
+      "side is a phone's, laid out for a thumb (`screen 2400 1080 3 47 0 0 21`: a 20:9 phone with a notch on "
+      "the left and a home bar)"},
+     &S::screen},
+    {{"ads", "fill|nofill|fail-show", When::Anytime,
+      "what the game's ad service does with the next requests: serve its house ads (the default), have none "
+      "to give (every load fails, so ad buttons stay grey and retry), or fail to show a loaded ad. A rewarded "
+      "video counts `adVideoSeconds` (5) of real time down, then its `Cerrar` button closes it: `seconds 6` "
+      "then `click Cerrar` watches one whole"},
+     &S::ads},
+    {{"touch", "begin|move|end X Y", When::InScene, "one finger, pixels from the bottom-left corner"}, &S::touch},
+    {{"key", "down|up KEY", When::InScene, "hold or release a key"}, &S::key},
+    {{"activate", "NAME 0|1", When::InScene, "switch an object on or off"}, &S::activate},
+    {{"call", "OBJECT OPERATION [ARGS]", When::InScene, "run a public operation of a behaviour on OBJECT"}, &S::call},
+    {{"set", "field OBJECT FIELD VALUE", When::InScene, "write a field of a behaviour on OBJECT"}, &S::set},
+    {{"print", "WHAT", When::InScene, "show a value as `WHAT = value`"}, &S::print},
+    {{"expect", "WHAT VALUE", When::InScene, "like `print`, and stop with exit 1 when the value differs"},
+     &S::expect},
+    {{"screenshot", "PATH", When::InScene, "save the screen as PNG (window only)"}, &S::screenshot},
+  };
+  return all;
+}
+
+int ScriptRunner::State::execute(const std::string& text) {
+  auto w = splitWords(text);
+  if (w.empty() || w[0][0] == '#') return 0;
+  for (const auto& row : rows()) {
+    if (w[0] != row.command.name) continue;
+    if (row.command.when == When::InScene) ensureStarted();
+    (this->*row.run)(Line{text, w});
     return 0;
   }
-};
+  ensureStarted();
+  bad("unknown command '" + w[0] + "'");
+}
+
+const std::vector<ScriptCommand>& ScriptRunner::commands() {
+  static const std::vector<ScriptCommand> all = [] {
+    std::vector<ScriptCommand> v;
+    for (const auto& row : State::rows()) v.push_back(row.command);
+    return v;
+  }();
+  return all;
+}
 
 ScriptRunner::ScriptRunner(ScriptTarget& target, std::ostream& out, std::ostream& err)
     : state_(std::make_shared<State>(State{target, out, err})) {}
