@@ -110,7 +110,9 @@ tw::Routine Tienda::CrearCodigoC(int nCodigo, int monedas, int billetesRegalo) {
 // tickets go back to the wallet. No answer: it stays in flight for the next try.
 tw::Routine Tienda::asentarRegalo() {
   const int codigo = claves::leer(almacen(engine()), claves::RegaloEnCurso);
-  if (codigo == 0 || asentando_) co_return;
+  // Never while its add is on the way: the board could answer "not there" just before the add
+  // lands, and the coins would come back for a gift that exists.
+  if (codigo == 0 || asentando_ || creandoCodigo_) co_return;
   asentando_ = true;
   Tableros* t = tableros(engine());
   tw::HttpRequestPtr r;
