@@ -40,7 +40,13 @@ export function siteServer(folder, {board = 0, routes = {}} = {}) {
   const files = new Map();
   for (const name of readdirSync(folder)) files.set(name, readFileSync(join(folder, name)));
   return createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+    } catch {
+      res.writeHead(400, {'content-type': 'text/plain'});
+      return res.end('bad address\n');
+    }
     if (routes[path]) return routes[path](req, res);
     if (board && (path.startsWith('/lb/') || path === '/time')) return passOn(req, res, board);
     const name = path === '/' ? 'index.html' : path.slice(1);

@@ -2,7 +2,9 @@
 // icons, service worker), it starts and plays with its server gone, and it asks the browser to
 // keep the saved game. Run by scripts/web --test.
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {createHash} from 'node:crypto';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
@@ -127,3 +129,69 @@ for (const [name, shape] of Object.entries(phones)) {
     }
   });
 }
+
+// A copy of the built page as the next build would be: app.js changed, the service worker naming
+// its new digest under a new version (`honest`), or naming it while the server still has the
+// old file (a deploy caught half-way).
+function nextBuild(version, honest) {
+  const folder = mkdtempSync(join(tmpdir(), 'tiltway-next-build-'));
+  cpSync(site, folder, {recursive: true});
+  const old = readFileSync(join(site, 'app.js'));
+  const changed = Buffer.concat([old, Buffer.from(`\n// build ${version}\n`)]);
+  const digest = (b) => createHash('sha256').update(b).digest('hex');
+  if (honest) writeFileSync(join(folder, 'app.js'), changed);
+  const sw = readFileSync(join(site, 'sw.js'), 'utf8').replace(digest(old), digest(changed))
+    .replace(/const version = '[0-9a-f]+'/, `const version = '${version}'`);
+  writeFileSync(join(folder, 'sw.js'), sw);
+  for (const twin of ['app.js.gz', 'app.js.br', 'sw.js.gz', 'sw.js.br']) rmSync(join(folder, twin), {force: true});
+  return folder;
+}
+
+test('a new build replaces the old whole once the old one\'s pages are closed, and a half-deployed one never takes over', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  const mixed = nextBuild('c0ffee', false), next = nextBuild('beef', true);
+  let server = await serve(site);
+  const port = new URL(server.url).port;
+  // The same origin served from another folder, as a deploy changes the files under a server.
+  const serveFrom = async (folder) => {
+    server.stop();
+    server = await serve(folder, {port});
+  };
+  const context = await browser.createBrowserContext();
+  const kept = (tab) => tab.page.evaluate(() => caches.keys());
+  // The page asks for the worker's update and says how that new worker ended.
+  const update = (tab) => tab.page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    await reg.update().catch(() => {});
+    const w = reg.installing || reg.waiting;
+    if (!w) return 'none';
+    while (w.state !== 'redundant' && w.state !== 'installed') await new Promise((r) => w.addEventListener('statechange', r, {once: true}));
+    return w.state;
+  });
+  try {
+    const first = await phoneTab(context, null, phones['20:9']);
+    await openGame(first, server.url);
+    await offlineReady(first);
+    const version = readFileSync(join(site, 'version'), 'utf8').trim();
+    assert.deepEqual(await kept(first), ['tiltway-' + version]);
+
+    await serveFrom(mixed);
+    assert.equal(await update(first), 'redundant', 'a set with a file of another build is refused');
+    assert.deepEqual(await kept(first), ['tiltway-' + version], 'the old build is kept whole');
+
+    await serveFrom(next);
+    assert.equal(await update(first), 'installed', 'the whole new build is kept, waiting');
+    assert.deepEqual((await kept(first)).sort(), ['tiltway-' + version, 'tiltway-beef'].sort());
+    await first.page.close();  // the old build's last page
+
+    const second = await phoneTab(context, null, phones['20:9']);
+    await openGame(second, server.url);
+    await second.until('the new build in control, the old one gone',
+                       async () => JSON.stringify(await kept(second)) === JSON.stringify(['tiltway-beef']));
+    assert.match(await second.page.evaluate(() => fetch('app.js').then((r) => r.text())), /\/\/ build beef/);
+  } finally {
+    await context.close();
+    server.stop();
+    for (const f of [mixed, next]) rmSync(f, {recursive: true, force: true});
+  }
+});

@@ -27,14 +27,15 @@ export const phones = {
 
 // The page's own server (apps/tiltway-web/serve.mjs, as scripts/web --serve runs it) on a free
 // loopback port, until stop(). `options`: a leaderboard service's port (`board`, for /lb/ and
-// /time) and paths answered by the test itself (`routes`). As scripted runs on the desktop, the
+// /time), paths answered by the test itself (`routes`) and a port (`port`: the same origin
+// again, after another server on it stopped). As scripted runs on the desktop, the
 // page gets no network time (its /time fails, so the daily calendar stays closed) unless the
 // test asks for it (`networkTime`, or a /time route of its own).
 export async function serve(folder, options = {}) {
   const noTime = (req, res) => { res.writeHead(503, {'content-type': 'text/plain'}); res.end('no time in this test\n'); };
   const routes = {...(options.networkTime ? {} : {'/time': noTime}), ...options.routes};
   const server = siteServer(folder, {...options, routes});
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  await new Promise((r) => server.listen(Number(options.port || 0), '127.0.0.1', r));
   server.unref();  // never holds the test run open
   return {url: `http://127.0.0.1:${server.address().port}/`, stop: () => { server.closeAllConnections(); server.close(); }};
 }
