@@ -504,9 +504,10 @@ TEST_F(Despliegue, OneAddressIsLimitedAsTheConfigurationSays) {
   Client c(d.cert);
   std::vector<long> statuses;
   for (int i = 0; i < 400; ++i) statuses.push_back(c.get(proxy.url(list())).status);
-  // burst=40 with nodelay: the first 41 at once, then 20 a second.
+  // burst=40 with nodelay: 41 at once, then 20 a second; the proxy's readiness check (/time, under
+  // the same limit) took one of the 41.
   const auto firstRefused = std::find(statuses.begin(), statuses.end(), 429);
-  EXPECT_GE(firstRefused - statuses.begin(), 41);
+  EXPECT_GE(firstRefused - statuses.begin(), 40);
   EXPECT_NE(firstRefused, statuses.end()) << "400 requests in a row from one address were all answered";
   std::printf("rate limit: %td of 400 answered before the first 429, %td refused\n", firstRefused - statuses.begin(),
               std::count(statuses.begin(), statuses.end(), 429));
