@@ -11,7 +11,7 @@ set -euo pipefail
 tiltway="$1" assets="$2" hostile="$3" limit="${4:-204800}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cap=8192
+cap=1024  # small enough for the names run to start a second file
 export TILTWAY_PUBLICCODE=0123456789abcdef01234567 TILTWAY_PRIVATECODE=x TILTWAY_LOGFILEMAXBYTES=$cap
 window=(env SDL_VIDEODRIVER=offscreen "$tiltway")
 printf 'frames 1\n' >"$work/probe.tws"
@@ -53,6 +53,10 @@ for behaviour in huge endless redirect names; do
     if LC_ALL=C grep -q $'\x1b' "$f"; then echo "$behaviour: an escape byte in $(basename "$f")" >&2; status=1; fi
     log=$((log + size))
   done
+  if [ "$behaviour" = names ] && [ -f "$data/tiltway.log" ] && [ ! -f "$data/tiltway.log.previous" ]; then
+    echo "names: $log bytes of log, yet no tiltway.log.previous" >&2
+    status=1
+  fi
   echo "servidor_hostil: $behaviour: $(sed -n 's/.*\(peak memory.*\)/\1/p' "$work/$behaviour.out"); log files $log bytes"
 done
 exit "$status"
