@@ -154,6 +154,10 @@ std::optional<ScreenRect> widgetScreenRect(const GameObject& object, const Scree
 // on a phone, where no text is smaller than ScreenShape::kSmallestTextPoints.
 float labelFontSize(const Label& label, const ScreenShape& screen);
 
+// The controls on a screen that a press at their centre reaches: nothing drawn above them (an
+// open notice's veil, a panel) takes it first. What a gamepad may focus.
+std::vector<GameObject*> reachableControls(const Scene& scene, const ScreenShape& screen);
+
 // The drawing layer of a widget object: the highest RectLayout::layer of it and its parents.
 // Widgets are drawn layer by layer, each layer in scene order.
 int widgetLayer(const GameObject& object);

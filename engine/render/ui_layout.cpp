@@ -27,11 +27,6 @@ struct Sizing {
   float thumb = 0;  // reference pixels: the smallest side of a control
 };
 
-bool isControl(const GameObject& o) {
-  return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<Slider>() || o.getComponent<Dropdown>() ||
-         o.getComponent<TextInput>();
-}
-
 const Placement* placementOf(const GameObject& o, const Sizing& sizing) {
   if (sizing.phone)
     if (auto* p = o.getComponent<PhoneLayout>()) return p;
@@ -130,6 +125,29 @@ struct Walk {
 
 }  // namespace
 
+bool isControl(const GameObject& o) {
+  return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<Slider>() || o.getComponent<Dropdown>() ||
+         o.getComponent<TextInput>();
+}
+
+bool takesPointer(const GameObject& o) {
+  if (isControl(o)) return true;
+  auto* image = o.getComponent<Image>();
+  return image && image->enabled;
+}
+
+GameObject* controlAtOrAbove(GameObject* o) {
+  for (; o; o = o->parent())
+    if (isControl(*o)) return o;
+  return nullptr;
+}
+
+GameObject* topmostAt(const std::vector<PlacedWidget>& placed, Vec2 p) {
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+    if (it->rect.contains(p) && takesPointer(*it->object)) return it->object;
+  return nullptr;
+}
+
 LayoutMap rootMap(const ScreenShape& screen, Vec2& rootSize) {
   const Vec2 corner(screen.insetLeft, screen.insetBottom);
   const Vec2 safe = glm::max(screen.size - corner - Vec2(screen.insetRight, screen.insetTop), Vec2(1));
@@ -176,6 +194,16 @@ std::optional<ScreenRect> widgetScreenRect(const GameObject& object, const Scree
     if (f.map.scale.x < render::kInvisible || f.map.scale.y < render::kInvisible) return std::nullopt;
   }
   return render::toWindow(f, screen.size);
+}
+
+std::vector<GameObject*> reachableControls(const Scene& scene, const ScreenShape& screen) {
+  std::vector<render::PlacedWidget> placed;
+  render::placeWidgets(scene, screen, {}, placed);
+  std::vector<GameObject*> reachable;
+  for (const auto& w : placed)
+    if (render::isControl(*w.object) && render::controlAtOrAbove(render::topmostAt(placed, w.rect.center())) == w.object)
+      reachable.push_back(w.object);
+  return reachable;
 }
 
 int widgetLayer(const GameObject& object) {

@@ -43,17 +43,6 @@ struct Pointer {
   float wheel = 0;
 };
 
-bool isControl(const GameObject& o) {
-  return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<Slider>() || o.getComponent<Dropdown>() ||
-         o.getComponent<TextInput>();
-}
-
-bool takesPointer(const GameObject& o) {
-  if (isControl(o)) return true;
-  auto* image = o.getComponent<Image>();
-  return image && image->enabled;
-}
-
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -194,18 +183,10 @@ struct UiRenderer::Impl {
     return nullptr;
   }
 
-  GameObject* topmostAt(Vec2 position) const {
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-      if (it->rect.contains(position) && takesPointer(*it->object)) return it->object;
-    return nullptr;
-  }
+  GameObject* topmostAt(Vec2 position) const { return render::topmostAt(placed, position); }
   GameObject* topmostUnderPointer() const { return topmostAt(pointer.position); }
 
-  static GameObject* controlAtOrAbove(GameObject* o) {
-    for (; o; o = o->parent())
-      if (isControl(*o)) return o;
-    return nullptr;
-  }
+  static GameObject* controlAtOrAbove(GameObject* o) { return render::controlAtOrAbove(o); }
 
   // The open list sits below its box, or above it when there is more room there.
   struct ListGeometry {

@@ -1,5 +1,6 @@
 #include "game/control/mando_juego.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -13,9 +14,12 @@ void MandoJuego::describe(tw::Fields& f) {
   f.field("enfocado", enfocado);
 }
 
+// On screen and not behind anything a press would land on first (an open notice, a panel).
 bool MandoJuego::enPantalla(const tw::Button& b) const {
   auto* input = engine().service<tw::Input>();
-  return input && b.interactable && tw::widgetScreenRect(b.gameObject(), input->state().screen()).has_value();
+  if (!input || !b.interactable) return false;
+  const auto alcance = tw::reachableControls(engine().scene(), input->state().screen());
+  return std::find(alcance.begin(), alcance.end(), &b.gameObject()) != alcance.end();
 }
 
 void MandoJuego::enfocar(tw::Button* b) {
@@ -24,11 +28,12 @@ void MandoJuego::enfocar(tw::Button* b) {
   if (b) b->focused = true;
 }
 
-// The nearest button on screen that way; with none focused yet, the top-left one.
+// The nearest button a press could reach that way; with none focused yet, the top-left one.
 void MandoJuego::mover(Vec2 direccion) {
   const tw::ScreenShape pantalla = engine().service<tw::Input>()->state().screen();
   std::vector<tw::Button*> botones;
-  for (auto& raiz : engine().scene().roots()) raiz->getComponentsInChildren(botones);
+  for (tw::GameObject* o : tw::reachableControls(engine().scene(), pantalla))
+    if (auto* b = o->getComponent<tw::Button>()) botones.push_back(b);
   const auto desde = enfocado ? tw::widgetScreenRect(enfocado->gameObject(), pantalla) : std::nullopt;
   tw::Button* mejor = nullptr;
   float menor = std::numeric_limits<float>::max();

@@ -28,6 +28,13 @@ struct PlacedWidget {
 // An extra displacement of an object's layout (animations), in its own reference pixels.
 using LayoutNudge = std::function<Vec2(const GameObject&)>;
 
+// A control (button, toggle, slider, dropdown, text field); what stops a press (a control or a
+// shown picture); the nearest control at or above `o`; the widget a press at `p` lands on.
+bool isControl(const GameObject& o);
+bool takesPointer(const GameObject& o);
+GameObject* controlAtOrAbove(GameObject* o);
+GameObject* topmostAt(const std::vector<PlacedWidget>& placed, Vec2 p);
+
 // The 1280x720 reference screen fitted inside the real one's safe area (edges follow it).
 LayoutMap rootMap(const ScreenShape& screen, Vec2& rootSize);
 // The smallest text on this screen, in reference pixels (0: no floor, a desktop's).

@@ -11,7 +11,10 @@ namespace {
 
 class MandoEscena : public ::testing::Test, public JuegoEnPrueba {
  protected:
+  // A returning player's game: the first start's notice would take the pad's input.
   void SetUp() override {
+    crear();
+    primerInicioHecho(store());
     cargarEscena();
     if (HasFatalFailure()) return;
     frames(10);
@@ -75,6 +78,24 @@ TEST_F(MandoEscena, TheFocusLeavesAButtonThatIsNoLongerOnScreen) {
   frames(1);
   EXPECT_FALSE(mando.enfocado);
   EXPECT_FALSE(boton->focused);
+}
+
+// An open notice takes the pad's input as it takes the pointer's: with the refused-code card
+// over the editor's code menu, the arrows reach only the card's button, never one behind it.
+TEST_F(MandoEscena, AnOpenNoticeTakesThePadsArrows) {
+  componenteEn<tw::Button>(escena(), "AbrirMenuCreador").click();
+  frames(20);
+  componenteEn<tw::Button>(escena(), "AbrirMapaCreador").click();
+  componenteEn<tw::TextInput>(escena(), "CodeCreador").text = "hola";
+  componenteEn<tw::Button>(escena(), "jugarMapa").click();
+  frames(20);
+  auto& mando = componenteEn<MandoJuego>(escena(), "MandoJuego");
+  tw::GameObject& cerrar = objetoEn(escena(), "CerrarAviso");
+  for (const char* f : {"down", "right", "up", "left", "down", "left"}) {
+    pulsar(f);
+    ASSERT_TRUE(mando.enfocado) << f;
+    EXPECT_EQ(&mando.enfocado->gameObject(), &cerrar) << f << ": " << mando.enfocado->gameObject().path();
+  }
 }
 
 }  // namespace
