@@ -136,7 +136,8 @@ class Client {
   ~Client() { curl_easy_cleanup(easy_); }
   Client(const Client&) = delete;
 
-  Reply get(const std::string& url, const std::vector<std::string>& headers = {}) {
+  // `target`: the request line's target as sent, when not the URL's path (an absolute form).
+  Reply get(const std::string& url, const std::vector<std::string>& headers = {}, const std::string& target = {}) {
     Reply r;
     curl_slist* list = nullptr;
     for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
@@ -146,6 +147,7 @@ class Client {
     if (!source_.empty()) curl_easy_setopt(easy_, CURLOPT_INTERFACE, ("host!" + source_).c_str());
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L);
+    if (!target.empty()) curl_easy_setopt(easy_, CURLOPT_REQUEST_TARGET, target.c_str());
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &append);
@@ -355,6 +357,7 @@ class Proxy {
   ~Proxy() { process_.stop(); }
   std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(https) + path; }
   std::string errors() const { return contents(root_ / "error.log"); }
+  const fs::path& root() const { return root_; }
 
   int https = 0, http = 0;
   bool configOk = false, up = false;
@@ -492,9 +495,17 @@ TEST_F(Despliegue, TheProxyCompressesCachesRedirectsAndMasksTheCodes) {
   const Reply plain = c.get("http://127.0.0.1:" + std::to_string(proxy.http) + "/lb/x");
   EXPECT_EQ(plain.status, 301);
   EXPECT_TRUE(Client::header(plain, "Location").starts_with("https://")) << plain.headers;
+  // A code hidden in the other ways a target can be written is masked too.
+  c.get(proxy.url("/lb//" + d.ranking.privateCode + "/add/dbl/1/1/x"));
+  c.get(proxy.url("/"), {}, proxy.url(add("abs", 1, 1, "x")));
+  c.get("http://127.0.0.1:" + std::to_string(proxy.http) + add("plain", 1, 1, "x"));
   const std::string access = contents(d.dir.path / "access.log");
+  EXPECT_NE(access.find("/lb//****/add/dbl/"), std::string::npos) << access;
   EXPECT_NE(access.find("/lb/****/add/g3/3/503/Gzip"), std::string::npos) << access.substr(0, 300);
+  EXPECT_NE(access.find("/lb/****/add/plain/"), std::string::npos) << "plain http is logged masked too";
   EXPECT_EQ(access.find(d.ranking.privateCode), std::string::npos) << "no private code in nginx's access log";
+  EXPECT_EQ(contents(proxy.root() / "all-access.log").find(d.ranking.privateCode), std::string::npos)
+      << "nor in the machine's own access log";
   EXPECT_EQ(access.find(d.ranking.publicCode), std::string::npos);
 }
 
