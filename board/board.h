@@ -118,10 +118,8 @@ std::string codeDigest(std::string_view privateCode);
 // ---- text helpers of the protocol ---------------------------------------------------------------
 
 // Percent-decodes one path segment ("%2F" -> "/"; "+" stays "+"). nullopt on a broken escape.
+// Clients escape with tw::escapePathPiece (engine/net/net.h), '.' included.
 std::optional<std::string> percentDecode(std::string_view segment);
-
-// Percent-escapes every byte outside [A-Za-z0-9-._~] (for clients and tests).
-std::string percentEncode(std::string_view text);
 
 // ---- storage ------------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// Percent-escaping of path segments.
+// Percent-decoding of path segments (the game escapes them with tw::escapePathPiece).
 #include "board/board.h"
 
 namespace board {
@@ -26,23 +26,6 @@ std::optional<std::string> percentDecode(std::string_view segment) {
         if (hi < 0 || lo < 0) return std::nullopt;
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
-    }
-    return out;
-}
-
-std::string percentEncode(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-                     c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kDigits[c >> 4];
-            out += kDigits[c & 15];
-        }
     }
     return out;
 }

@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include "board_fixture.h"
+#include "engine/net/net.h"
 
 namespace board::testing {
 namespace {
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(OverHttp, ANameWithAccentsAndASlashArrivesAsOneSegment) {
     std::string name = "José/María ñ";
-    auto r = get("/lb/" + codes_.privateCode + "/add/42/42/95/" + percentEncode(name));
+    auto r = get("/lb/" + codes_.privateCode + "/add/42/42/95/" + tw::escapePathPiece(name));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->body, "OK");
@@ -148,8 +149,8 @@ TEST(PercentEscapes, DecodeOneSegment) {
     for (const auto& c : cases) EXPECT_EQ(percentDecode(c.in), c.out) << c.in;
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(percentDecode(percentEncode(all)), all);
-    EXPECT_EQ(percentEncode("José/1 a"), "Jos%C3%A9%2F1%20a");
+    EXPECT_EQ(percentDecode(tw::escapePathPiece(all)), all) << "what the game escapes, the service reads back";
+    EXPECT_EQ(tw::escapePathPiece("José/1 a"), "Jos%C3%A9%2F1%20a");
 }
 
 }  // namespace
