@@ -44,7 +44,7 @@ void Anuncios::awake() {
   if (!servicio) return;
   servicio->initialize([] {});
   if (rewardedID.empty()) rewardedID = engine().config().get("adRewardedUnit");
-  rewardAd.p = servicio->makeRewarded(rewardedID);
+  rewardAd = servicio->makeRewarded(rewardedID);
   rewardAd->onLoaded = [this] { HandleRewardedAdLoaded(); };
   rewardAd->onFailedToLoad = [this](const std::string& m) { HandleRewardedAdFailedToLoad(m); };
   rewardAd->onOpening = [this] { HandleRewardedAdOpening(); };

@@ -5,9 +5,11 @@
 // on the track. Every earned event pays, two for one video included. The button is grey while
 // no video is loaded; a failed load is tried again after 5 s, 10 s, 20 s ... up to 2 min.
 
+#include <memory>
+
 #include "engine/platform/platform.h"
 #include "engine/ui/ui.h"
-#include "game/ads/sin_copia.h"
+#include "game/common/sin_copia.h"
 #include "game/common/common.h"
 #include "game/play/colaboradores_partida.h"
 
@@ -62,7 +64,7 @@ class Anuncios : public tw::ComponentOf<Anuncios, SegundaVidaDePartida> {
   void pagar();
   void mostrarAviso(const std::vector<std::string>& texto);
 
-  SinCopia<tw::RewardedAd> rewardAd;
+  SinCopia<std::unique_ptr<tw::RewardedAd>> rewardAd;
   float espera_ = kPrimeraEspera;
 };
 

@@ -37,7 +37,7 @@ void AnunciosGenericos::start() {
 void AnunciosGenericos::cargarRewardGenerico(const std::string& id) {
   tw::AdService* servicio = servicioAnuncios(engine());
   if (!servicio) return;
-  rewardedAdGenerico.p = servicio->makeRewarded(id);
+  rewardedAdGenerico = servicio->makeRewarded(id);
   rewardedAdGenerico->onEarnedReward = [this](const tw::AdReward&) { darPremioRewardGenerico(); };
   rewardedAdGenerico->onClosed = [this] { HandleRewardedAdClosedGenerico(); };
   rewardedAdGenerico->load();
@@ -62,14 +62,14 @@ void AnunciosGenericos::activarBanner() {
   desactivarBanner();
   tw::AdService* servicio = servicioAnuncios(engine());
   if (!servicio) return;
-  banner_.p = servicio->makeBanner(unidad(), {468, 60}, tw::AdPosition::Bottom);
+  banner_ = servicio->makeBanner(unidad(), {468, 60}, tw::AdPosition::Bottom);
   banner_->load();
 }
 
 void AnunciosGenericos::desactivarBanner() {
   if (!banner_) return;
   banner_->destroy();
-  banner_.p.reset();
+  banner_.reset();
 }
 
 }  // namespace tiltway

@@ -3,9 +3,11 @@
 // `visualizazionCompletada` (listeners "Object.operation" set with the scene); of kind `banner`
 // the 468x60 match banner at the bottom of the screen that the match flow switches on and off.
 
+#include <memory>
+
 #include "engine/platform/platform.h"
 #include "engine/ui/ui.h"
-#include "game/ads/sin_copia.h"
+#include "game/common/sin_copia.h"
 #include "game/common/common.h"
 #include "game/play/colaboradores_partida.h"
 
@@ -36,8 +38,8 @@ class AnunciosGenericos : public tw::ComponentOf<AnunciosGenericos, BannerDePart
  private:
   std::string unidad() const;
 
-  SinCopia<tw::RewardedAd> rewardedAdGenerico;
-  SinCopia<tw::BannerAd> banner_;
+  SinCopia<std::unique_ptr<tw::RewardedAd>> rewardedAdGenerico;
+  SinCopia<std::unique_ptr<tw::BannerAd>> banner_;
 };
 
 // The ad service of the running game; nullptr in a game that has none (no ads then).

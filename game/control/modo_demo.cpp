@@ -18,10 +18,8 @@ constexpr float kCaida = 25;              // metres below the track: the ball is
 ModoDemo::ModoDemo() = default;
 ModoDemo::~ModoDemo() = default;
 
-ModoDemo::ModoDemo(const ModoDemo& o)
-    : ComponentOf(o), MenuInicio(o.MenuInicio), Camara(o.Camara), Espera(o.Espera), Pausa(o.Pausa),
-      DuracionMax(o.DuracionMax), PistaMax(o.PistaMax), Semilla(o.Semilla), EtiquetaBola(o.EtiquetaBola),
-      SoloConDispositivo(o.SoloConDispositivo) {}
+ModoDemo::Marcha::Marcha() = default;
+ModoDemo::Marcha::~Marcha() = default;
 
 void ModoDemo::describe(tw::Fields& f) {
   describirComun(f);
@@ -34,8 +32,8 @@ void ModoDemo::describe(tw::Fields& f) {
   f.field("Semilla", Semilla);
   f.field("EtiquetaBola", EtiquetaBola);
   f.field("SoloConDispositivo", SoloConDispositivo);
-  f.field("Jugando", Jugando);
-  f.field("PistaDemo", PistaDemo);
+  f.field("Jugando", marcha_.Jugando);
+  f.field("PistaDemo", marcha_.PistaDemo);
 }
 
 // Shown means fully shown: a menu on its way out (or in) is not a backdrop for a demo.
@@ -55,28 +53,28 @@ void ModoDemo::update() {
   if (!enlazado_) {
     enlazado_ = true;
     MPartidas = buscarMenuPartidas(engine());
-    azar_.seed(static_cast<std::uint64_t>(Semilla));
+    marcha_.azar.seed(static_cast<std::uint64_t>(Semilla));
   }
   const bool vista = menuALaVista();
-  if (Jugando && !vista) {
+  if (marcha_.Jugando && !vista) {
     terminar();
-    visto_ = 0;
+    marcha_.visto = 0;
     return;
   }
   if (!vista) {
-    visto_ = 0;
+    marcha_.visto = 0;
     return;
   }
-  visto_ += engine().time().unscaledDeltaTime;
-  if (!Jugando) {
-    if (visto_ >= Espera && permitido()) empezar();
+  marcha_.visto += engine().time().unscaledDeltaTime;
+  if (!marcha_.Jugando) {
+    if (marcha_.visto >= Espera && permitido()) empezar();
     return;
   }
   jugar();
 }
 
 void ModoDemo::onDisable() {
-  if (Jugando) terminar();
+  if (marcha_.Jugando) terminar();
 }
 
 // The track as a match builds it: the start module at the origin, each next one on the attach
@@ -86,27 +84,27 @@ bool ModoDemo::construir(const std::string& codigo) {
   if (!mp) return false;
   const LecturaCodigo l = leerCodigoMapa(codigo, static_cast<int>(mp->Colores.size()), static_cast<int>(mp->Modulos.size()));
   if (!l.valido()) return false;
-  pista_ = construirPista(engine().scene(), mp->Modulos, l.codigo.numeros);
-  return pista_ && pista_->childCount() > 0;
+  marcha_.pista = construirPista(engine().scene(), mp->Modulos, l.codigo.numeros);
+  return marcha_.pista && marcha_.pista->childCount() > 0;
 }
 
 void ModoDemo::empezar() {
   MenuPartidas* mp = partidas();
   if (!mp || mp->CodigosPartidas.empty() || !mp->PrefabBola) return;
   const int cuantas = std::min(PistaMax, static_cast<int>(mp->CodigosPartidas.size()));
-  PistaDemo = azar_.range(1, std::max(1, cuantas));
-  if (!construir(mp->CodigosPartidas[static_cast<std::size_t>(PistaDemo - 1)])) {
+  marcha_.PistaDemo = marcha_.azar.range(1, std::max(1, cuantas));
+  if (!construir(mp->CodigosPartidas[static_cast<std::size_t>(marcha_.PistaDemo - 1)])) {
     terminar();
-    visto_ = 0;  // another draw after the usual wait, not every frame
+    marcha_.visto = 0;  // another draw after the usual wait, not every frame
     return;
   }
-  desde_ = engine().time().time;
+  marcha_.desde = engine().time().time;
   GameObject& bola = engine().scene().instantiate(*mp->PrefabBola, kSalidaBola, tw::Quat{1, 0, 0, 0}, nullptr);
   bola.setTag(EtiquetaBola);
-  bola_ = &bola;
-  Bola = bola_;
+  marcha_.bola = &bola;
+  Bola = marcha_.bola;
   this->bola = bola.getComponent<tw::Rigidbody>();
-  rootXZ = &pista_->child(0);
+  rootXZ = &marcha_.pista->child(0);
   if (auto* c = dynamic_cast<Configuracion*>(mp->menuConfiguracion.get())) {
     sensivilidad = c->SSensibilidad;
     velocidad = c->VeRot;
@@ -114,55 +112,55 @@ void ModoDemo::empezar() {
   auto* input = engine().service<tw::Input>();
   tw::ScriptedInput* manos = dynamic_cast<tw::ScriptedInput*>(input->source());
   if (!manos) {
-    sobrepuesta_ = std::make_unique<EntradaSobrepuesta>(*input, false);
-    manos = &sobrepuesta_->manos();
+    marcha_.sobrepuesta = std::make_unique<EntradaSobrepuesta>(*input, false);
+    manos = &marcha_.sobrepuesta->manos();
   }
   MandosAutopiloto mandos;
   mandos.omega = 0.5f * velocidadRotacion();
   mandos.sensibilidad = sensibilidad();
-  piloto_ = std::make_unique<Autopiloto>(engine(), *manos, mandos);
-  piloto_->seguir(*pista_, *rootXZ, bola, desde_);
+  marcha_.piloto = std::make_unique<Autopiloto>(engine(), *manos, mandos);
+  marcha_.piloto->seguir(*marcha_.pista, *rootXZ, bola, marcha_.desde);
   if (Camara) {
-    camaraPos_ = Camara->transform().position();
-    camaraRot_ = Camara->transform().rotation();
+    marcha_.camaraPos = Camara->transform().position();
+    marcha_.camaraRot = Camara->transform().rotation();
   }
-  Jugando = true;
+  marcha_.Jugando = true;
 }
 
 void ModoDemo::terminar() {
-  if (piloto_) piloto_->soltar();
-  piloto_.reset();
-  sobrepuesta_.reset();  // the device's input back as it was
-  if (pista_) engine().scene().destroy(*pista_);
-  if (bola_) engine().scene().destroy(*bola_);
-  pista_.reset();
-  bola_.reset();
+  if (marcha_.piloto) marcha_.piloto->soltar();
+  marcha_.piloto.reset();
+  marcha_.sobrepuesta.reset();  // the device's input back as it was
+  if (marcha_.pista) engine().scene().destroy(*marcha_.pista);
+  if (marcha_.bola) engine().scene().destroy(*marcha_.bola);
+  marcha_.pista.reset();
+  marcha_.bola.reset();
   Bola.reset();
   this->bola.reset();
   rootXZ.reset();
-  if (Jugando && Camara) Camara->transform().setPositionAndRotation(camaraPos_, camaraRot_);
-  Jugando = false;
+  if (marcha_.Jugando && Camara) Camara->transform().setPositionAndRotation(marcha_.camaraPos, marcha_.camaraRot);
+  marcha_.Jugando = false;
 }
 
 // One frame of the demo: the track turns by this frame's reading (as the tilt controller of a
 // match turns it), the autopilot decides the next one, the camera follows the ball.
 void ModoDemo::jugar() {
-  if (!pista_ || !bola_ || !piloto_) {
+  if (!marcha_.pista || !marcha_.bola || !marcha_.piloto) {
     terminar();
     return;
   }
   inclinar(0.5f * velocidadRotacion(), false);
-  piloto_->paso();
-  const tw::Vec3 p = bola_->transform().position();
+  marcha_.piloto->paso();
+  const tw::Vec3 p = marcha_.bola->transform().position();
   if (Camara) Camara->transform().setPositionAndRotation(p + ColCamara::kDesplazamiento, tw::quatFromEuler(ColCamara::kOrientacion));
-  const bool acabada = piloto_->alFinal() || p.y < -kCaida || engine().time().time - desde_ > DuracionMax;
+  const bool acabada = marcha_.piloto->alFinal() || p.y < -kCaida || engine().time().time - marcha_.desde > DuracionMax;
   if (!acabada) {
-    visto_ = 0;
+    marcha_.visto = 0;
     return;
   }
-  if (visto_ >= Pausa) {  // the next demo track after a short pause
+  if (marcha_.visto >= Pausa) {  // the next demo track after a short pause
     terminar();
-    visto_ = Espera;
+    marcha_.visto = Espera;
   }
 }
 

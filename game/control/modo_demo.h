@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "game/common/sin_copia.h"
 #include "game/control/autopiloto.h"
 #include "game/control/control_inclinacion.h"
 
@@ -34,11 +35,8 @@ class ModoDemo : public tw::ComponentOf<ModoDemo, ControlInclinacion> {
   int Semilla = 7;                 // of the demo's own random stream
   std::string EtiquetaBola = "Demo";  // not "Bolas": coins and goals ignore the demo ball
   bool SoloConDispositivo = true;  // only with a player's device as input (not under a script)
-  bool Jugando = false;            // a demo track is on
-  int PistaDemo = 0;               // the campaign track it plays
 
   ModoDemo();
-  ModoDemo(const ModoDemo& o);
   ~ModoDemo() override;
 
   void describe(tw::Fields& f) override;
@@ -55,14 +53,22 @@ class ModoDemo : public tw::ComponentOf<ModoDemo, ControlInclinacion> {
   void jugar();
   bool construir(const std::string& codigo);
 
-  tw::Random azar_;
-  float visto_ = 0;         // real seconds the menu has been up (or since the last track ended)
-  double desde_ = 0;        // game time the demo track was built
-  Handle<GameObject> pista_, bola_;
-  std::unique_ptr<EntradaSobrepuesta> sobrepuesta_;
-  std::unique_ptr<Autopiloto> piloto_;
-  tw::Vec3 camaraPos_{0};
-  tw::Quat camaraRot_{1, 0, 0, 0};
+  // The demo as it runs; a copy of the behaviour starts with none of it.
+  struct Marcha {
+    bool Jugando = false;  // a demo track is on (a field scripts read)
+    int PistaDemo = 0;     // the campaign track it plays (a field scripts read)
+    tw::Random azar;
+    float visto = 0;   // real seconds the menu has been up (or since the last track ended)
+    double desde = 0;  // game time the demo track was built
+    Handle<GameObject> pista, bola;
+    std::unique_ptr<EntradaSobrepuesta> sobrepuesta;
+    std::unique_ptr<Autopiloto> piloto;
+    tw::Vec3 camaraPos{0};
+    tw::Quat camaraRot{1, 0, 0, 0};
+    Marcha();
+    ~Marcha();
+  };
+  SinCopia<Marcha> marcha_;
 };
 
 }  // namespace tiltway

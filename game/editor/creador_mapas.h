@@ -14,6 +14,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
+#include "game/common/sin_copia.h"
 
 namespace tiltway {
 
@@ -164,11 +165,9 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
     std::unique_ptr<PruebaTerminable> actual;
     std::vector<std::unique_ptr<PruebaTerminable>> retiradas;
     Pruebas();
-    Pruebas(const Pruebas&) : Pruebas() {}
-    Pruebas& operator=(const Pruebas&) { return *this; }
     ~Pruebas();
   };
-  Pruebas pruebas_;
+  SinCopia<Pruebas> pruebas_;
   int generacionGuardado_ = 0;
   bool terminadaSinPoder_ = false;  // the check could not finish the shown track
   bool avisado_ = false;            // ...and the player was told so once

@@ -1,9 +1,39 @@
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/common/common.h"
+#include "game/common/sin_copia.h"
 
 namespace tiltway {
 namespace {
+
+// A behaviour's copy (a template instanced) starts without what the original runs with, and
+// copying over a running one keeps what it has.
+TEST(SinCopia, ACopyStartsFreshAndAnAssignedCopyKeepsItsOwn) {
+  struct Marcha {
+    bool jugando = false;
+    std::vector<std::unique_ptr<int>> retiradas;
+  };
+  SinCopia<std::unique_ptr<int>> anuncio;
+  anuncio = std::make_unique<int>(5);
+  SinCopia<Marcha> marcha;
+  marcha.jugando = true;
+  marcha.retiradas.push_back(std::make_unique<int>(1));
+  const auto copiaAnuncio = anuncio;
+  const auto copiaMarcha = marcha;
+  EXPECT_FALSE(copiaAnuncio);
+  EXPECT_FALSE(copiaMarcha.jugando);
+  EXPECT_TRUE(copiaMarcha.retiradas.empty());
+  ASSERT_TRUE(anuncio);
+  EXPECT_EQ(*anuncio, 5);
+  SinCopia<std::unique_ptr<int>> otro;
+  otro = std::make_unique<int>(7);
+  otro = copiaAnuncio;
+  ASSERT_TRUE(otro);
+  EXPECT_EQ(*otro, 7);
+}
 
 TEST(ControlTiempo, DurationTextHasMinutesAndSecondsOnly) {
   struct Case {
