@@ -2,6 +2,8 @@
 
 #include "game/common/claves.h"
 #include "game/common/carpeta_capturas.h"
+#include "game/common/repeticion.h"
+#include "game/control/piloto_del_driver.h"
 #include "game/online/tableros.h"
 
 namespace tiltway {
@@ -16,7 +18,27 @@ void Tiltway::registerTypes(tw::Engine& engine) const { registerGame(engine); }
 std::shared_ptr<void> Tiltway::startServices(tw::Engine& engine, const std::filesystem::path& assets,
                                              const std::filesystem::path& dataDir) const {
   carpetaCapturasPorDefecto(engine, dataDir);
-  return prepararTableros(engine, assets, dataDir);
+  carpetaRepeticionesPorDefecto(engine, dataDir);
+  struct Servicios {
+    std::shared_ptr<void> tableros;
+    std::unique_ptr<PilotoDelDriver> piloto;
+  };
+  auto servicios = std::make_shared<Servicios>();
+  servicios->tableros = prepararTableros(engine, assets, dataDir);
+  if (auto* runtime = engine.service<tw::GameRuntime>()) {
+    servicios->piloto = std::make_unique<PilotoDelDriver>(engine, runtime->scriptedInput());
+    engine.provide<PilotoDelDriver>(servicios->piloto.get());
+  }
+  return servicios;
+}
+
+std::optional<std::string> Tiltway::runCommand(tw::Engine& engine, const std::vector<std::string>& words) const {
+  if (words.empty() || words[0] != "autopilot") return std::nullopt;
+  auto* piloto = engine.service<PilotoDelDriver>();
+  if (!piloto) return "this game has no autopilot";
+  if (words.size() != 2 || (words[1] != "0" && words[1] != "1")) return "autopilot takes 0 or 1";
+  piloto->encender(words[1] == "1");
+  return "";
 }
 
 std::optional<std::string> Tiltway::readSetting(const tw::SettingsStore& store, const std::string& key) const {

@@ -22,6 +22,8 @@ class Tiltway : public tw::Game {
   std::shared_ptr<void> startServices(tw::Engine& engine, const std::filesystem::path& assets,
                                       const std::filesystem::path& dataDir) const override;
   std::optional<std::string> readSetting(const tw::SettingsStore& store, const std::string& key) const override;
+  // `autopilot 0|1`: the autopilot plays the running match through the player's input.
+  std::optional<std::string> runCommand(tw::Engine& engine, const std::vector<std::string>& words) const override;
 };
 
 // A runtime's options for the real game from `assets` (empty: the assets folder as the program

@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/platform.h"
 #include "apps/tiltway/verify_campaign.h"
+#include "game/control/reproducir_vuelta.h"
 #include "game/editor/creador_mapas.h"
 #include "game/game.h"
 
@@ -31,6 +32,7 @@ struct Args {
   float frameSeconds = 1 / 60.f;
   float seconds = 0;
   std::string code;  // a map code to play at once
+  std::string replay;  // a replay file to play back
 };
 
 void usage(std::FILE* to) {
@@ -46,6 +48,7 @@ void usage(std::FILE* to) {
       "  --frame-dt S        real seconds per headless frame (default 1/60)\n"
       "  --seconds S         headless without a script: run S seconds, then quit\n"
       "  --code MAPCODE      start straight into a match of this map code (a shared track)\n"
+      "  --replay FILE       play a replay back (with --headless: print its track and time)\n"
       "  --uncapped          do not wait for the display between frames\n"
       "  --window WxH        window size (default 1280x720)\n"
       "  --density D         window pixels per point (a CSS pixel, ~0.2 mm on a phone; default 1):\n"
@@ -91,6 +94,7 @@ bool parse(const std::vector<std::string>& args, Args& a) {
     else if (s == "--frame-dt") a.frameSeconds = std::strtof(value().c_str(), nullptr);
     else if (s == "--seconds") a.seconds = std::strtof(value().c_str(), nullptr);
     else if (s == "--code") a.code = value();
+    else if (s == "--replay") a.replay = value();
     else if (s == "--commands-table") {
       tw::writeScriptCommandsTable(std::cout);
       std::exit(0);
@@ -120,7 +124,31 @@ std::unique_ptr<tiltway::CodigoAlEmpezar> codeToPlay(const Args& a) {
   });
 }
 
+// A replay played with no window: its track and time, or why it does not finish.
+int runReplayHeadless(const Args& a, tw::GameRuntime::Options options) {
+  tw::Replay replay;
+  std::string why;
+  switch (tw::readReplayFile(a.replay, replay, why)) {
+    case tw::ReplayRead::Missing:
+      std::fprintf(stderr, "tiltway: no replay file %s\n", a.replay.c_str());
+      return 1;
+    case tw::ReplayRead::Damaged:
+      std::fprintf(stderr, "tiltway: the replay cannot be played: %s\n", why.c_str());
+      return 1;
+    case tw::ReplayRead::Ok: break;
+  }
+  const tiltway::ResultadoReproduccion r = tiltway::reproducirVuelta(std::move(options), replay);
+  if (!r.terminada) {
+    std::fprintf(stderr, "tiltway: the replay does not finish: %s\n", r.motivo.c_str());
+    return 1;
+  }
+  if (r.pista > 0) std::printf("replay: track %d, %.3f s\n", r.pista, static_cast<double>(r.tiempo));
+  else std::printf("replay: code %s, %.3f s\n", replay.info.mapCode.c_str(), static_cast<double>(r.tiempo));
+  return 0;
+}
+
 int runHeadless(const Args& a, tw::GameRuntime::Options options) {
+  if (!a.replay.empty()) return runReplayHeadless(a, std::move(options));
   auto startCode = codeToPlay(a);  // outlives the runtime whose engine runs it
   tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);

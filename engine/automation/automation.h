@@ -20,6 +20,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/input/input.h"
 #include "engine/net/net.h"
+#include "engine/replay/replay.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 
@@ -44,6 +45,9 @@ class Game {
   // value or, when absent, the key's default from the game's key list. nullopt: the stored
   // value as it is.
   virtual std::optional<std::string> readSetting(const SettingsStore& store, const std::string& key) const;
+  // A driver command of the game's own (`autopilot 1`), given as its words: nullopt when the
+  // game has no command of that name, otherwise empty when it was done, or why it was refused.
+  virtual std::optional<std::string> runCommand(Engine& engine, const std::vector<std::string>& words) const;
 };
 
 // Everything a running game needs besides its window: the engine with its settings store,
@@ -75,6 +79,7 @@ class GameRuntime {
   SettingsStore& store() { return *store_; }
   Input& input() { return *input_; }
   ScriptedInput& scriptedInput() { return scripted_; }
+  ReplaySession& replays() { return *replays_; }
   Tweens& tweens() { return tweens_; }
   PhysicsWorld& physics() { return *physics_; }
   HttpClient& http() { return *http_; }
@@ -98,6 +103,7 @@ class GameRuntime {
   std::unique_ptr<SettingsStore> store_;
   ScriptedInput scripted_;
   std::unique_ptr<Input> input_;
+  std::unique_ptr<ReplaySession> replays_;
   Tweens tweens_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<HttpClient> http_;

@@ -15,6 +15,8 @@ std::shared_ptr<void> Game::startServices(Engine&, const std::filesystem::path&,
 }
 std::optional<std::string> Game::readSetting(const SettingsStore&, const std::string&) const { return std::nullopt; }
 
+std::optional<std::string> Game::runCommand(Engine&, const std::vector<std::string>&) const { return std::nullopt; }
+
 GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_ = std::make_unique<Engine>();
   engine_->random().seed(options_.seed);
@@ -28,6 +30,9 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   input_ = std::make_unique<Input>(&scripted_);
   engine_->addSystem(*input_);
   engine_->provide<Input>(input_.get());
+  replays_ = std::make_unique<ReplaySession>(*input_);  // right after the input it records
+  engine_->addSystem(*replays_);
+  engine_->provide<ReplaySession>(replays_.get());
   engine_->provide<SettingsStore>(store_.get());
   physics_ = std::make_unique<PhysicsWorld>(*engine_);  // joins the engine by itself
   http_ = std::make_unique<HttpClient>(httpOptions(engine_->config(), options_.settleRequests));

@@ -354,6 +354,13 @@ struct ScriptRunner::State {
     std::string error;
     if (!target.screenshot(restAfter(l.text, 1), error)) bad("screenshot: " + error);
   }
+  // A command the game itself runs (the autopilot).
+  void gameCommand(const Line& l) {
+    const auto& game = target.runtime().options().game;
+    const auto answer = game ? game->runCommand(engine(), l.w) : std::nullopt;
+    if (!answer) bad("this game has no command '" + l.w[0] + "'");
+    if (!answer->empty()) bad(l.w[0] + ": " + *answer);
+  }
 
   int execute(const std::string& text);
 
@@ -424,6 +431,10 @@ const std::vector<ScriptRunner::State::Row>& ScriptRunner::State::rows() {
     {{"expect", "WHAT VALUE", When::InScene, "like `print`, and stop with exit 1 when the value differs"},
      &S::expect},
     {{"screenshot", "PATH", When::InScene, "save the screen as PNG (window only)"}, &S::screenshot},
+    {{"autopilot", "0|1", When::InScene,
+      "the game's autopilot plays the running match (and the next ones) through the same input a player "
+      "gives, restarting the track after a fall, so a script makes a real run and its replay; 0 lets go"},
+     &S::gameCommand},
   };
   return all;
 }

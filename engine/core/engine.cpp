@@ -36,7 +36,10 @@ float Material::getFloat(std::string_view key, float def) const {
 
 void Engine::removeSystem(System& s) { std::erase(systems_, &s); }
 
+void Engine::restartFixedSteps() { fixedAccumulator_ = 0; }
+
 void Engine::frame(float realSeconds) {
+  for (auto* s : systems_) s->onFrameStart(*this);
   time_.unscaledDeltaTime = realSeconds;
   time_.realTime += realSeconds;
   ++time_.frameCount;

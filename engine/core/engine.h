@@ -55,6 +55,9 @@ class Engine {
 
   // Runs one whole frame that took `realSeconds` of real time.
   void frame(float realSeconds);
+  // The next frame's physics steps count from here: a match that starts now takes its steps at
+  // the same moments whatever ran before it.
+  void restartFixedSteps();
   // Asks the app shell to quit at the end of this frame.
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }

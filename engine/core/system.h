@@ -12,13 +12,14 @@
 namespace tw {
 
 // Systems are the engine modules that take part in the frame (input, physics, tweens,
-// rendering). The frame runs: input -> fixed physics steps -> after-physics (trigger events)
+// rendering). The frame runs: frame start (before the frame's clock is read) -> input -> fixed physics steps -> after-physics (trigger events)
 // -> behaviour updates -> due routines and delayed calls -> animate (tweens) -> render ->
 // end-of-frame routines -> deferred destroys.
 
 class System {
  public:
   virtual ~System() = default;
+  virtual void onFrameStart(Engine&) {}
   virtual void onInput(Engine&) {}
   virtual void onFixedStep(Engine&, float /*dt*/) {}
   virtual void onAfterPhysics(Engine&) {}

@@ -59,6 +59,7 @@ struct App::Impl {
   Platform* previousPlatform = nullptr;
   Clock::time_point lastFrame;
   bool firstFrame = true;
+  float dueSeconds = 0;  // real time not yet stepped
   unsigned interruptionsSeen = 0;  // the platform's count of times the player was away
   Clock::duration refreshPeriod = std::chrono::microseconds(16667);
   bool quitting = false;
@@ -221,10 +222,17 @@ struct App::Impl {
     input->handleEvent(e);
   }
 
-  bool frame() {
+  // The game steps at a fixed real rate (one step stands for `stepSeconds()` of real time,
+  // as in a headless run), so a match plays the same steps at 60, 90 or 120 Hz and on uneven
+  // frames: a display frame runs the steps its time has made due (none on a fast display
+  // now and then, several after a slow frame), then shows the picture. `paced` false: exactly
+  // one step, whatever the time (a script's frame, a benchmark's, a screenshot's).
+  float stepSeconds() const { return options.frameDelta > 0 ? options.frameDelta : 1.f / 60; }
+
+  bool frame(bool paced) {
     Clock::time_point start = Clock::now();
-    float dt = firstFrame ? 1.f / 60 : std::chrono::duration<float>(start - lastFrame).count();
-    dt = options.frameDelta > 0 ? options.frameDelta : std::clamp(dt, 0.f, kLongestFrame);
+    float dt = firstFrame ? stepSeconds() : std::chrono::duration<float>(start - lastFrame).count();
+    dt = std::clamp(dt, 0.f, kLongestFrame);
     lastFrame = start;
     firstFrame = false;
 
@@ -232,16 +240,26 @@ struct App::Impl {
     // which pauses in this frame.
     if (const unsigned away = platform->interruptions(); away != interruptionsSeen) {
       interruptionsSeen = away;
-      dt = std::min(dt, 1.f / 60);
+      dt = std::min(dt, stepSeconds());
+      dueSeconds = 0;
     }
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (quitting) return false;
     updateSizes();
-    input->setFrameDelta(dt);
-    input->setTextFocus(ui->wantsKeyboard());
-    engine.frame(dt);
+    int steps = 1;
+    // Frames of a set length (--frame-dt) stay one step each, as they always were.
+    if (paced && options.frameDelta <= 0) {
+      dueSeconds = std::min(dueSeconds + dt, kLongestFrame);
+      steps = static_cast<int>((dueSeconds + 1e-4f) / stepSeconds());
+      dueSeconds = std::max(0.f, dueSeconds - static_cast<float>(steps) * stepSeconds());
+    }
+    for (int i = 0; i < steps && !engine.quitRequested(); ++i) {
+      input->setFrameDelta(stepSeconds());
+      input->setTextFocus(ui->wantsKeyboard());
+      engine.frame(stepSeconds());
+    }
     if (mustPresent || platform->screenshotsPending() || renderer->pictureChanged() || ui->pictureChanged()) {
       renderer->draw();
       ui->draw();
@@ -274,15 +292,15 @@ bool App::open(std::string& error) {
 }
 
 int App::run() {
-  return impl_->platform->runFrames([this] { return frame(); });
+  return impl_->platform->runFrames([this] { return impl_->frame(true); });
 }
 
-bool App::frame() { return impl_->frame(); }
+bool App::frame() { return impl_->frame(false); }
 
 bool App::screenshot(const std::filesystem::path& png, std::string& error) {
   impl_->platform->takeScreenshotErrors();  // only this picture's outcome counts
   impl_->platform->captureScreenshot(png);
-  impl_->frame();
+  impl_->frame(false);
   auto errors = impl_->platform->takeScreenshotErrors();
   if (errors.empty()) return true;
   error = errors.front();

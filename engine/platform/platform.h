@@ -237,9 +237,10 @@ class App {
   // Window, GL 3.3 core (or ES 3.0) context, renderers. False with a one-line reason in
   // `error`, e.g. "no display found: run with --headless (or under xvfb-run)".
   bool open(std::string& error);
-  // Frames until the window is closed or the game asks to quit. Returns the exit code.
+  // Frames until the window is closed or the game asks to quit. Returns the exit code. Each
+  // display frame runs the fixed steps of the game its time has made due, then shows them.
   int run();
-  // One frame; false once the app should stop.
+  // One fixed step of the game, then the picture; false once the app should stop.
   bool frame();
   // Saves the screen to a PNG at the end of one more frame; false with the reason when the
   // picture could not be written.

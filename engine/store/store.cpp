@@ -213,6 +213,14 @@ std::string utcStamp() {
 
 }  // namespace
 
+std::string corruptFileName(const std::string& file) {
+    const std::string base = file + ".corrupt-" + utcStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = base + "-" + std::to_string(n);
+    return target;
+}
+
 class SettingsStore::Impl {
 public:
     Impl(fs::path file, bool memoryOnly, LogFn log)
@@ -501,10 +509,8 @@ public:
     // Renames the file (and its journal files) to "<file>.corrupt-<stamp>". False if that failed.
     bool setAside(const std::string& reason) {
         closeDb();
-        std::string base = file_.string() + ".corrupt-" + utcStamp();
-        std::string target = base;
+        const std::string target = corruptFileName(file_.string());
         std::error_code ec;
-        for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = base + "-" + std::to_string(n);
         fs::rename(file_, target, ec);
         if (ec) {
             log("settings store: " + file_.string() + " is unusable (" + reason + ") and could not be moved aside (" +

@@ -49,6 +49,10 @@ bool makeOwnerOnlyFolders(const std::string& folder);
 // Makes `file` if missing, owner-only (0600), and makes a file already there owner-only too.
 void makeOwnerOnlyFile(const std::string& file);
 
+// Where a damaged file of the data folder is set aside: "<file>.corrupt-<UTC timestamp>", with
+// "-2", "-3"... after it when that name is taken.
+std::string corruptFileName(const std::string& file);
+
 enum class SettingType { Int, Float, Text };
 
 // One game process per data folder: two processes saving into one file would each write their

@@ -6,6 +6,7 @@
 #include "game/control/camara_movimiento.h"
 #include "game/play/menu_partidas.h"
 #include "game/control/formato.h"
+#include "game/common/repeticion.h"
 
 namespace tiltway {
 
@@ -96,7 +97,10 @@ void CamaraMovimiento::arrastrar() {
   if (y > AlturaPantallaMedia) raiz.rotateAround(centro, {0, 1, 0}, -(k * dx));
 }
 
-void CamaraMovimiento::AnularGravedad() { startRoutine(GravedadTiempo()); }
+void CamaraMovimiento::AnularGravedad() {
+  anotarPulsacion(*this, "AnularGravedad");
+  startRoutine(GravedadTiempo());
+}
 
 // The skill all but stops the ball for 10 s of game time, then the button recharges.
 tw::Routine CamaraMovimiento::GravedadTiempo() {

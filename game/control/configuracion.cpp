@@ -73,6 +73,27 @@ void Configuracion::start() {
   GyroDis = hayGiroscopio() ? 1 : 0;
 }
 
+// The controllers read the sliders themselves, live: a replay keeps what they hold.
+std::map<std::string, float> Configuracion::ajustesDeControl() const {
+  std::map<std::string, float> a;
+  if (VeRot) a["VeRot"] = VeRot->value;
+  if (SSensibilidad) a["SSensibilidad"] = SSensibilidad->value;
+  if (SVBola) a["SVBola"] = SVBola->value;
+  return a;
+}
+
+void Configuracion::fijarAjustesDeControl(const std::map<std::string, float>& ajustes) {
+  auto poner = [&](const char* nombre, Handle<tw::Slider>& s, float& campo) {
+    auto it = ajustes.find(nombre);
+    if (it == ajustes.end()) return;
+    if (s) s->value = it->second;
+    campo = it->second;
+  };
+  poner("VeRot", VeRot, velocidadRot);
+  poner("SSensibilidad", SSensibilidad, Sensibilidad);
+  poner("SVBola", SVBola, vBola);
+}
+
 void Configuracion::update() {
   if (!menuAbierto) return;
   if (VeRot) velocidadRot = VeRot->value;

@@ -48,6 +48,8 @@ class Configuracion : public tw::ComponentOf<Configuracion, AjustesDePartida> {
 
   void describe(tw::Fields& f) override;
   float velocidadBola() const override { return vBola; }
+  std::map<std::string, float> ajustesDeControl() const override;
+  void fijarAjustesDeControl(const std::map<std::string, float>& ajustes) override;
   void start() override;
   void update() override;
 

@@ -20,12 +20,6 @@ EscenarioSinVentana::EscenarioSinVentana(tw::GameRuntime::Options juego, float s
 
 namespace {
 
-bool pulsar(tw::Engine& e, const std::string& nombre) {
-  tw::GameObject* obj = e.scene().find(nombre);
-  tw::Button* b = obj ? obj->getComponent<tw::Button>() : nullptr;
-  return b && b->click();
-}
-
 // The module number of the n-th piece of the track being played.
 std::string moduloDe(const MenuPartidas& mp, int n) {
   int i = 0;
@@ -48,6 +42,12 @@ void trazar(const MenuPartidas& mp, const Autopiloto& piloto, const tw::GameObje
                piloto.lectura().deseada.z, piloto.lectura().suelo.x, piloto.lectura().suelo.z);
 }
 
+bool pulsar(tw::Engine& e, const std::string& nombre) {
+  tw::GameObject* obj = e.scene().find(nombre);
+  tw::Button* b = obj ? obj->getComponent<tw::Button>() : nullptr;
+  return b && b->click();
+}
+
 ResultadoAutopiloto fallo(std::string motivo) {
   ResultadoAutopiloto r;
   r.motivo = std::move(motivo);
@@ -55,6 +55,29 @@ ResultadoAutopiloto fallo(std::string motivo) {
 }
 
 }  // namespace
+
+std::string empezarComoJugador(EscenarioAutopiloto& escenario, MenuPartidas& mp, int pista, const std::string& codigo,
+                               int tipo) {
+  tw::Engine& e = escenario.runtime().engine();
+  auto fotogramas = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      if (!escenario.fotograma()) return false;
+    return true;
+  };
+  if (!codigo.empty()) {  // a code match, as the level editor starts one
+    if (!fotogramas(10)) return "the window was closed";
+    mp.CodigoPartida = codigo;
+    mp.monedasCreador = 70;
+    mp.TipoPartida = tipo;
+    mp.PorCreador();
+    return mp.partidaCurso ? "" : "the code was refused";
+  }
+  // As a player does it: the main menu's play button, then the track menu's.
+  if (!fotogramas(10) || !pulsar(e, "BotonJugar") || !fotogramas(20)) return "the track menu did not open";
+  if (mp.MapaMostrado != pista) return "the track menu shows track " + std::to_string(mp.MapaMostrado);
+  if (!pulsar(e, "jugarB")) return "the track did not start";
+  return "";
+}
 
 MandosAutopiloto mandosDePartida(MenuPartidas& mp, EsquemaControl esquema, const tw::InputState& input) {
   MandosAutopiloto m;
@@ -82,25 +105,7 @@ ResultadoAutopiloto jugarConAutopiloto(EscenarioAutopiloto& escenario, const Par
   Handle<MenuPartidas> mp = buscarMenuPartidas(e);
   if (!mp) return fallo("no match flow in the scene");
   auto cancelada = [&] { return partida.cancelar && partida.cancelar->load(); };
-  auto fotogramas = [&](int n) {
-    for (int i = 0; i < n; ++i)
-      if (!escenario.fotograma()) return false;
-    return true;
-  };
-
-  if (!partida.codigo.empty()) {  // a code match, as the level editor starts one
-    if (!fotogramas(10)) return fallo("the window was closed");
-    mp->CodigoPartida = partida.codigo;
-    mp->monedasCreador = 70;
-    mp->TipoPartida = 0;
-    mp->PorCreador();
-    if (!mp->partidaCurso) return fallo("the code was refused");
-  } else {  // as a player does it: the main menu's play button, then the track menu's
-    if (!fotogramas(10) || !pulsar(e, "BotonJugar") || !fotogramas(20)) return fallo("the track menu did not open");
-    if (mp->MapaMostrado != partida.pista)
-      return fallo("the track menu shows track " + std::to_string(mp->MapaMostrado));
-    if (!pulsar(e, "jugarB")) return fallo("the track did not start");
-  }
+  if (std::string no = empezarComoJugador(escenario, *mp, partida.pista, partida.codigo); !no.empty()) return fallo(no);
   double construidaEn = e.time().time;
 
   ResultadoAutopiloto r;

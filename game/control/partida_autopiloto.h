@@ -73,6 +73,13 @@ struct ResultadoAutopiloto {
 // How far along the track the ball got: 0 at the start, 1 at the finish.
 using ProgresoAutopiloto = std::function<void(float)>;
 
+// Starts a match as a player does, in a game whose scene is up: a campaign track through the
+// main menu's and the track menu's buttons (the menu must open on `pista`), or a map code through
+// the match flow's PorCreador (`tipo` 1 the daily track, 0 a player's code). Empty when the match
+// runs, otherwise why not.
+std::string empezarComoJugador(EscenarioAutopiloto& escenario, MenuPartidas& mp, int pista, const std::string& codigo,
+                               int tipo = 0);
+
 // The settings a match plays with, as the autopilot must know them.
 MandosAutopiloto mandosDePartida(MenuPartidas& mp, EsquemaControl esquema, const tw::InputState& input);
 

@@ -3,6 +3,9 @@
 // game/control, which builds on this folder: they derive from these bases, so the match flow
 // holds them as typed references set by the scene without knowing (or including) them.
 
+#include <map>
+#include <string>
+
 #include "engine/core/core.h"
 
 namespace tiltway {
@@ -20,6 +23,10 @@ class ControlDePartida : public tw::Behaviour {
 class AjustesDePartida : public tw::Behaviour {
  public:
   virtual float velocidadBola() const = 0;  // the ball speed: a match's game-time scale
+  // The control settings a match reads as it plays (slider values, by name), as a replay
+  // keeps them, and putting them back before a replay plays.
+  virtual std::map<std::string, float> ajustesDeControl() const { return {}; }
+  virtual void fijarAjustesDeControl(const std::map<std::string, float>&) {}
 };
 
 }  // namespace tiltway

@@ -2,6 +2,7 @@
 #include "game/common/sonido.h"
 
 #include "game/play/menu_partidas.h"
+#include "game/common/repeticion.h"
 
 namespace tiltway {
 
@@ -51,7 +52,10 @@ void derrota::cerrarPanel() {
   mostrar(menu);
 }
 
-void derrota::cancelar() { cerrarPanel(); }
+void derrota::cancelar() {
+  anotarPulsacion(*this, "cancelar");
+  cerrarPanel();
+}
 
 void derrota::reiniciar() {
   cerrarPanel();

@@ -128,6 +128,9 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void MonedasRecibidas();
   void cerrarJuego();
 
+  // The state a replay checks at the finish: the ball, the track's pose, the clock, the coins.
+  std::uint64_t hashDePartida() const;
+
   // Reads a code against this flow's colour and module tables (the one way in for every source).
   LecturaCodigo leerCodigo(std::string_view codigo) const;
 
@@ -150,6 +153,10 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void lineasResultado(bool siguiente);
   void sonarVictoria();
   tw::Routine rutinaCartelMonedas(int generacion);
+  // menu_partidas_repeticion.cpp
+  void empezarGrabacion(bool campania);  // also seeds the match's random numbers
+  void terminarGrabacion();              // the won match: its replay, the track's best run
+  void dejarGrabacion();                 // the match was left
   // menu_partidas.cpp
   void banner(bool encender);
   void pantallaDespierta(bool despierta);

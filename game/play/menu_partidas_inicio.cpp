@@ -2,6 +2,7 @@
 // fade-in, the delayed tilt controller and ball, pause and restart.
 #include "engine/core/random.h"
 #include "game/common/claves.h"
+#include "game/common/repeticion.h"
 #include "game/play/aviso_codigo.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
@@ -95,6 +96,7 @@ void MenuPartidas::inicioComun(bool campania) {
   tw::Log& log = engine().log();
   idioma = claves::leer(almacen(engine()), claves::Idioma);
   log.line("paso 0");
+  empezarGrabacion(campania);
   victoriaAbierta_ = false;
   invoke("iniciarAcele", kEsperaAcele);
   invoke("InstanciarBola", kEsperaBola);
@@ -200,6 +202,7 @@ void MenuPartidas::Reiniciar() {
 }
 
 void MenuPartidas::pausar() {
+  anotarPulsacion(*this, "pausar");
   engine().time().timeScale = 0;
   partidaCurso = true;
   activar(Play, true);
@@ -220,6 +223,7 @@ void MenuPartidas::tiendaEnPartida(bool abierta) {
 }
 
 void MenuPartidas::reanudar() {
+  anotarPulsacion(*this, "reanudar");
   engine().time().timeScale = velBola;
   partidaCurso = true;
   activar(Play, false);

@@ -26,6 +26,7 @@ void MenuPartidas::sonarVictoria() {
 }
 
 void MenuPartidas::ganarPartida() {
+  terminarGrabacion();
   banner(false);
   ocultar(menuEnPartida);
   activarControles(false);
@@ -124,6 +125,7 @@ void MenuPartidas::SiguentePartidaVictoria() {
 void MenuPartidas::IrMenuPartidasDerrota() {
   // What the left match still had pending goes with it.
   cancelarLlamadas();
+  dejarGrabacion();
   victoriaAbierta_ = false;
   banner(false);
   activar(pausa, true);

@@ -7,11 +7,13 @@
 #include "game/common/cartera.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
+#include "game/common/repeticion.h"
 
 namespace tiltway {
 
 // The player must hold more than the price: 301 coins for a 300 checkpoint, 76 for a 75 one.
 void WayPoints::generarWayPoint() {
+  anotarPulsacion(*this, "generarWayPoint");
   Cartera cartera(almacen(engine()));
   Dinero = cartera.saldo(Moneda::Puntos);
   const int p = precio();
@@ -52,6 +54,7 @@ void WayPoints::capturar() {
 
 // Free and as often as wanted; it locks placing, not returning. The ball keeps its velocity.
 void WayPoints::RecuperarWaypoint() {
+  anotarPulsacion(*this, "RecuperarWaypoint");
   if (!WayPointEstablecido) return;
   if (MParidas) MParidas->TiempoFloat = tiempoCaptado;
   if (mapa) {

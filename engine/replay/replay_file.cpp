@@ -1,0 +1,342 @@
+// The replay file: layout, checks, atomic writes and damaged files set aside.
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/replay/replay.h"
+#include "engine/store/store.h"
+
+namespace tw {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[4] = {'T', 'W', 'R', 'P'};
+constexpr std::size_t kHeaderBytes = 12;  // magic, version, payload length
+constexpr std::size_t kMaxEntries = 1u << 22;  // of any list in a file
+
+std::uint32_t crc32(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+class Writer {
+ public:
+  void u8(std::uint8_t v) { out.push_back(static_cast<char>(v)); }
+  void u32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void u64(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void varint(std::uint64_t v) {
+    while (v >= 0x80) {
+      u8(static_cast<std::uint8_t>(v | 0x80));
+      v >>= 7;
+    }
+    u8(static_cast<std::uint8_t>(v));
+  }
+  void f32(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    u32(bits);
+  }
+  void text(std::string_view s) {
+    varint(s.size());
+    out.append(s);
+  }
+  std::string out;
+};
+
+// Reads what Writer wrote; any read past the end or out of range marks the whole read bad.
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return pos_ == in_.size(); }
+  std::uint8_t u8() {
+    if (pos_ >= in_.size()) return fail(), 0;
+    return static_cast<std::uint8_t>(in_[pos_++]);
+  }
+  std::uint32_t u32() {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(u8()) << (8 * i);
+    return v;
+  }
+  std::uint64_t u64() {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(u8()) << (8 * i);
+    return v;
+  }
+  std::uint64_t varint() {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      const std::uint8_t b = u8();
+      v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return v;
+    }
+    return fail(), 0;
+  }
+  std::size_t count() {
+    const std::uint64_t n = varint();
+    if (n > kMaxEntries) return fail(), 0;
+    return static_cast<std::size_t>(n);
+  }
+  float f32() {
+    const std::uint32_t bits = u32();
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+  }
+  std::string text() {
+    const std::size_t n = count();
+    if (n > in_.size() - pos_) return fail(), std::string();
+    std::string s(in_.substr(pos_, n));
+    pos_ += n;
+    return s;
+  }
+  void fail() { ok_ = false, pos_ = in_.size(); }
+
+ private:
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+void writeInput(Writer& w, const ReplayInput& in) {
+  w.f32(in.acceleration.x), w.f32(in.acceleration.y), w.f32(in.acceleration.z);
+  w.varint(in.touches.size());
+  for (const Touch& t : in.touches) {
+    w.varint(static_cast<std::uint32_t>(t.fingerId));
+    w.u8(static_cast<std::uint8_t>(t.phase));
+    w.f32(t.position.x), w.f32(t.position.y), w.f32(t.deltaPosition.x), w.f32(t.deltaPosition.y);
+  }
+}
+
+ReplayInput readInput(Reader& r) {
+  ReplayInput in;
+  in.acceleration.x = r.f32(), in.acceleration.y = r.f32(), in.acceleration.z = r.f32();
+  const std::size_t n = r.count();
+  for (std::size_t i = 0; i < n && r.ok(); ++i) {
+    Touch t;
+    t.fingerId = static_cast<int>(r.varint());
+    const std::uint8_t phase = r.u8();
+    if (phase > static_cast<std::uint8_t>(TouchPhase::Ended)) r.fail();
+    t.phase = static_cast<TouchPhase>(phase);
+    t.position.x = r.f32(), t.position.y = r.f32(), t.deltaPosition.x = r.f32(), t.deltaPosition.y = r.f32();
+    in.touches.push_back(t);
+  }
+  return in;
+}
+
+}  // namespace
+
+std::string encodeReplay(const Replay& r) {
+  Writer p;
+  const ReplayInfo& i = r.info;
+  p.text(i.mapCode);
+  p.varint(static_cast<std::uint32_t>(i.track));
+  p.varint(static_cast<std::uint32_t>(i.kind));
+  p.f32(i.ballSpeed);
+  p.u64(i.seed);
+  p.f32(i.frameSeconds);
+  p.f32(i.screenSize.x), p.f32(i.screenSize.y);
+  p.varint(i.settings.size());
+  for (const auto& [k, v] : i.settings) p.text(k), p.text(v);
+  p.u8(r.result.finished ? 1 : 0);
+  p.f32(r.result.time);
+  p.varint(static_cast<std::uint32_t>(r.result.coins));
+  p.u64(r.result.stateHash);
+
+  // Steps: runs of one input; an input seen before is named by its index in the palette.
+  std::vector<ReplayInput> palette;
+  std::vector<std::pair<std::size_t, std::size_t>> runs;  // palette index, length
+  for (const ReplayInput& in : r.frames) {
+    if (!runs.empty() && palette[runs.back().first] == in) {
+      ++runs.back().second;
+      continue;
+    }
+    std::size_t k = 0;
+    while (k < palette.size() && !(palette[k] == in)) ++k;
+    if (k == palette.size()) palette.push_back(in);
+    runs.push_back({k, 1});
+  }
+  p.varint(runs.size());
+  std::size_t known = 0;
+  for (const auto& [k, n] : runs) {
+    p.varint(k);
+    if (k == known) writeInput(p, palette[known++]);
+    p.varint(n);
+  }
+  // Presses: the names once, then each by index with the steps since the one before.
+  std::vector<std::string> names;
+  p.varint(r.events.size());
+  std::uint32_t last = 0;
+  for (const ReplayEvent& e : r.events) {
+    std::size_t k = 0;
+    while (k < names.size() && names[k] != e.name) ++k;
+    p.varint(e.beforeFrame - last);
+    last = e.beforeFrame;
+    p.varint(k);
+    if (k == names.size()) names.push_back(e.name), p.text(e.name);
+  }
+
+  Writer f;
+  f.out.append(kMagic, 4);
+  f.u32(r.version);
+  f.u32(static_cast<std::uint32_t>(p.out.size()));
+  f.out += p.out;
+  f.u32(crc32(f.out));
+  return std::move(f.out);
+}
+
+std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why) {
+  if (bytes.size() < kHeaderBytes + 4 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+    why = "not a replay file";
+    return std::nullopt;
+  }
+  if (bytes.size() > kReplayMaxBytes) {
+    why = "the file is too large for a replay";
+    return std::nullopt;
+  }
+  Reader head(bytes.substr(4, 8));
+  const std::uint32_t version = head.u32();
+  const std::uint32_t length = head.u32();
+  if (length != bytes.size() - kHeaderBytes - 4) {
+    why = "the file is cut short or has bytes added";
+    return std::nullopt;
+  }
+  Reader tail(bytes.substr(bytes.size() - 4));
+  if (tail.u32() != crc32(bytes.substr(0, bytes.size() - 4))) {
+    why = "the file is damaged (its checksum does not match)";
+    return std::nullopt;
+  }
+  if (version != kReplayFormatVersion) {
+    why = "the replay is of format version " + std::to_string(version) + "; this game plays version " +
+          std::to_string(kReplayFormatVersion);
+    return std::nullopt;
+  }
+  Replay r;
+  r.version = version;
+  Reader p(bytes.substr(kHeaderBytes, length));
+  ReplayInfo& i = r.info;
+  i.mapCode = p.text();
+  i.track = static_cast<int>(p.varint());
+  i.kind = static_cast<int>(p.varint());
+  i.ballSpeed = p.f32();
+  i.seed = p.u64();
+  i.frameSeconds = p.f32();
+  i.screenSize.x = p.f32(), i.screenSize.y = p.f32();
+  for (std::size_t n = p.count(); n > 0 && p.ok(); --n) {
+    std::string k = p.text();
+    i.settings[k] = p.text();
+  }
+  r.result.finished = p.u8() != 0;
+  r.result.time = p.f32();
+  r.result.coins = static_cast<int>(p.varint());
+  r.result.stateHash = p.u64();
+  std::vector<ReplayInput> palette;
+  for (std::size_t runs = p.count(); runs > 0 && p.ok(); --runs) {
+    const std::uint64_t k = p.varint();
+    if (k == palette.size()) palette.push_back(readInput(p));
+    if (k >= palette.size()) p.fail();
+    const std::uint64_t n = p.varint();
+    if (!p.ok() || n == 0 || n > kMaxEntries - r.frames.size()) {
+      p.fail();
+      break;
+    }
+    r.frames.insert(r.frames.end(), static_cast<std::size_t>(n), palette[static_cast<std::size_t>(k)]);
+  }
+  std::vector<std::string> names;
+  std::uint64_t at = 0;
+  for (std::size_t n = p.count(); n > 0 && p.ok(); --n) {
+    at += p.varint();
+    const std::uint64_t k = p.varint();
+    if (k == names.size()) names.push_back(p.text());
+    if (k >= names.size() || at > r.frames.size()) {
+      p.fail();
+      break;
+    }
+    r.events.push_back({static_cast<std::uint32_t>(at), names[static_cast<std::size_t>(k)]});
+  }
+  const bool sane = i.frameSeconds > 0 && i.frameSeconds <= 1 && i.ballSpeed > 0 && i.ballSpeed <= 10 &&
+                    i.screenSize.x >= 1 && i.screenSize.y >= 1;
+  if (!p.ok() || !p.atEnd() || !sane) {
+    why = "the file is damaged (its contents do not read as a replay)";
+    return std::nullopt;
+  }
+  return r;
+}
+
+bool writeReplayFile(const fs::path& file, const Replay& replay, std::string& error) {
+  const std::string bytes = encodeReplay(replay);
+  const fs::path temp = file.string() + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot write " + temp.string() + ": " + std::generic_category().message(errno);
+    return false;
+  }
+  ::fchmod(fd, 0600);
+  std::size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  const int saved = errno;
+  ::close(fd);
+  std::error_code ec;
+  if (ok) fs::rename(temp, file, ec);
+  if (!ok || ec) {
+    error = "cannot write " + file.string() + ": " + (ok ? ec.message() : std::generic_category().message(saved));
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+ReplayRead readReplayFile(const fs::path& file, Replay& replay, std::string& why) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) return ReplayRead::Missing;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    why = "cannot read the file";
+    return ReplayRead::Damaged;
+  }
+  std::string bytes;
+  bytes.resize(kReplayMaxBytes + 1);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  auto r = decodeReplay(bytes, why);
+  if (!r) return ReplayRead::Damaged;
+  replay = std::move(*r);
+  return ReplayRead::Ok;
+}
+
+fs::path setReplayAside(const fs::path& file) {
+  const std::string target = corruptFileName(file.string());
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  return ec ? fs::path() : fs::path(target);
+}
+
+}  // namespace tw

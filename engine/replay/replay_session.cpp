@@ -1,0 +1,94 @@
+#include "engine/replay/replay.h"
+
+namespace tw {
+
+bool ReplayInput::operator==(const ReplayInput& o) const {
+  if (acceleration != o.acceleration || touches.size() != o.touches.size()) return false;
+  for (std::size_t i = 0; i < touches.size(); ++i) {
+    const Touch &a = touches[i], &b = o.touches[i];
+    if (a.fingerId != b.fingerId || a.phase != b.phase || a.position != b.position || a.deltaPosition != b.deltaPosition)
+      return false;
+  }
+  return true;
+}
+
+void StateHasher::add(const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) {
+    h_ ^= p[i];
+    h_ *= 1099511628211ull;
+  }
+}
+
+std::uint64_t ReplaySession::beginMatch(ReplayInfo info, std::uint64_t freshSeed) {
+  if (playback_) {
+    const ReplayInfo& want = playback_->info;
+    if (playbackStarted_) playbackError_ = "the match started again";
+    else if (info.mapCode != want.mapCode || info.track != want.track || info.ballSpeed != want.ballSpeed)
+      playbackError_ = "the game started another match than the replay's";
+    playbackStarted_ = true;
+    return want.seed;
+  }
+  current_ = Replay{};
+  info.seed = freshSeed;
+  current_.info = std::move(info);
+  recording_ = true;
+  return freshSeed;
+}
+
+void ReplaySession::event(std::string name) {
+  if (!recording_) return;
+  current_.events.push_back({static_cast<std::uint32_t>(current_.frames.size()), std::move(name)});
+}
+
+std::optional<Replay> ReplaySession::finishMatch(const ReplayResult& result) {
+  if (playback_) {
+    if (playbackStarted_ && !playbackResult_) playbackResult_ = result;
+    return std::nullopt;
+  }
+  if (!recording_) return std::nullopt;
+  recording_ = false;
+  current_.result = result;
+  return std::move(current_);
+}
+
+void ReplaySession::abandonMatch() {
+  recording_ = false;
+  current_ = Replay{};
+}
+
+void ReplaySession::play(Replay replay, std::function<void(const std::string&)> onEvent) {
+  abandonMatch();
+  playback_ = std::move(replay);
+  onEvent_ = std::move(onEvent);
+  playbackStarted_ = false;
+  next_ = nextEvent_ = 0;
+  playbackResult_.reset();
+  playbackError_.clear();
+}
+
+bool ReplaySession::playbackOver() const { return playback_ && next_ >= playback_->frames.size(); }
+
+// The presses recorded before this step, before its clock is read: a pause freezes this very step.
+void ReplaySession::onFrameStart(Engine&) {
+  if (!playback_ || !playbackStarted_) return;
+  const auto& events = playback_->events;
+  while (nextEvent_ < events.size() && events[nextEvent_].beforeFrame <= next_) {
+    const std::string name = events[nextEvent_++].name;
+    if (onEvent_) onEvent_(name);
+  }
+}
+
+void ReplaySession::onInput(Engine&) {
+  InputState& s = input_.state();
+  if (playback_) {
+    if (!playbackStarted_ || next_ >= playback_->frames.size()) return;
+    const ReplayInput& in = playback_->frames[next_++];
+    s.acceleration = in.acceleration;
+    s.touches = in.touches;
+    return;
+  }
+  if (recording_) current_.frames.push_back({s.acceleration, s.touches});
+}
+
+}  // namespace tw

@@ -1,0 +1,97 @@
+#include "game/control/reproducir_vuelta.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/common/claves.h"
+#include "game/common/repeticion.h"
+#include "game/control/partida_autopiloto.h"
+#include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
+
+namespace tiltway {
+
+namespace {
+
+int entero(const tw::ReplayInfo& i, const std::string& clave, int def) {
+  auto it = i.settings.find(clave);
+  return it == i.settings.end() ? def : std::atoi(it->second.c_str());
+}
+
+std::string segundos(float s) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.3f s", static_cast<double>(s));
+  return t;
+}
+
+}  // namespace
+
+void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelta) {
+  const tw::ReplayInfo& i = vuelta.info;
+  claves::escribir(store, claves::Privacidad, 1);
+  claves::escribir(store, claves::DificultadEstablecida, 1);
+  if (i.track > 0) claves::escribir(store, claves::MdesBlo, i.track);
+  claves::escribir(store, claves::VBola, i.ballSpeed);
+  claves::escribir(store, claves::Gyro, entero(i, "Gyro", 0));
+  claves::escribir(store, claves::Ca1, entero(i, "ca1", 0));
+  claves::escribir(store, claves::Ca2, entero(i, "ca2", 0));
+  claves::escribir(store, claves::Puntos, entero(i, "Puntos", 0));
+}
+
+ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta) {
+  ResultadoReproduccion r;
+  const tw::ReplayInfo& info = vuelta.info;
+  r.pista = info.track;
+  auto fallo = [&](std::string motivo) {
+    r.motivo = std::move(motivo);
+    return r;
+  };
+  if (!vuelta.result.finished) return fallo("the replay holds no finished run");
+  if (info.track < 0 || info.track > MenuPartidas::kPistasCampania) return fallo("the replay names no campaign track");
+  juego.dataDir.clear();
+  EscenarioSinVentana escenario(std::move(juego), info.frameSeconds);
+  tw::GameRuntime& rt = escenario.runtime();
+  prepararAlmacenParaVuelta(rt.store(), vuelta);
+  rt.scriptedInput().setScreenSize(info.screenSize);
+  std::string error;
+  if (!escenario.empezar(error)) return fallo("the game did not start: " + error);
+  tw::Engine& e = rt.engine();
+  Handle<MenuPartidas> mp = buscarMenuPartidas(e);
+  if (!mp) return fallo("no match flow in the scene");
+  if (mp->menuConfiguracion) {
+    std::map<std::string, float> deslizadores;
+    for (const auto& [clave, valor] : info.settings)
+      if (clave.rfind("slider.", 0) == 0) deslizadores[clave.substr(7)] = std::strtof(valor.c_str(), nullptr);
+    mp->menuConfiguracion->fijarAjustesDeControl(deslizadores);
+  }
+  std::string pulsacionPerdida;
+  tw::ReplaySession& sesion = rt.replays();
+  sesion.play(vuelta, [&](const std::string& p) {
+    if (!repetirPulsacion(e, p) && pulsacionPerdida.empty()) pulsacionPerdida = p;
+  });
+  const int tipo = info.kind == static_cast<int>(TipoRepeticion::Diaria) ? 1 : 0;
+  if (std::string no = empezarComoJugador(escenario, *mp, info.track, info.track > 0 ? "" : info.mapCode, tipo);
+      !no.empty())
+    return fallo(no);
+  if (!sesion.playbackStarted()) return fallo("the match did not start");
+  if (mp->CodigoPartida != info.mapCode) return fallo("the track's map code is not the replay's");
+  while (!sesion.playbackResult() && !sesion.playbackOver()) escenario.fotograma();
+  if (!sesion.playbackError().empty()) return fallo(sesion.playbackError());
+  if (!pulsacionPerdida.empty()) return fallo("the press " + pulsacionPerdida + " has nothing to press");
+  const auto& fin = sesion.playbackResult();
+  if (!fin)
+    return fallo("the run does not reach the finish (" + std::to_string(sesion.stepsFed()) + " steps played, the clock at " +
+                 segundos(mp->TiempoFloat) + ")");
+  r.tiempo = fin->time;
+  if (sesion.stepsFed() != vuelta.frames.size())
+    return fallo("the run finished after " + std::to_string(sesion.stepsFed()) + " steps, not the replay's " +
+                 std::to_string(vuelta.frames.size()));
+  if (fin->time != vuelta.result.time)
+    return fallo("the run finished in " + segundos(fin->time) + ", the replay says " + segundos(vuelta.result.time));
+  if (fin->coins != vuelta.result.coins || fin->stateHash != vuelta.result.stateHash)
+    return fallo("the run finished in another state than the replay's");
+  r.terminada = true;
+  return r;
+}
+
+}  // namespace tiltway

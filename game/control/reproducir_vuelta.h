@@ -1,0 +1,28 @@
+#pragma once
+// Plays a replay back in a game of its own, with no window: the game starts as the player's did
+// (the track from the menus, or the map code), with the replay's ball speed, control settings
+// and random seed; each step gets the recorded input in place of the device's, and the recorded
+// presses at their places. A run that reaches the finish at the recorded time, in the recorded
+// state, is the replay's run.
+
+#include <string>
+
+#include "engine/automation/automation.h"
+#include "engine/replay/replay.h"
+
+namespace tiltway {
+
+struct ResultadoReproduccion {
+  bool terminada = false;  // the run finished, as recorded
+  int pista = 0;
+  float tiempo = 0;        // the match clock at the finish
+  std::string motivo;      // why not
+};
+
+// `juego`: the game's options (the assets); its store stays in memory.
+ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta);
+
+// Puts the saved values a replay keeps into a store before its game starts.
+void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelta);
+
+}  // namespace tiltway

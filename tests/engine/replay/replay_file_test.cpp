@@ -1,0 +1,162 @@
+// The replay file: what is written reads back the same, and a file that is not exactly what
+// was written (one byte changed, cut short, longer, another format version) is refused with
+// its reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "engine/replay/replay.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+Replay sample() {
+  Replay r;
+  r.info.mapCode = "3-1;13.0.4.12.14.";
+  r.info.track = 7;
+  r.info.kind = 0;
+  r.info.ballSpeed = 1.5f;
+  r.info.seed = 0x0123456789abcdefull;
+  r.info.screenSize = {845, 390};
+  r.info.settings = {{"Gyro", "1"}, {"slider.VeRot", "6"}};
+  r.result = {true, 12.3456f, 3, 0xfeedfacecafebeefull};
+  ReplayInput still;
+  ReplayInput tilted{{0.25f, -0.1f, -0.96f}, {}};
+  ReplayInput drag{{0, 0, -1}, {Touch{0, TouchPhase::Moved, {400.5f, 120}, {3.25f, -1}}}};
+  for (int i = 0; i < 50; ++i) r.frames.push_back(still);
+  for (int i = 0; i < 7; ++i) r.frames.push_back(tilted);
+  r.frames.push_back(drag);
+  for (int i = 0; i < 20; ++i) r.frames.push_back(i % 2 ? tilted : still);
+  r.events = {{10, "ContainerMenuPartidas.pausar"}, {10, "ContainerMenuPartidas.reanudar"},
+              {60, "ContainerMenuPartidas.pausar"}, {78, "WayPoints.generarWayPoint"}};
+  return r;
+}
+
+void expectSame(const Replay& a, const Replay& b) {
+  EXPECT_EQ(a.version, b.version);
+  EXPECT_EQ(a.info.mapCode, b.info.mapCode);
+  EXPECT_EQ(a.info.track, b.info.track);
+  EXPECT_EQ(a.info.ballSpeed, b.info.ballSpeed);
+  EXPECT_EQ(a.info.seed, b.info.seed);
+  EXPECT_EQ(a.info.frameSeconds, b.info.frameSeconds);
+  EXPECT_EQ(a.info.screenSize, b.info.screenSize);
+  EXPECT_EQ(a.info.settings, b.info.settings);
+  EXPECT_EQ(a.result.time, b.result.time);
+  EXPECT_EQ(a.result.coins, b.result.coins);
+  EXPECT_EQ(a.result.stateHash, b.result.stateHash);
+  ASSERT_EQ(a.frames.size(), b.frames.size());
+  for (std::size_t i = 0; i < a.frames.size(); ++i) EXPECT_TRUE(a.frames[i] == b.frames[i]) << "step " << i;
+  ASSERT_EQ(a.events.size(), b.events.size());
+  for (std::size_t i = 0; i < a.events.size(); ++i) {
+    EXPECT_EQ(a.events[i].beforeFrame, b.events[i].beforeFrame);
+    EXPECT_EQ(a.events[i].name, b.events[i].name);
+  }
+}
+
+TEST(ReplayFile, ReadsBackWhatWasWritten) {
+  const Replay r = sample();
+  std::string why;
+  auto back = decodeReplay(encodeReplay(r), why);
+  ASSERT_TRUE(back) << why;
+  expectSame(r, *back);
+}
+
+TEST(ReplayFile, StillStepsCostAlmostNothing) {
+  Replay r = sample();
+  r.events.clear();
+  r.frames.clear();
+  const std::size_t none = encodeReplay(r).size();
+  r.frames.assign(60 * 60, ReplayInput{});  // a minute with the phone held still
+  EXPECT_LT(encodeReplay(r).size(), none + 20);
+}
+
+// Every single byte changed, anywhere in the file, is caught.
+TEST(ReplayFile, AnyByteChangedIsRefused) {
+  const std::string good = encodeReplay(sample());
+  for (std::size_t i = 0; i < good.size(); ++i) {
+    std::string bad = good;
+    bad[i] = static_cast<char>(bad[i] ^ 0x01);
+    std::string why;
+    EXPECT_FALSE(decodeReplay(bad, why)) << "byte " << i;
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST(ReplayFile, RefusesWithItsReason) {
+  const std::string good = encodeReplay(sample());
+  Replay other = sample();
+  other.version = kReplayFormatVersion + 1;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "not a replay file"},
+      {"another file", std::string("PNG\x89 and more bytes of it"), "not a replay file"},
+      {"cut short", good.substr(0, good.size() - 5), "cut short"},
+      {"a byte added", good + "x", "cut short or has bytes added"},
+      {"another version", encodeReplay(other), "format version 2"},
+      {"a byte changed", [&] { std::string b = good; b[20] ^= 0x40; return b; }(), "checksum"},
+      {"too large", std::string("TWRP") + std::string(kReplayMaxBytes, '\0'), "too large"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(decodeReplay(c.bytes, why)) << c.name;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+  }
+}
+
+class ReplayFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tw-replay-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(ReplayFolder, WritesOwnerOnlyAndWholeOrNothing) {
+  const fs::path file = dir / "track-007.twr";
+  std::string error;
+  ASSERT_TRUE(writeReplayFile(file, sample(), error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+  Replay back;
+  std::string why;
+  ASSERT_EQ(readReplayFile(file, back, why), ReplayRead::Ok) << why;
+  expectSame(sample(), back);
+  // A folder that is not there: nothing is written, and the reason says where.
+  EXPECT_FALSE(writeReplayFile(dir / "missing" / "x.twr", sample(), error));
+  EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+TEST_F(ReplayFolder, DamagedFileIsSetAsideNeverDeleted) {
+  const fs::path file = dir / "track-001.twr";
+  EXPECT_EQ([&] { Replay r; std::string w; return readReplayFile(file, r, w); }(), ReplayRead::Missing);
+  std::ofstream(file) << "TWRP but nothing else that a replay has";
+  Replay r;
+  std::string why;
+  EXPECT_EQ(readReplayFile(file, r, why), ReplayRead::Damaged);
+  const fs::path aside = setReplayAside(file);
+  ASSERT_FALSE(aside.empty());
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(aside));
+  EXPECT_EQ(aside.filename().string().rfind("track-001.twr.corrupt-", 0), 0u) << aside;
+  // A second damaged file in the same second gets a name of its own.
+  std::ofstream(file) << "again";
+  const fs::path second = setReplayAside(file);
+  EXPECT_NE(second, aside);
+  EXPECT_TRUE(fs::exists(second));
+}
+
+}  // namespace
+}  // namespace tw
