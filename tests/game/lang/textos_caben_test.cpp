@@ -7,6 +7,7 @@
 // write them (the tutorial's steps, every item of every shop page) or, for the classes' own
 // text lists, in the label the class writes them into, with the longest value the code adds;
 // and every text as the screens of the driver scripts leave them (the layout test's walk).
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
