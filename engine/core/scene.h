@@ -64,7 +64,6 @@ class Scene {
   void attachTree(GameObject& obj);              // onAttach + registration, depth first
   void wakeTree(GameObject& obj);                 // awake/onEnable where active
   void behaviourAdded(Behaviour& b);
-  void runEnableHooks(Behaviour& b, bool on);
   void destroyNow(GameObject& obj);
   static void runDestroyHooks(GameObject& obj);
   std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::unordered_map<const Object*, Object*>& map);

@@ -43,8 +43,8 @@ struct InputState {
   Vec2 screenSize{1280, 720};
   float pixelsPerPoint = 1;  // how big the screen is in the hand (engine/core/screen.h)
   glm::vec4 safeInsets{0};   // pixels: left, top, right, bottom
-  bool textFocus = false;
-  GamepadState gamepad;  // a text field has the keyboard: keys are typing, not commands
+  bool textFocus = false;  // a text field has the keyboard: keys are typing, not commands
+  GamepadState gamepad;    // the game pads plugged in, as one
 
   bool key(std::string_view name) const { return keysHeld.count(std::string(name)) > 0; }
   bool keyDown(std::string_view name) const { return keysPressed.count(std::string(name)) > 0; }

@@ -2,7 +2,8 @@
 // An older tilt controller kept beside Acelerometro2: always steers from the accelerometer,
 // turns the track about the vertical with a one-finger drag, follows the gyroscope with the
 // "RotReal" object and shows positions on six debug labels. Nothing in the game enables it or
-// hands it a ball; a scene may carry it.
+// hands it a ball, and no scene of ours carries it today: it stays because the game's design
+// names it as the second controller a scene may carry (tested in acelerometro2_test.cpp).
 
 #include "game/control/control_inclinacion.h"
 
