@@ -177,7 +177,8 @@ struct Service::Impl {
     detail::Metrics metrics;
     FrontCounters front;
 
-    Reply route(const Request& request, bool& secret);  // secret: the target names a secret board
+    // secret: the target names a secret board; write: it is an add or a delete (logged even when it succeeds).
+    Reply route(const Request& request, bool& secret, bool& write);
     Reply add(const WriteRef& board, const std::vector<std::string>& args);
     Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
     Reply read(std::string_view publicCode, Format format);
@@ -215,9 +216,7 @@ Reply Service::handle(const Request& request) {
     Reply reply;
     bool write = false, secret = false;
     try {
-        auto parts = splitTarget(target);
-        write = parts && parts->size() >= 2 && ((*parts)[1] == "add" || (*parts)[1] == "delete");
-        reply = impl_->route(request, secret);
+        reply = impl_->route(request, secret, write);
     } catch (const std::exception& e) {
         reply = text(500, "ERROR storage");
         if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
@@ -230,11 +229,12 @@ Reply Service::handle(const Request& request) {
     return reply;
 }
 
-Reply Service::Impl::route(const Request& request, bool& secret) {
+Reply Service::Impl::route(const Request& request, bool& secret, bool& write) {
     std::string_view path = request.target.substr(0, request.target.find_first_of("?#"));
     if (path == "/time" || path == "/healthz" || path == "/metrics") return status(path);
     auto raw = splitTarget(request.target);
     if (!raw || raw->size() < 2) return text(404, "ERROR unknown request");
+    write = (*raw)[1] == "add" || (*raw)[1] == "delete";
     std::vector<std::string> parts;
     for (auto segment : *raw) {
         auto decoded = percentDecode(segment);
