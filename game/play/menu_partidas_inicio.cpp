@@ -121,12 +121,13 @@ void MenuPartidas::inicioComun(bool campania) {
 void MenuPartidas::construirModulos(const CodigoMapa& c) {
   tw::Scene& scene = engine().scene();
   tw::Log& log = engine().log();
+  auto numero = c.numeros.begin();  // the entries as the code's reading took them, empty ones left out
   for (const std::string& s : c.modulos) {
     if (s.empty()) {
       log.line("vacio");
       continue;
     }
-    const int n = std::stoi(s);
+    const int n = *numero++;
     tw::Transform* siguiente = Union ? &Union->transform() : (UltimoModulo ? &UltimoModulo->transform() : nullptr);
     GameObject& modulo = colocarModulo(scene, *Modulos[static_cast<std::size_t>(n)], n, siguiente);
     if (n == kModuloInicio) Mapa = &modulo;
