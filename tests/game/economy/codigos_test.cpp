@@ -229,6 +229,24 @@ TEST_F(CodigosDeRegaloFalsos, ALostDeleteAnswerIsAskedForAgainAndPaysOnce) {
   EXPECT_EQ(leer(claves::Puntos), 700);
 }
 
+// The card closed with its × while the board is still being asked: nothing is lost; the gift,
+// once the board gives it up, is saved and its card comes back.
+TEST_F(CodigosDeRegaloFalsos, ClosingTheCardWhileTheBoardIsAskedLosesNothing) {
+  falso.linea = "123456|5|700|x|date|0\n";
+  canjear("123456");
+  frames(1);
+  ASSERT_TRUE(pulsar("CerrarRecompensa"));
+  frames(15);
+  EXPECT_EQ(leer(claves::PremioMonedas), 700);
+  EXPECT_EQ(mensaje(), "Has recibido 700 monedas y 5 billetes. ¡Felicidades!");
+  EXPECT_GT(objeto("RecompensaCode").transform().localScale().x, 0.5f) << "its card is back";
+  ASSERT_TRUE(pulsar("CerrarRecompensa"));  // this time closing collects it
+  frames(15);
+  EXPECT_EQ(leer(claves::Puntos), 700);
+  EXPECT_EQ(leer(claves::Billetes), 5);
+  EXPECT_EQ(falso.deletes().size(), 1u);
+}
+
 TEST_F(CodigosDeRegaloFalsos, ABoardThatLimitsGuessesSaysTryLater) {
   falso.estadoBusqueda = 429;
   canjearYEsperar("123456");
