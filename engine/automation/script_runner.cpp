@@ -331,13 +331,8 @@ struct ScriptRunner::State {
     l.need(2);
     GameObject& o = object(l.w[1]);
     std::vector<std::string> args(l.w.begin() + 3, l.w.end());
-    for (auto& c : o.components()) {
-      Fields f = c->fields();
-      if (auto* op = f.findOperation(l.w[2])) {
-        op->run(args);
-        return;
-      }
-    }
+    for (auto& c : o.components())
+      if (c->runOperation(l.w[2], args)) return;
     bad("no behaviour on " + o.name() + " has an operation " + l.w[2]);
   }
   void set(const Line& l) {

@@ -27,6 +27,20 @@ class Component : public Object {
   // Declares fields and operations by name; see Fields.
   virtual void describe(Fields&) {}
   Fields fields() { Fields f; describe(f); return f; }
+  // Runs the operation `name` when this component declares one (false when it does not),
+  // collecting only that operation rather than the whole declaration.
+  bool runOperation(std::string_view name, OperationArgs args = {}) {
+    Fields f(name);
+    describe(f);
+    const OperationInfo* op = f.findOperation(name);
+    if (op) op->run(args);
+    return op != nullptr;
+  }
+  bool hasOperation(std::string_view name) {
+    Fields f(name);
+    describe(f);
+    return f.findOperation(name) != nullptr;
+  }
 
   // Engine-level hooks for non-behaviour components (physics bodies, renderers, widgets).
   virtual void onAttach() {}                        // the object joined the live scene

@@ -84,6 +84,11 @@ struct ComponentReferenceOf {
 
 class Fields {
  public:
+  Fields() = default;
+  // Collects nothing but the operations named `onlyOperation`: what running one by name needs
+  // (a button's target, a delayed call), without building the whole declaration.
+  explicit Fields(std::string_view onlyOperation) : onlyOperation_(onlyOperation), onlyOne_(true) {}
+
   void field(std::string_view name, bool& v) { add(name, FieldKind::Bool, &v); }
   void field(std::string_view name, int& v) { add(name, FieldKind::Int, &v); }
   void field(std::string_view name, float& v) { add(name, FieldKind::Float, &v); }
@@ -102,20 +107,20 @@ class Fields {
   template <class T>
     requires std::is_base_of_v<Component, T>
   void field(std::string_view name, Handle<T>& v) {
-    fields_.push_back({name, FieldKind::Component, &v, &ComponentReferenceOf<T>::single});
+    if (!onlyOne_) fields_.push_back({name, FieldKind::Component, &v, &ComponentReferenceOf<T>::single});
   }
   template <class T>
     requires std::is_base_of_v<Component, T>
   void field(std::string_view name, std::vector<Handle<T>>& v) {
-    fields_.push_back({name, FieldKind::ComponentList, &v, &ComponentReferenceOf<T>::list});
+    if (!onlyOne_) fields_.push_back({name, FieldKind::ComponentList, &v, &ComponentReferenceOf<T>::list});
   }
 
   // A public operation, callable by name (buttons in the scene file, delayed calls, scripts).
   void operation(std::string_view name, std::function<void()> fn) {
-    ops_.push_back({name, [fn = std::move(fn)](OperationArgs) { fn(); }});
+    if (wanted(name)) ops_.push_back({name, [fn = std::move(fn)](OperationArgs) { fn(); }});
   }
   void operation(std::string_view name, std::function<void(OperationArgs)> fn) {
-    ops_.push_back({name, std::move(fn)});
+    if (wanted(name)) ops_.push_back({name, std::move(fn)});
   }
 
   const std::vector<FieldInfo>& fields() const { return fields_; }
@@ -124,9 +129,14 @@ class Fields {
   const OperationInfo* findOperation(std::string_view name) const;
 
  private:
-  void add(std::string_view name, FieldKind k, void* p) { fields_.push_back({name, k, p}); }
+  void add(std::string_view name, FieldKind k, void* p) {
+    if (!onlyOne_) fields_.push_back({name, k, p});
+  }
+  bool wanted(std::string_view op) const { return !onlyOne_ || op == onlyOperation_; }
   std::vector<FieldInfo> fields_;
   std::vector<OperationInfo> ops_;
+  std::string_view onlyOperation_;
+  bool onlyOne_ = false;
 };
 
 // Field values as text (scripts and the automation driver): floats with 3 decimals, vectors

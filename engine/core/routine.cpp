@@ -125,8 +125,7 @@ void RoutineScheduler::stopAll(const Behaviour& owner) {
 }
 
 void RoutineScheduler::invoke(Behaviour& owner, std::string_view operation, float seconds) {
-  Fields f = owner.fields();
-  if (!f.findOperation(operation)) {
+  if (!owner.hasOperation(operation)) {
     engine_.log().line("invoke: " + std::string(owner.typeName()) + " has no operation " + std::string(operation));
     return;
   }
@@ -172,10 +171,7 @@ void RoutineScheduler::runDue() {
     }
     Delayed d = std::move(delayed_[i]);
     delayed_.erase(delayed_.begin() + static_cast<long>(i));
-    if (Behaviour* b = d.owner.get()) {
-      Fields f = b->fields();
-      if (auto* op = f.findOperation(d.operation)) op->run({});
-    }
+    if (Behaviour* b = d.owner.get()) b->runOperation(d.operation);
   }
   collect();
 }

@@ -67,13 +67,8 @@ static void runTarget(Engine& engine, const std::string& target) {
     engine.log().line("button target object not found: " + target);
     return;
   }
-  for (auto& c : obj->components()) {
-    Fields f = c->fields();
-    if (auto* o = f.findOperation(op)) {
-      o->run({});
-      return;
-    }
-  }
+  for (auto& c : obj->components())
+    if (c->runOperation(op)) return;
   engine.log().line("button target operation not found: " + target);
 }
 

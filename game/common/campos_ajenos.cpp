@@ -29,13 +29,8 @@ void* campoAjeno(const tw::Handle<tw::GameObject>& obj, std::string_view nombre,
 
 bool llamar(const tw::Handle<tw::GameObject>& obj, std::string_view nombre) {
   if (!obj) return false;
-  for (auto& c : obj->components()) {
-    tw::Fields f = c->fields();
-    if (const tw::OperationInfo* op = f.findOperation(nombre)) {
-      op->run({});
-      return true;
-    }
-  }
+  for (auto& c : obj->components())
+    if (c->runOperation(nombre)) return true;
   faltaEn(*obj, "operation", nombre);
   return false;
 }

@@ -148,6 +148,22 @@ TEST_F(Routines, DelayedCallsByNameCountGameTimeAndCanBeCancelled) {
   EXPECT_EQ(engine.log().since(mark).size(), 1u) << "an unknown name is reported, not called";
 }
 
+// Running one operation by name collects that operation alone, not the whole declaration.
+TEST_F(Routines, AnOperationRunsByNameFromADeclarationOfItAlone) {
+  Fields one("bump");
+  probe->describe(one);
+  EXPECT_TRUE(one.fields().empty());
+  ASSERT_EQ(one.operations().size(), 1u);
+  EXPECT_EQ(one.operations()[0].name, "bump");
+  EXPECT_FALSE(probe->fields().fields().empty()) << "the whole declaration still has every field";
+  const int before = probe->value;
+  EXPECT_TRUE(probe->runOperation("bump"));
+  EXPECT_EQ(probe->value, before + 1);
+  EXPECT_FALSE(probe->runOperation("noSuchOperation"));
+  EXPECT_FALSE(probe->hasOperation("value")) << "a field is not an operation";
+  EXPECT_TRUE(probe->hasOperation("bump"));
+}
+
 TEST_F(Routines, DelayedCallOfADestroyedBehaviourNeverRuns) {
   probe->invoke("bump", 0.1f);
   engine.scene().destroy(probe->gameObject());
