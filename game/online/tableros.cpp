@@ -1,6 +1,8 @@
 // Where the leaderboard service is, its board codes and the request addresses.
 #include "game/online/tableros.h"
 
+#include "game/online/respuesta_tablero.h"
+
 #include "engine/net/net.h"
 
 namespace tiltway {
@@ -49,7 +51,8 @@ std::string peticionBorrar(std::string_view webURL, std::string_view privado, st
 }
 
 std::string peticionLeer(std::string_view webURL, std::string_view publico) {
-  return std::string(webURL) + tw::escapePathPiece(publico) + "/pipe-seconds-asc";
+  // Only the rows a board shows: 2 kB instead of the whole board (587 kB at 10,000 entries).
+  return std::string(webURL) + tw::escapePathPiece(publico) + "/pipe-seconds-asc/0/" + std::to_string(kFilasTablero);
 }
 
 std::string peticionUna(std::string_view webURL, std::string_view publico, std::string_view nombre) {

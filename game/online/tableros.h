@@ -67,6 +67,7 @@ Tableros* tableros(tw::Engine& e);
 std::string peticionAnadir(std::string_view webURL, std::string_view privado, std::string_view nombre, int score,
                            int segundos, std::optional<std::string_view> texto);
 std::string peticionBorrar(std::string_view webURL, std::string_view privado, std::string_view nombre);
+// The board's first rows, fastest first: as many as a board shows.
 std::string peticionLeer(std::string_view webURL, std::string_view publico);
 // One entry by its name: its line, or an empty reply when there is none.
 std::string peticionUna(std::string_view webURL, std::string_view publico, std::string_view nombre);

@@ -81,7 +81,7 @@ TEST_F(Fallos, AHungReadIsEndedByTheTimeLimit) {
 TEST_F(Fallos, OddRepliesOfAServiceFillOnlyTheGoodRows) {
   tw::test::LoopbackServer raro;
   std::string respuesta;
-  raro.http.Get(R"(/lb/[^/]+/pipe-seconds-asc)", [&](const httplib::Request&, httplib::Response& res) {
+  raro.http.Get(R"(/lb/[^/]+/pipe-seconds-asc(/[0-9]+/[0-9]+)?)", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(respuesta, "text/plain");
     res.set_header("Connection", "close");  // nothing left open when the server stops
   });

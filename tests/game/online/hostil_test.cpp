@@ -139,7 +139,7 @@ TEST_F(Hostil, NamesReachTheRowsAndTheLogWithoutTheirEscapeSequences) {
 // reach, so the refresh costs a frame no more than a full board does.
 TEST_F(Hostil, AMegabyteOfShortLinesIsReadOnlyAsFarAsABoardGoes) {
   tw::test::LoopbackServer muchas;
-  muchas.http.Get(R"(/lb/[^/]+/pipe-seconds-asc)", [](const httplib::Request&, httplib::Response& res) {
+  muchas.http.Get(R"(/lb/[^/]+/pipe-seconds-asc(/[0-9]+/[0-9]+)?)", [](const httplib::Request&, httplib::Response& res) {
     std::string body = "1|1|61|Primera|d|0\n";
     while (body.size() + 2 <= (1u << 20)) body += "x\n";
     res.set_content(body, "text/plain");
@@ -161,7 +161,7 @@ TEST_F(Hostil, AMegabyteOfShortLinesIsReadOnlyAsFarAsABoardGoes) {
 
 TEST_F(Hostil, ALongNameIsCutToWhatABoardKeeps) {
   tw::test::LoopbackServer largo;
-  largo.http.Get(R"(/lb/[^/]+/pipe-seconds-asc)", [](const httplib::Request&, httplib::Response& res) {
+  largo.http.Get(R"(/lb/[^/]+/pipe-seconds-asc(/[0-9]+/[0-9]+)?)", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("1|1|61|" + std::string(5000, 'N') + "|d|0\n", "text/plain");
     res.set_header("Connection", "close");
   });

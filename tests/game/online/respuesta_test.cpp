@@ -47,7 +47,7 @@ TEST(Peticiones, EveryVariablePieceIsEscaped) {
             "http://h/lb/PRIV/add/123/123/95/Jos%C3%A9%20%C3%91%2Fx");
   EXPECT_EQ(peticionAnadir("http://h/lb/", "PRIV", "77", 5, 60, std::nullopt), "http://h/lb/PRIV/add/77/5/60");
   EXPECT_EQ(peticionBorrar("http://h/lb/", "PRIV", "a/b"), "http://h/lb/PRIV/delete/a%2Fb");
-  EXPECT_EQ(peticionLeer("http://h/lb/", "0123abcd"), "http://h/lb/0123abcd/pipe-seconds-asc");
+  EXPECT_EQ(peticionLeer("http://h/lb/", "0123abcd"), "http://h/lb/0123abcd/pipe-seconds-asc/0/50");
 }
 
 TEST(Tableros, ABoardWithoutItsOwnPairUsesTheDefaultOne) {
