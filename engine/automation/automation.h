@@ -80,8 +80,6 @@ class GameRuntime {
   Input& input() { return *input_; }
   ScriptedInput& scriptedInput() { return scripted_; }
   ReplaySession& replays() { return *replays_; }
-  Tweens& tweens() { return tweens_; }
-  PhysicsWorld& physics() { return *physics_; }
   HttpClient& http() { return *http_; }
   Audio& audio() { return *audio_; }
   HeadlessPlatform& headlessPlatform() { return *platform_; }  // until a window replaces it
@@ -91,8 +89,6 @@ class GameRuntime {
   const Options& options() const { return options_; }
 
   void seed(std::uint64_t s) { engine_->random().seed(s); }
-  // Background scene loading for the loading screen (also an engine service).
-  SceneLoading& sceneLoading() { return *sceneLoading_; }
   // Loads the game scene in one go; false with `error` set when the scene files are bad.
   bool loadScene(std::string& error);
   bool sceneLoaded() const { return loaded_; }
