@@ -44,6 +44,18 @@ std::string contents(const fs::path& p) {
   return s.str();
 }
 
+// nginx writes a request's access line once it has sent the reply, so a client that has its
+// answer may look before the line is there: the log as it is once it holds `last` (the line of
+// the last request made), or as it is when a hung nginx has had far more time than it needs.
+std::string logHolding(const fs::path& p, const std::string& last) {
+  std::string text = contents(p);
+  for (int i = 0; i < 2000 && text.find(last) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    text = contents(p);
+  }
+  return text;
+}
+
 // A command's exit code and output (both streams).
 std::pair<int, std::string> shell(const std::string& command) {
   std::string out;
@@ -499,7 +511,7 @@ TEST_F(Despliegue, TheProxyCompressesCachesRedirectsAndMasksTheCodes) {
   c.get(proxy.url("/lb//" + d.ranking.privateCode + "/add/dbl/1/1/x"));
   c.get(proxy.url("/"), {}, proxy.url(add("abs", 1, 1, "x")));
   c.get("http://127.0.0.1:" + std::to_string(proxy.http) + add("plain", 1, 1, "x"));
-  const std::string access = contents(d.dir.path / "access.log");
+  const std::string access = logHolding(d.dir.path / "access.log", "/add/plain/");
   EXPECT_NE(access.find("/lb//****/add/dbl/"), std::string::npos) << access;
   EXPECT_NE(access.find("/lb/****/add/g3/3/503/Gzip"), std::string::npos) << access.substr(0, 300);
   EXPECT_NE(access.find("/lb/****/add/plain/"), std::string::npos) << "plain http is logged masked too";
