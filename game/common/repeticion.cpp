@@ -19,13 +19,8 @@ bool repetirPulsacion(tw::Engine& engine, const std::string& pulsacion) {
   tw::GameObject* o = engine.scene().find(pulsacion.substr(0, punto));
   if (!o) return false;
   const std::string operacion = pulsacion.substr(punto + 1);
-  for (auto& c : o->components()) {
-    tw::Fields f = c->fields();
-    if (auto* op = f.findOperation(operacion)) {
-      op->run({});
-      return true;
-    }
-  }
+  for (auto& c : o->components())
+    if (c->runOperation(operacion)) return true;
   return false;
 }
 
