@@ -23,7 +23,17 @@ struct HttpClient::Impl {
   };
 
   CURLM* multi = nullptr;
+  bool started = false;  // libcurl is set up at the first request
   std::vector<std::unique_ptr<Open>> open;
+
+  // curl_global_init brings up the TLS library, whose pages a game that never asks anything
+  // over HTTP has no need to hold.
+  void start() {
+    if (started) return;
+    started = true;
+    curl_global_init(CURL_GLOBAL_DEFAULT);  // counted: each client pairs it with a cleanup
+    multi = curl_multi_init();
+  }
 
   // Endless header lines are a flood too.
   static constexpr std::size_t kHeaderLimit = 64 * 1024;
@@ -55,16 +65,14 @@ struct HttpClient::Impl {
   }
 };
 
-HttpClient::HttpClient(HttpOptions options) : options_(options), impl_(std::make_unique<Impl>()) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);  // counted: each client pairs it with a cleanup
-  impl_->multi = curl_multi_init();
-}
+HttpClient::HttpClient(HttpOptions options) : options_(options), impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
   for (auto& o : impl_->open) {
     curl_multi_remove_handle(impl_->multi, o->easy);
     curl_easy_cleanup(o->easy);
   }
+  if (!impl_->started) return;
   curl_multi_cleanup(impl_->multi);
   curl_global_cleanup();
 }
@@ -73,6 +81,7 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit, std::chr
   auto request = std::make_shared<HttpRequest>();
   request->url_ = std::move(url);
   request->replyLimit_ = replyLimit ? replyLimit : options_.replyLimit;
+  impl_->start();
   auto o = std::make_unique<Impl::Open>();
   o->request = request;
   o->easy = curl_easy_init();
