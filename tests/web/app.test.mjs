@@ -74,7 +74,7 @@ test('the browser finds the page installable on both phones, with the app\'s man
 test('on both phones the picture is drawn at twice the page\'s size, not at the screen\'s pixels', async (t) => {
   if (cannotStart) return t.skip(cannotStart);
   await onEachPhone(async (tab, name, shape) => {
-    await tab.until('the main menu', () => tab.shown('BotonJugar'));
+    await tab.framesDrawn();  // a first start: its language prompt drawn
     const drawn = await tab.page.evaluate(() => {
       const c = document.getElementById('canvas');
       return {ratio: devicePixelRatio, width: c.width, height: c.height, css: [c.clientWidth, c.clientHeight]};
