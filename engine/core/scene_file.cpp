@@ -10,6 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/core.h"
 #include "engine/core/scene_file.h"
 
@@ -178,6 +182,7 @@ struct SceneLoader::Impl {
         return fail("extend: no object or template named " + textOf(extendSpecs[later.front()]["extend"], "extend"));
       pending = std::move(later);
     }
+    for (auto& spec : extendSpecs) spec = json();
     extended = true;
     return true;
   }
@@ -263,11 +268,19 @@ struct SceneLoader::Impl {
           for (auto& [k, v] : objectOf(spec["floats"], where + ": floats").items()) m.setFloat(k, numberOf(v, where + ": " + k));
       }
     }
-    if (doc.contains("templates"))
-      for (auto& t : listOf(doc["templates"], name + ": templates")) templateSpecs.push_back(objectOf(t, name + ": a template"));
-    if (doc.contains("objects"))
-      for (auto& o : listOf(doc["objects"], name + ": objects"))
-        (objectOf(o, name + ": an object").contains("extend") ? extendSpecs : objectSpecs).push_back(o);
+    // The parts are moved out of the document, not copied: a big file is held once, not twice.
+    if (doc.contains("templates")) {
+      listOf(doc["templates"], name + ": templates");
+      for (auto& t : doc["templates"]) {
+        objectOf(t, name + ": a template");
+        templateSpecs.push_back(std::move(t));
+      }
+    }
+    if (doc.contains("objects")) {
+      listOf(doc["objects"], name + ": objects");
+      for (auto& o : doc["objects"])
+        (objectOf(o, name + ": an object").contains("extend") ? extendSpecs : objectSpecs).push_back(std::move(o));
+    }
     return true;
   }
 
@@ -475,14 +488,18 @@ struct SceneLoader::Impl {
 
   bool stepUnchecked() {
     if (filesRead < filesToRead.size()) return readFile();
+    // A part's text is let go as soon as its objects are built (the list keeps its length,
+    // which the progress counts).
     if (templatesBuilt < templateSpecs.size()) {
-      auto t = buildObject(templateSpecs[templatesBuilt++], nullptr);
+      json spec = std::move(templateSpecs[templatesBuilt++]);
+      auto t = buildObject(spec, nullptr);
       if (!t) return false;
       templatesLoaded.push_back(&engine.scene().addTemplate(std::move(t)));
       return true;
     }
     if (objectsBuilt < objectSpecs.size()) {
-      auto o = buildObject(objectSpecs[objectsBuilt++], nullptr);
+      json spec = std::move(objectSpecs[objectsBuilt++]);
+      auto o = buildObject(spec, nullptr);
       if (!o) return false;
       roots.push_back(std::move(o));
       return true;
@@ -522,6 +539,11 @@ void SceneLoader::activate() {
   // Adopted in file order; each wakes as it joins.
   for (auto& r : impl_->roots) impl_->engine.scene().adopt(std::move(r));
   impl_->roots.clear();
+#if defined(__GLIBC__)
+  // The parsed files were freed piece by piece; hand the pages back rather than keep them
+  // resident beside what the renderer maps next.
+  malloc_trim(0);
+#endif
 }
 
 bool SceneLoader::loadAll(Engine& engine, const std::filesystem::path& assetsRoot, const std::string& sceneFile, std::string& error) {
