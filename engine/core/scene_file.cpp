@@ -19,7 +19,7 @@
 
 namespace tw {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 
