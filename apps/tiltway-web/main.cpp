@@ -12,7 +12,7 @@
 
 #include "apps/tiltway-web/test_hooks.h"
 #include "engine/automation/automation.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
 #include "engine/store/store.h"
 #include "game/game.h"
 

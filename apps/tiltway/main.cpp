@@ -12,7 +12,7 @@
 
 #include "engine/automation/automation.h"
 #include "engine/core/random.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
 #include "apps/tiltway/verify_campaign.h"
 #include "game/control/reproducir_vuelta.h"
 #include "game/editor/creador_mapas.h"

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "engine/automation/automation.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
 #include "game/control/entrada_sobrepuesta.h"
 #include "game/control/partida_autopiloto.h"
 #include "game/game.h"

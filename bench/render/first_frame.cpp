@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/render/demo_scene.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
 
 namespace {
 

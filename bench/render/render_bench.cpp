@@ -5,7 +5,8 @@
 #include <string>
 
 #include "bench/render/demo_scene.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
+#include "engine/platform/virtual_display.h"
 
 namespace {
 

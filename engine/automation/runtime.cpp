@@ -4,7 +4,8 @@
 #include "engine/automation/automation.h"
 #include "engine/net/net.h"
 #include "engine/physics/physics.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/ads.h"
+#include "engine/platform/headless.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 

@@ -6,7 +6,8 @@
 
 #include "engine/automation/automation.h"
 #include "engine/automation/script_values.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/ads.h"
+#include "engine/platform/services.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/ads.h"
 #include "engine/ui/ui.h"
 
 namespace tw {

@@ -9,7 +9,7 @@
 
 #include "engine/platform/detail/window_platform.h"
 #include "engine/platform/detail/sanitizer_support.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
 #include "engine/render/render.h"
 
 namespace tw {

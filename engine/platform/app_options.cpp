@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 // The platform of a game running without a window.
 #include <stb_image_write.h>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 
 namespace tw {
 

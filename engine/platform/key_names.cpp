@@ -1,7 +1,7 @@
 // SDL keys to the names the game reads from InputState.
 #include <SDL.h>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/sdl_input.h"
 
 namespace tw {
 

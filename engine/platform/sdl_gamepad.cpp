@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/sdl_input.h"
 
 namespace tw {
 namespace {

@@ -5,7 +5,7 @@
 #include <SDL.h>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/sdl_input.h"
 
 namespace tw {
 namespace {

@@ -1,7 +1,7 @@
 // Small pure helpers behind the platform services.
 #include <cctype>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 
 namespace tw {
 

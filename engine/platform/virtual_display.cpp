@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/virtual_display.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/sdl_input.h"
 
 namespace tw {
 

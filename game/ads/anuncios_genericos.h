@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/ads.h"
 #include "engine/ui/ui.h"
 #include "game/common/sin_copia.h"
 #include "game/common/common.h"

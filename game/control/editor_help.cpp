@@ -6,7 +6,7 @@
 
 #include "engine/core/random.h"
 #include "engine/input/input.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 #include "game/common/carpeta_capturas.h"
 
 namespace tiltway {

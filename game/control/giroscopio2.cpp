@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/input/input.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 #include "engine/render/render.h"
 
 namespace tiltway {

@@ -1,6 +1,6 @@
 #include "game/editor/compartir_texto.h"
 
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 
 namespace tiltway {
 

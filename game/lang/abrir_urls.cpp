@@ -1,6 +1,6 @@
 #include "game/lang/abrir_urls.h"
 
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 
 namespace tiltway {
 

@@ -1,7 +1,7 @@
 #include "game/lang/politica_emergente.h"
 
 #include "engine/input/input.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
 #include "game/lang/lenguage.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "engine/input/input.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 #include "game/common/carpeta_capturas.h"
 #include "game/common/claves.h"
 

@@ -2,7 +2,7 @@
 // hooks into the platform and the collaborators.
 #include "game/play/menu_partidas.h"
 
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 #include "game/play/aviso_codigo.h"
 #include "game/common/claves.h"
 #include "game/play/way_points.h"

@@ -2,7 +2,7 @@
 // panel's ways out, leaving a match, the rate prompt, the coin sign and quitting.
 #include <cmath>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
 #include "game/play/menu_partidas.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/services.h"
 #include "engine/render/render.h"
 #include "game/common/claves.h"
 #include "game/common/codigo_mapa.h"

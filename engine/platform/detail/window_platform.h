@@ -10,9 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/sdl_input.h"
+#include "engine/platform/services.h"
 
 struct SDL_Window;
+
+namespace tw {
+class UiRenderer;
+}
 
 namespace tw::platform {
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "engine/automation/automation.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
+#include "engine/platform/virtual_display.h"
 #include "engine/render/render.h"
 #include "game/game.h"
 

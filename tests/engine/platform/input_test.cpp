@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/sdl_input.h"
 
 namespace tw {
 namespace {

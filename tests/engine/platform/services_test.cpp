@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
+#include "engine/platform/headless.h"
 
 namespace tw {
 namespace {

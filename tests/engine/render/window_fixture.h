@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/app.h"
+#include "engine/platform/virtual_display.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 

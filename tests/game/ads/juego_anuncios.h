@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/ads.h"
 #include "engine/ui/ui.h"
 #include "game/ads/anuncios.h"
 #include "game/common/campos_ajenos.h"

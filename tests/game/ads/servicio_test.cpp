@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/ads.h"
 #include "engine/ui/ui.h"
 
 namespace tw {

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "entorno_control.h"
 #include "game/control/editor_help.h"
 #include "game/control/sonido_boton.h"

@@ -3,7 +3,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "entorno_control.h"
 #include "tests/game/common/juego_real.h"
 #include "game/control/giroscopio.h"

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/sdl_input.h"
 #include "entorno_control.h"
 
 namespace tiltway::prueba {

@@ -1,7 +1,7 @@
 // The level editor through its buttons in the real scene: the codes it writes, removing pieces,
 // the save slots and their notice, the camera offsets, the preview tree, playing a code (and
 // refusing a broken one), the palette and the share text.
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "entorno_editor.h"
 #include "game/editor/compartir_texto.h"
 #include "game/play/aviso_codigo.h"

@@ -2,7 +2,7 @@
 // far it got, and the finished-track panel shows its progress and then its verdict.
 #include <thread>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "entorno_editor.h"
 #include "game/editor/prueba_terminable.h"
 #include "game/common/claves.h"

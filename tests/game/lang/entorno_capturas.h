@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "engine/ui/ui.h"
 #include "game/common/claves.h"
 #include "tests/game/common/juego_real.h"

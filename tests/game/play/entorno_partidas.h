@@ -10,7 +10,7 @@
 #include "engine/core/core.h"
 #include "engine/core/scene_file.h"
 #include "engine/input/input.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"

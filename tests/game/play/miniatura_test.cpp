@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/headless.h"
 #include "engine/render/render.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/miniatura_pista.h"
