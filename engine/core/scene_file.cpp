@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <fstream>
 #include <sstream>
@@ -136,7 +137,10 @@ struct SceneLoader::Impl {
   std::vector<std::string> filesToRead;
   std::vector<std::size_t> includedBy;  // per file: the index of the file that included it
   std::size_t filesRead = 0;
-  std::vector<json> templateSpecs, objectSpecs, extendSpecs;
+  // Templates and objects wait to be built packed (MessagePack): a parsed document is many
+  // times the size of its text, and the scene's parts are all read before any is built.
+  std::vector<std::vector<std::uint8_t>> templateSpecs, objectSpecs;
+  std::vector<json> extendSpecs;
   bool extended = false;
   std::size_t templatesBuilt = 0, objectsBuilt = 0;
   bool resolved = false;
@@ -241,12 +245,27 @@ struct SceneLoader::Impl {
     std::ifstream in(root / name);
     if (!in) return fail("cannot read scene file " + (root / name).string());
     json doc;
+    std::vector<std::vector<std::uint8_t>> templates, objects;
     try {
-      auto tooDeep = [](int depth, json::parse_event_t, json&) {
+      // Each template or object of the top level is packed as soon as it is parsed and left
+      // out of the document, so a big file is never held whole.
+      std::string topKey;
+      auto onValue = [&](int depth, json::parse_event_t event, json& parsed) {
         if (depth > kMaxNesting) throw BadValue{"nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+        if (event == json::parse_event_t::key && depth == 1) topKey = parsed.get<std::string>();
+        if (event == json::parse_event_t::object_end && depth == 2) {
+          if (topKey == "templates") {
+            templates.push_back(json::to_msgpack(parsed));
+            return false;
+          }
+          if (topKey == "objects" && !parsed.contains("extend")) {
+            objects.push_back(json::to_msgpack(parsed));
+            return false;
+          }
+        }
         return true;
       };
-      doc = json::parse(in, tooDeep, true, /*ignore_comments=*/true);
+      doc = json::parse(in, onValue, true, /*ignore_comments=*/true);
     } catch (const BadValue& e) {
       return fail(name + ": " + e.message);
     } catch (const std::exception& e) {
@@ -268,19 +287,20 @@ struct SceneLoader::Impl {
           for (auto& [k, v] : objectOf(spec["floats"], where + ": floats").items()) m.setFloat(k, numberOf(v, where + ": " + k));
       }
     }
-    // The parts are moved out of the document, not copied: a big file is held once, not twice.
+    // What is left in the lists is what was not packed: extends, and values that are no object.
     if (doc.contains("templates")) {
       listOf(doc["templates"], name + ": templates");
-      for (auto& t : doc["templates"]) {
-        objectOf(t, name + ": a template");
-        templateSpecs.push_back(std::move(t));
-      }
+      for (auto& t : doc["templates"]) objectOf(t, name + ": a template");
     }
     if (doc.contains("objects")) {
       listOf(doc["objects"], name + ": objects");
-      for (auto& o : doc["objects"])
-        (objectOf(o, name + ": an object").contains("extend") ? extendSpecs : objectSpecs).push_back(std::move(o));
+      for (auto& o : doc["objects"]) {
+        objectOf(o, name + ": an object");
+        extendSpecs.push_back(std::move(o));
+      }
     }
+    for (auto& t : templates) templateSpecs.push_back(std::move(t));
+    for (auto& o : objects) objectSpecs.push_back(std::move(o));
     return true;
   }
 
@@ -491,14 +511,14 @@ struct SceneLoader::Impl {
     // A part's text is let go as soon as its objects are built (the list keeps its length,
     // which the progress counts).
     if (templatesBuilt < templateSpecs.size()) {
-      json spec = std::move(templateSpecs[templatesBuilt++]);
+      json spec = json::from_msgpack(std::exchange(templateSpecs[templatesBuilt++], {}));
       auto t = buildObject(spec, nullptr);
       if (!t) return false;
       templatesLoaded.push_back(&engine.scene().addTemplate(std::move(t)));
       return true;
     }
     if (objectsBuilt < objectSpecs.size()) {
-      json spec = std::move(objectSpecs[objectsBuilt++]);
+      json spec = json::from_msgpack(std::exchange(objectSpecs[objectsBuilt++], {}));
       auto o = buildObject(spec, nullptr);
       if (!o) return false;
       roots.push_back(std::move(o));
