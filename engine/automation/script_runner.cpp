@@ -9,7 +9,7 @@
 #include "engine/platform/ads.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/services.h"
-#include "engine/render/render.h"
+#include "engine/ui/placement.h"
 #include "engine/ui/ui.h"
 
 namespace tw {

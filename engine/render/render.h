@@ -19,12 +19,9 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/ui/placement.h"
 
 namespace tw {
-
-class Dropdown;
-class TextInput;
-class Label;
 
 // ---------------------------------------------------------------------------------------------
 // Components
@@ -133,35 +130,6 @@ class Renderer : public System {
   std::unique_ptr<Impl> impl_;
 };
 
-// A rectangle on screen, y down from the top-left corner as windows count, in the units of the
-// screen size it was worked out for (window units for the widget layer).
-struct ScreenRect {
-  Vec2 min{0};
-  Vec2 max{0};
-  Vec2 size() const { return max - min; }
-  Vec2 center() const { return (min + max) * 0.5f; }
-  bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
-};
-
-// Where a widget object sits on a screen (a size alone: a desktop's, with no insets): its
-// RectLayout inside its parents' (the 1280x720 reference screen of engine/ui scaled to fit the
-// real one's safe area, edges following it), shrunk or grown by the scale of itself and its
-// parents about their pivots; on a phone's screen its PhoneLayout if it has one, and a control
-// at least a thumb's size. Empty when the object is not active in the hierarchy or scaled to
-// nothing.
-std::optional<ScreenRect> widgetScreenRect(const GameObject& object, const ScreenShape& screen);
-// The size a label is drawn at on a screen, in reference pixels: its own, or its PhoneLayout's
-// on a phone, where no text is smaller than ScreenShape::kSmallestTextPoints.
-float labelFontSize(const Label& label, const ScreenShape& screen);
-
-// The controls on a screen that a press at their centre reaches: nothing drawn above them (an
-// open notice's veil, a panel) takes it first. What a gamepad may focus.
-std::vector<GameObject*> reachableControls(const Scene& scene, const ScreenShape& screen);
-
-// The drawing layer of a widget object: the highest RectLayout::layer of it and its parents.
-// Widgets are drawn layer by layer, each layer in scene order.
-int widgetLayer(const GameObject& object);
-
 // ---------------------------------------------------------------------------------------------
 // Measuring text
 
@@ -211,16 +179,6 @@ class TextMeasure {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Where a widget object sits when its panels are shown: like widgetScreenRect, but an object
-// (or a parent) that is inactive or scaled to nothing counts as active at scale 1, as a menu
-// is shown; `scale` is what its texts are drawn at (screen units per reference pixel, its
-// parents' scales included). For checking the layout of screens that are not open.
-struct ShownWidget {
-  ScreenRect rect;
-  float scale = 1;
-};
-ShownWidget widgetShownRect(const GameObject& object, const ScreenShape& screen);
 
 enum class UiKey { Tab, Left, Right, Up, Down, Home, End, Delete, Backspace, Enter, Escape, A, C, V, X, Count };
 

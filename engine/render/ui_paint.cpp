@@ -99,12 +99,6 @@ TextBox dropdownCaption(ScreenRect box) {
   return {{{box.min.x + h * 0.35f, box.min.y}, {box.max.x - h * 0.9f, box.max.y}}, h * 0.45f};
 }
 
-float sliderValueAt(const Slider& s, ScreenRect r, float x) {
-  float handle = r.size().y * 0.5f;
-  float t = std::clamp((x - r.min.x - handle) / std::max(1.f, r.size().x - 2 * handle), 0.f, 1.f);
-  return s.minValue + t * (s.maxValue - s.minValue);
-}
-
 void drawSlider(const Painter& p, const Slider& s, ScreenRect r, PointerOn on) {
   float h = r.size().y;
   float handle = h * 0.5f;

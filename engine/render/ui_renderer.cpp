@@ -1,6 +1,5 @@
-// The widget layer: every frame it places the widget objects, works out what the pointer is on
-// (the topmost picture or control; a press goes to the nearest control at or above it, as on a
-// phone's UI), draws them with ImGui and then runs what the player did: clicks, toggles, slider
+// The widget layer: every frame it has engine/ui place the widget objects and route the pointer
+// to them, draws them with ImGui and then runs what the player did: clicks, toggles, slider
 // drags, dropdown choices and finished text edits.
 #include <algorithm>
 #include <cmath>
@@ -13,8 +12,8 @@
 #include "engine/render/detail/look.h"
 #include "engine/render/detail/picture_hash.h"
 #include "engine/render/detail/ui_draw.h"
-#include "engine/render/detail/ui_layout.h"
 #include "engine/render/render.h"
+#include "engine/ui/placement.h"
 #include "engine/ui/ui.h"
 
 namespace tw {
@@ -35,14 +34,6 @@ struct UiEvent {
   std::string text;
 };
 
-struct Pointer {
-  Vec2 position{-1e6f};
-  bool down = false;
-  bool pressed = false;   // went down this frame
-  bool released = false;  // went up this frame
-  float wheel = 0;
-};
-
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -56,21 +47,16 @@ struct UiRenderer::Impl {
   Vec2 window{1280, 720}, framebuffer{1280, 720};
   ScreenShape shape;  // the window's, in window units
   std::deque<UiEvent> queue;
-  Pointer pointer;
+  ui::PointerFrame pointer;
   bool keysDown[static_cast<int>(UiKey::Count)] = {};
   std::function<std::string()> clipboardGet;
   std::function<void(const std::string&)> clipboardSet;
   std::string clipboardHeld;
 
-  std::vector<PlacedWidget> placed;
-  Handle<GameObject> pressedOn;
-  Handle<Slider> dragging;
-  Handle<Dropdown> open;
-  int listFirstRow = 0;
-  int listPressedRow = -1;
+  std::vector<ui::PlacedWidget> placed;
+  ui::WidgetPointer widgetPointer;
   TextEdit edit;
   Handle<TextInput> editing;  // the field `edit` belongs to
-  bool onWidget = false;
   bool pageTextEntry = false;
   std::string notice;
   float noticeLeft = 0, noticeLength = 0;
@@ -177,111 +163,16 @@ struct UiRenderer::Impl {
     for (int k = 0; k < static_cast<int>(UiKey::Count); ++k) io.KeysDown[k] = keysDown[k];
   }
 
-  const PlacedWidget* placedOf(const GameObject* o) const {
-    for (auto& p : placed)
-      if (p.object == o) return &p;
-    return nullptr;
-  }
-
-  GameObject* topmostAt(Vec2 position) const { return render::topmostAt(placed, position); }
-  GameObject* topmostUnderPointer() const { return topmostAt(pointer.position); }
-
-  static GameObject* controlAtOrAbove(GameObject* o) { return render::controlAtOrAbove(o); }
-
-  // The open list sits below its box, or above it when there is more room there.
-  struct ListGeometry {
-    ScreenRect rect;
-    float rowHeight = 0;
-    int rows = 0;
-  };
-  ListGeometry listGeometry(const Dropdown& d, ScreenRect box) const {
-    ListGeometry g;
-    g.rowHeight = box.size().y * 0.9f;
-    // On a phone each option is a thumb tall, and the list keeps out of the safe-area insets.
-    if (shape.isPhone()) g.rowHeight = std::max(g.rowHeight, ScreenShape::kThumbPoints * shape.unitsPerPoint);
-    int count = static_cast<int>(d.options.size());
-    float below = window.y - shape.insetBottom - box.max.y, above = box.min.y - shape.insetTop;
-    float room = std::max(below, above) - 8;
-    g.rows = std::clamp(static_cast<int>(room / g.rowHeight), 1, std::max(1, count));
-    float height = g.rowHeight * static_cast<float>(g.rows);
-    float top = below >= height + 8 || below >= above ? box.max.y + 4 : box.min.y - 4 - height;
-    g.rect = {{box.min.x, top}, {box.max.x, top + height}};
-    return g;
-  }
-
-  int listRowAt(const ListGeometry& g, Vec2 pos, const Dropdown& d) const {
-    if (!g.rect.contains(pos)) return -1;
-    int row = listFirstRow + static_cast<int>((pos.y - g.rect.min.y) / g.rowHeight);
-    return row < static_cast<int>(d.options.size()) ? row : -1;
-  }
-
-  void activate(GameObject& o) {
-    Handle<GameObject> target(&o);
-    if (auto* b = o.getComponent<Button>()) actions.push_back([h = Handle<Button>(b)] { if (h) h->click(); });
-    if (auto* t = o.getComponent<Toggle>(); t && t->interactable)
-      actions.push_back([h = Handle<Toggle>(t)] { if (h) h->press(); });
-    if (auto* d = o.getComponent<Dropdown>(); d && d->interactable) {
-      open = d;
-      listFirstRow = std::max(0, d->value - 2);
-      listPressedRow = -1;
-    }
-  }
-
-  // What the pointer did this frame; returns the control that has the pointer (or nullptr).
-  GameObject* interact() {
-    GameObject* top = topmostUnderPointer();
-    GameObject* control = controlAtOrAbove(top);
-    onWidget = top != nullptr;
-
-    if (open) {
-      onWidget = true;
-      const PlacedWidget* box = placedOf(&open->gameObject());
-      if (!box) {
-        open.reset();
-        return nullptr;
-      }
-      ListGeometry g = listGeometry(*open, box->rect);
-      int maxFirst = std::max(0, static_cast<int>(open->options.size()) - g.rows);
-      listFirstRow = std::clamp(listFirstRow - static_cast<int>(pointer.wheel), 0, maxFirst);
-      int row = listRowAt(g, pointer.position, *open);
-      if (pointer.pressed) {
-        listPressedRow = row;
-        if (row < 0) open.reset();  // a press beside the list closes it and goes no further
-      }
-      if (open && pointer.released && row >= 0 && row == listPressedRow) {
-        actions.push_back([h = open, row] { if (h) h->setValue(row); });
-        open.reset();
-      }
-      pressedOn.reset();
-      return nullptr;
-    }
-
-    if (pointer.pressed) {
-      pressedOn = control;
-      auto* slider = control ? control->getComponent<Slider>() : nullptr;
-      dragging = slider && slider->interactable ? slider : nullptr;
-    }
-    if (dragging && pointer.down)
-      if (const PlacedWidget* p = placedOf(&dragging->gameObject())) {
-        float v = sliderValueAt(*dragging, p->rect, pointer.position.x);
-        actions.push_back([h = dragging, v] { if (h) h->setValue(v); });
-      }
-    if (pointer.released) {
-      if (control && pressedOn == control && !control->getComponent<Slider>()) activate(*control);
-      pressedOn.reset();
-      dragging.reset();
-    }
-    return control;
-  }
-
   void drawWidgets(GameObject* control) {
     Painter paint{ImGui::GetWindowDrawList(), look.widgets, bold, regular, textures};
-    for (const PlacedWidget& w : placed) {
+    const auto& open = widgetPointer.open();
+    const auto& dragging = widgetPointer.dragging();
+    for (const ui::PlacedWidget& w : placed) {
       GameObject& o = *w.object;
       PointerOn on;
       auto* button = o.getComponent<Button>();
       on.hovered = &o == control || (button && button->focused);
-      on.held = on.hovered && pointer.down && pressedOn == &o;
+      on.held = on.hovered && pointer.down && widgetPointer.pressedOn() == &o;
       if (dragging && &dragging->gameObject() == &o) on.held = true;
       auto* image = o.getComponent<Image>();
       if (auto* b = o.getComponent<Button>()) drawButton(paint, *b, image, w.rect, w.scale, on);
@@ -310,10 +201,11 @@ struct UiRenderer::Impl {
 
   void drawOnTop() {
     Painter paint{ImGui::GetForegroundDrawList(), look.widgets, bold, regular, textures};
-    if (open)
-      if (const PlacedWidget* box = placedOf(&open->gameObject())) {
-        ListGeometry g = listGeometry(*open, box->rect);
-        drawDropdownList(paint, *open, g.rect, g.rowHeight, listFirstRow, listRowAt(g, pointer.position, *open), box->scale);
+    if (const auto& open = widgetPointer.open())
+      if (const ui::PlacedWidget* box = ui::placedOf(placed, &open->gameObject())) {
+        const auto g = widgetPointer.listGeometry(*open, box->rect, shape);
+        drawDropdownList(paint, *open, g.rect, g.rowHeight, widgetPointer.listFirstRow(),
+                         widgetPointer.listRowAt(g, pointer.position, *open), box->scale);
       }
     if (noticeLeft > 0) {
       float alpha = std::clamp(noticeLeft / 0.3f, 0.f, 1.f);
@@ -382,8 +274,8 @@ struct UiRenderer::Impl {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 
-    placeWidgets(engine.scene(), shape, [this](const GameObject& o) { return slideOf(o); }, placed);
-    GameObject* control = interact();
+    ui::placeWidgets(engine.scene(), shape, [this](const GameObject& o) { return slideOf(o); }, placed);
+    GameObject* control = widgetPointer.route(placed, pointer, shape, actions);
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
@@ -461,14 +353,7 @@ void UiRenderer::setClipboard(std::function<std::string()> get, std::function<vo
 }
 
 std::optional<ScreenRect> UiRenderer::dropdownOptionRect(const Dropdown& dropdown, int option) const {
-  if (impl_->open != &dropdown) return std::nullopt;
-  const PlacedWidget* box = impl_->placedOf(&dropdown.gameObject());
-  if (!box) return std::nullopt;
-  auto g = impl_->listGeometry(dropdown, box->rect);
-  int row = option - impl_->listFirstRow;
-  if (row < 0 || row >= g.rows || option >= static_cast<int>(dropdown.options.size())) return std::nullopt;
-  float top = g.rect.min.y + g.rowHeight * static_cast<float>(row);
-  return ScreenRect{{g.rect.min.x, top}, {g.rect.max.x, top + g.rowHeight}};
+  return impl_->widgetPointer.optionRect(impl_->placed, dropdown, option, impl_->shape);
 }
 
 bool UiRenderer::wantsKeyboard() const { return impl_->edit.active; }
@@ -477,16 +362,16 @@ void UiRenderer::setPageTextEntry(bool on) { impl_->pageTextEntry = on; }
 
 std::vector<UiRenderer::TextFieldPlace> UiRenderer::textFieldsOnTop() const {
   std::vector<TextFieldPlace> fields;
-  if (impl_->open) return fields;  // an open list takes the next tap
-  for (const PlacedWidget& w : impl_->placed) {
+  if (impl_->widgetPointer.open()) return fields;  // an open list takes the next tap
+  for (const ui::PlacedWidget& w : impl_->placed) {
     auto* in = w.object->getComponent<TextInput>();
     if (!in || !in->interactable || w.rect.size().x < 1 || w.rect.size().y < 1) continue;
-    if (Impl::controlAtOrAbove(impl_->topmostAt(w.rect.center())) != w.object) continue;
+    if (ui::controlAtOrAbove(ui::topmostAt(impl_->placed, w.rect.center())) != w.object) continue;
     fields.push_back({Handle<TextInput>(in), w.rect, textFieldText(w.rect).pixels});
   }
   return fields;
 }
-bool UiRenderer::pointerOnWidget() const { return impl_->onWidget; }
+bool UiRenderer::pointerOnWidget() const { return impl_->widgetPointer.onWidget(); }
 
 void UiRenderer::showNotice(std::string text, float seconds) {
   impl_->notice = std::move(text);

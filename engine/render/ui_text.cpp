@@ -6,7 +6,6 @@
 #include <imgui_internal.h>
 
 #include "engine/render/detail/ui_draw.h"
-#include "engine/render/detail/ui_layout.h"
 
 namespace tw::render {
 namespace {
@@ -108,7 +107,7 @@ int editCallback(ImGuiInputTextCallbackData* d) {
 
 NoticeBox placeNotice(ImFont* bold, std::string_view text, const ScreenShape& screen) {
   Vec2 rootSize;
-  const float s = rootMap(screen, rootSize).scale.y;  // reference pixels, like the widgets
+  const float s = ui::rootMap(screen, rootSize).scale.y;  // reference pixels, like the widgets
   const float px = 30 * s;
   const Vec2 window = screen.size;
   const ImVec2 size = bold->CalcTextSizeA(px, window.x * 0.8f, 0, text.data(), text.data() + text.size());

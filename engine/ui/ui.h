@@ -13,7 +13,7 @@ namespace tw {
 
 // Where a widget sits on screen. Anchor and pivot are fractions of the parent rectangle and of
 // the widget's own size (0,0 bottom-left .. 1,1 top-right); offset and size in reference
-// pixels of a 1280x720 landscape screen (scaled to the real screen's safe area by the renderer;
+// pixels of a 1280x720 landscape screen (scaled to the real screen's safe area by placement.h;
 // the game is played in landscape).
 struct Placement {
   Vec3 anchor{0.5f, 0.5f, 0};

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
-#include "engine/render/render.h"
+#include "engine/ui/placement.h"
 
 namespace tiltway {
 

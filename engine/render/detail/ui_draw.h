@@ -61,9 +61,6 @@ TextBox dropdownCaption(ScreenRect box);
 // Where a text field's text runs (one line, cut at the frame's inner edge), and at what size.
 TextBox textFieldText(ScreenRect field);
 
-// The slider value under a pointer x position.
-float sliderValueAt(const Slider& s, ScreenRect r, float x);
-
 // A text field as an ImGui item. While the player edits, the text lives in `buffer`; when the
 // edit ends the finished text comes back (to be applied with TextInput::setText).
 struct TextEdit {

@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "engine/render/detail/ui_layout.h"
 #include "engine/render/render.h"
+#include "engine/ui/placement.h"
 #include "engine/ui/ui.h"
 
 namespace tw {
@@ -115,8 +115,8 @@ TEST(Placement, AHigherLayerIsDrawnAboveWhateverComesLater) {
   EXPECT_EQ(widgetLayer(aviso), 1);
   EXPECT_EQ(widgetLayer(boton), 1);
   EXPECT_EQ(widgetLayer(panel), 0);
-  std::vector<render::PlacedWidget> orden;
-  render::placeWidgets(e.scene(), ScreenShape(Vec2(1280, 720)), {}, orden);
+  std::vector<ui::PlacedWidget> orden;
+  ui::placeWidgets(e.scene(), ScreenShape(Vec2(1280, 720)), {}, orden);
   std::vector<GameObject*> objetos;
   for (auto& w : orden) objetos.push_back(w.object);
   EXPECT_EQ(objetos, (std::vector<GameObject*>{&panel, &dentro, &aviso, &boton}));

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/detail/ui_layout.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/placement.h"
 
-namespace tw::render {
+namespace tw::ui {
 namespace {
 
 const Vec2 kReference{1280, 720};
@@ -148,6 +147,12 @@ GameObject* topmostAt(const std::vector<PlacedWidget>& placed, Vec2 p) {
   return nullptr;
 }
 
+const PlacedWidget* placedOf(const std::vector<PlacedWidget>& placed, const GameObject* o) {
+  for (auto& p : placed)
+    if (p.object == o) return &p;
+  return nullptr;
+}
+
 LayoutMap rootMap(const ScreenShape& screen, Vec2& rootSize) {
   const Vec2 corner(screen.insetLeft, screen.insetBottom);
   const Vec2 safe = glm::max(screen.size - corner - Vec2(screen.insetRight, screen.insetTop), Vec2(1));
@@ -172,7 +177,7 @@ void placeWidgets(const Scene& scene, const ScreenShape& screen, const LayoutNud
   std::stable_sort(out.begin(), out.end(), [](const PlacedWidget& a, const PlacedWidget& b) { return a.layer < b.layer; });
 }
 
-}  // namespace tw::render
+}  // namespace tw::ui
 
 namespace tw {
 
@@ -187,43 +192,43 @@ std::vector<const GameObject*> rootFirst(const GameObject& object) {
 
 std::optional<ScreenRect> widgetScreenRect(const GameObject& object, const ScreenShape& screen) {
   if (!object.activeInHierarchy()) return std::nullopt;
-  render::Frame f = render::rootFrame(screen);
-  const render::Sizing sizing = render::sizingOn(screen);
+  ui::Frame f = ui::rootFrame(screen);
+  const ui::Sizing sizing = ui::sizingOn(screen);
   for (const GameObject* o : rootFirst(object)) {
-    f = render::place(*o, f, sizing, {});
-    if (f.map.scale.x < render::kInvisible || f.map.scale.y < render::kInvisible) return std::nullopt;
+    f = ui::place(*o, f, sizing, {});
+    if (f.map.scale.x < ui::kInvisible || f.map.scale.y < ui::kInvisible) return std::nullopt;
   }
-  return render::toWindow(f, screen.size);
+  return ui::toWindow(f, screen.size);
 }
 
 std::vector<GameObject*> reachableControls(const Scene& scene, const ScreenShape& screen) {
-  std::vector<render::PlacedWidget> placed;
-  render::placeWidgets(scene, screen, {}, placed);
+  std::vector<ui::PlacedWidget> placed;
+  ui::placeWidgets(scene, screen, {}, placed);
   std::vector<GameObject*> reachable;
   for (const auto& w : placed)
-    if (render::isControl(*w.object) && render::controlAtOrAbove(render::topmostAt(placed, w.rect.center())) == w.object)
+    if (ui::isControl(*w.object) && ui::controlAtOrAbove(ui::topmostAt(placed, w.rect.center())) == w.object)
       reachable.push_back(w.object);
   return reachable;
 }
 
 int widgetLayer(const GameObject& object) {
   int layer = 0;
-  for (const GameObject* o : rootFirst(object)) layer = render::ownLayer(*o, layer);
+  for (const GameObject* o : rootFirst(object)) layer = ui::ownLayer(*o, layer);
   return layer;
 }
 
 ShownWidget widgetShownRect(const GameObject& object, const ScreenShape& screen) {
-  render::Frame f = render::rootFrame(screen);
-  const render::Sizing sizing = render::sizingOn(screen);
-  for (const GameObject* o : rootFirst(object)) f = render::place(*o, f, sizing, {}, true);
-  return {render::toWindow(f, screen.size), f.map.scale.y};
+  ui::Frame f = ui::rootFrame(screen);
+  const ui::Sizing sizing = ui::sizingOn(screen);
+  for (const GameObject* o : rootFirst(object)) f = ui::place(*o, f, sizing, {}, true);
+  return {ui::toWindow(f, screen.size), f.map.scale.y};
 }
 
 float labelFontSize(const Label& label, const ScreenShape& screen) {
   float size = label.fontSize;
   if (screen.isPhone() && label.hasOwner())
     if (auto* p = label.gameObject().getComponent<PhoneLayout>(); p && p->fontSize > 0) size = p->fontSize;
-  return std::max(size, render::smallestFontSize(screen));
+  return std::max(size, ui::smallestFontSize(screen));
 }
 
 }  // namespace tw
