@@ -174,8 +174,10 @@ std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& d
             detail::reopeningStorage([file, log] { return openOrSetAside(file, log); }, make, log), log);
     }
 
-    // A worker per kept-alive connection: the game may refresh all its boards at once.
-    m.http = std::make_unique<HttpServer>(*m.service, 16);
+    // One player's requests: a refresh of every board at once is ten short requests, and an idle
+    // kept-alive connection holds no worker. Two workers, not the shared service's sixteen threads
+    // (each with its stack and its own malloc arena in the game's memory).
+    m.http = std::make_unique<HttpServer>(*m.service, 2);
     m.port = m.http->bind({"127.0.0.1", 0});
     m.http->start();
     m.baseUrl = "http://127.0.0.1:" + std::to_string(m.port) + "/lb/";
