@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/app.h"
 #include "apps/tiltway/verify_campaign.h"
+#include "game/control/partida_autopiloto.h"
 #include "game/control/reproducir_vuelta.h"
 #include "game/editor/creador_mapas.h"
 #include "game/game.h"
@@ -124,8 +125,24 @@ std::unique_ptr<tiltway::CodigoAlEmpezar> codeToPlay(const Args& a) {
   });
 }
 
-// A replay played with no window: its track and time, or why it does not finish.
-int runReplayHeadless(const Args& a, tw::GameRuntime::Options options) {
+// The window a replay is watched in: the game's own, its store in memory.
+class ReplayWindow : public tiltway::EscenarioAutopiloto {
+ public:
+  ReplayWindow(tw::GameRuntime::Options options, tw::AppOptions appOptions) : runtime_(std::move(options)), app_(runtime_.engine(), appOptions) {}
+  tw::GameRuntime& runtime() override { return runtime_; }
+  bool empezar(std::string& error) override { return app_.open(error) && runtime_.loadScene(error); }
+  bool fotograma() override { return app_.frame(); }
+  tw::ScriptedInput& manos() override { return runtime_.scriptedInput(); }
+  tw::App& app() { return app_; }
+
+ private:
+  tw::GameRuntime runtime_;
+  tw::App app_;
+};
+
+// A replay played back: in the window (left open on the finish until it is closed), or with
+// none, printing its track and time; 1 with the reason when it does not finish.
+int runReplay(const Args& a, tw::GameRuntime::Options options, tw::AppOptions appOptions) {
   tw::Replay replay;
   std::string why;
   switch (tw::readReplayFile(a.replay, replay, why)) {
@@ -137,18 +154,28 @@ int runReplayHeadless(const Args& a, tw::GameRuntime::Options options) {
       return 1;
     case tw::ReplayRead::Ok: break;
   }
-  const tiltway::ResultadoReproduccion r = tiltway::reproducirVuelta(std::move(options), replay);
+  options.dataDir.clear();  // watching a run changes no saved game
+  std::unique_ptr<ReplayWindow> window;
+  tiltway::ResultadoReproduccion r;
+  if (a.headless) {
+    r = tiltway::reproducirVuelta(std::move(options), replay);
+  } else {
+    options.soundOutput = true;
+    appOptions.frameDelta = replay.info.frameSeconds;  // each step the length it was played at
+    window = std::make_unique<ReplayWindow>(std::move(options), appOptions);
+    r = tiltway::reproducirVuelta(*window, replay);
+  }
   if (!r.terminada) {
     std::fprintf(stderr, "tiltway: the replay does not finish: %s\n", r.motivo.c_str());
     return 1;
   }
   if (r.pista > 0) std::printf("replay: track %d, %.3f s\n", r.pista, static_cast<double>(r.tiempo));
   else std::printf("replay: code %s, %.3f s\n", replay.info.mapCode.c_str(), static_cast<double>(r.tiempo));
-  return 0;
+  std::fflush(stdout);
+  return window ? window->app().run() : 0;
 }
 
 int runHeadless(const Args& a, tw::GameRuntime::Options options) {
-  if (!a.replay.empty()) return runReplayHeadless(a, std::move(options));
   auto startCode = codeToPlay(a);  // outlives the runtime whose engine runs it
   tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);
@@ -249,6 +276,11 @@ int main(int argc, char** argv) {
   if (a.seed) options.seed = *a.seed;
   else if (!a.headless && a.script.empty()) options.seed = tw::secureRandom64();
   if (!a.scene.empty()) options.scene = "scenes/" + a.scene + ".json";
+  if (!a.replay.empty()) {
+    appOptions.assets = options.assets;
+    appOptions.uncapped = appOptions.uncapped || a.uncapped;
+    return runReplay(a, std::move(options), appOptions);
+  }
   if (a.dataDirSet) options.dataDir = a.dataDir;
   else if (!a.headless) options.dataDir = tw::defaultDataDir();
   // One game per data folder: a second one would save its own coins over the first one's.

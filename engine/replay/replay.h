@@ -113,6 +113,8 @@ class ReplaySession : public System {
   // The match was left or restarted: what was recorded goes.
   void abandonMatch();
   bool recording() const { return recording_; }
+  // The last match recorded to its end, as finishMatch gave it.
+  const std::optional<Replay>& lastFinished() const { return lastFinished_; }
 
   // Playing back: from the next match start on, the replay's input replaces the device's.
   // `onEvent` runs each recorded press at its place.
@@ -136,6 +138,7 @@ class ReplaySession : public System {
   bool recording_ = false;
   Replay current_;
   std::optional<Replay> playback_;
+  std::optional<Replay> lastFinished_;
   std::function<void(const std::string&)> onEvent_;
   bool playbackStarted_ = false;
   std::size_t next_ = 0;       // the next step to feed

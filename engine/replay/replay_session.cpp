@@ -49,7 +49,9 @@ std::optional<Replay> ReplaySession::finishMatch(const ReplayResult& result) {
   if (!recording_) return std::nullopt;
   recording_ = false;
   current_.result = result;
-  return std::move(current_);
+  lastFinished_ = std::move(current_);
+  current_ = Replay{};
+  return lastFinished_;
 }
 
 void ReplaySession::abandonMatch() {

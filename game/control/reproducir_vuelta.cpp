@@ -39,6 +39,12 @@ void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelt
 }
 
 ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta) {
+  juego.dataDir.clear();
+  EscenarioSinVentana escenario(std::move(juego), vuelta.info.frameSeconds);
+  return reproducirVuelta(escenario, vuelta);
+}
+
+ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw::Replay& vuelta) {
   ResultadoReproduccion r;
   const tw::ReplayInfo& info = vuelta.info;
   r.pista = info.track;
@@ -48,8 +54,6 @@ ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw:
   };
   if (!vuelta.result.finished) return fallo("the replay holds no finished run");
   if (info.track < 0 || info.track > MenuPartidas::kPistasCampania) return fallo("the replay names no campaign track");
-  juego.dataDir.clear();
-  EscenarioSinVentana escenario(std::move(juego), info.frameSeconds);
   tw::GameRuntime& rt = escenario.runtime();
   prepararAlmacenParaVuelta(rt.store(), vuelta);
   rt.scriptedInput().setScreenSize(info.screenSize);
@@ -75,7 +79,8 @@ ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw:
     return fallo(no);
   if (!sesion.playbackStarted()) return fallo("the match did not start");
   if (mp->CodigoPartida != info.mapCode) return fallo("the track's map code is not the replay's");
-  while (!sesion.playbackResult() && !sesion.playbackOver()) escenario.fotograma();
+  while (!sesion.playbackResult() && !sesion.playbackOver())
+    if (!escenario.fotograma()) return fallo("the window was closed");
   if (!sesion.playbackError().empty()) return fallo(sesion.playbackError());
   if (!pulsacionPerdida.empty()) return fallo("the press " + pulsacionPerdida + " has nothing to press");
   const auto& fin = sesion.playbackResult();

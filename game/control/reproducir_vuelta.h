@@ -19,7 +19,11 @@ struct ResultadoReproduccion {
   std::string motivo;      // why not
 };
 
-// `juego`: the game's options (the assets); its store stays in memory.
+class EscenarioAutopiloto;
+
+// In `escenario`, a game not yet started (the window's, to watch it): its store in memory.
+ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw::Replay& vuelta);
+// With no window, in a game of `juego`'s options (the assets); its store stays in memory.
 ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta);
 
 // Puts the saved values a replay keeps into a store before its game starts.

@@ -95,3 +95,24 @@ ls "$dir/replays/" | grep -q '^track-012\.twr\.corrupt-' || fail "the damaged be
 replay "$dir/replays/track-012.twr"
 [ "$rc" = 0 ] || fail "the best run kept after the damaged one does not play: $(cat "$work/err")"
 echo "damaged best run set aside, record kept at $record_after s"
+
+# The same replay watched in the window plays the same steps: the same time at the finish, the
+# same state (or it would say why not). The window stays open on the finish until closed.
+if command -v xvfb-run >/dev/null 2>&1; then
+  file="$work/d25/replays/track-025.twr"
+  xvfb-run -a "$tiltway" --assets "$assets" --uncapped --replay "$file" >"$work/window.out" 2>"$work/window.err" &
+  watcher=$!
+  for _ in $(seq 1200); do
+    grep -q '^replay: ' "$work/window.out" 2>/dev/null && break
+    kill -0 "$watcher" 2>/dev/null || break
+    sleep 0.25
+  done
+  kill "$watcher" 2>/dev/null || true
+  wait "$watcher" 2>/dev/null || true
+  expected="replay: track 25, $(sed -n 's/^replay: track 25, //p' <<<"$("$tiltway" --headless --assets "$assets" --replay "$file" 2>/dev/null)")"
+  [ "$(cat "$work/window.out")" = "$expected" ] ||
+    fail "in the window the replay printed '$(cat "$work/window.out")', headless '$expected': $(grep -i 'replay' "$work/window.err" | tail -3)"
+  echo "in the window: $expected"
+else
+  echo "no xvfb-run: the window's playback is not checked"
+fi
