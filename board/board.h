@@ -93,20 +93,20 @@ using LogFn = std::function<void(const std::string&)>;
 
 // A failure of the database or of the service's set-up; the text never holds a private code.
 struct Error : std::runtime_error {
-    using std::runtime_error::runtime_error;
+  using std::runtime_error::runtime_error;
 };
 
 // The database is sound but cannot be used now because of its surroundings (a full disk,
 // permissions, a lock, memory): worth trying again later, never a reason to set the file aside.
 struct Unavailable : Error {
-    using Error::Error;
+  using Error::Error;
 };
 
 // ---- codes -------------------------------------------------------------------------------------
 
 struct Codes {
-    std::string privateCode;  // 44 of [A-Za-z0-9]
-    std::string publicCode;   // 24 of [0-9a-f]
+  std::string privateCode;  // 44 of [A-Za-z0-9]
+  std::string publicCode;   // 24 of [0-9a-f]
 };
 
 // A fresh pair from the operating system's secure random source.
@@ -124,11 +124,11 @@ std::optional<std::string> percentDecode(std::string_view segment);
 // ---- storage ------------------------------------------------------------------------------------
 
 struct Entry {
-    std::string name;
-    std::int32_t score = 0;
-    std::int32_t seconds = 0;
-    std::string text;
-    std::int64_t dateMicros = 0;  // UTC microseconds since 1970, set by the service on add
+  std::string name;
+  std::int32_t score = 0;
+  std::int32_t seconds = 0;
+  std::string text;
+  std::int64_t dateMicros = 0;  // UTC microseconds since 1970, set by the service on add
 };
 
 // One line of the pipe reads, line feed included: name|score|seconds|text|date|index.
@@ -138,10 +138,10 @@ enum class Order { SecondsAscending, ScoreDescending };
 
 // What kind of board it is (see the top of this file), fixed when it is made.
 struct BoardRules {
-    bool secret = false;
-    std::int32_t maxScore = 0;    // a secret board's largest score and seconds
-    std::int32_t maxSeconds = 0;
-    bool operator==(const BoardRules&) const = default;
+  bool secret = false;
+  std::int32_t maxScore = 0;  // a secret board's largest score and seconds
+  std::int32_t maxSeconds = 0;
+  bool operator==(const BoardRules&) const = default;
 };
 
 // The limits of a secret board made without its own: far above what a player gives in a gift,
@@ -150,31 +150,31 @@ inline constexpr std::int32_t kDefaultSecretMaxScore = 100000;
 inline constexpr std::int32_t kDefaultSecretMaxSeconds = 10000000;
 inline BoardRules secretRules(std::int32_t maxScore = kDefaultSecretMaxScore,
                               std::int32_t maxSeconds = kDefaultSecretMaxSeconds) {
-    return BoardRules{true, maxScore, maxSeconds};
+  return BoardRules{true, maxScore, maxSeconds};
 }
 
 struct ReadRef {
-    std::int64_t board = 0;
-    std::int64_t version = 0;  // changes with every write of the board
-    bool secret = false;
+  std::int64_t board = 0;
+  std::int64_t version = 0;  // changes with every write of the board
+  bool secret = false;
 };
 
 struct WriteRef {
-    std::int64_t board = 0;
-    BoardRules rules;
+  std::int64_t board = 0;
+  BoardRules rules;
 };
 
 struct BoardInfo {
-    std::int64_t id = 0;
-    std::string name;
-    BoardRules rules;
-    std::int64_t entryCount = 0;
+  std::int64_t id = 0;
+  std::string name;
+  BoardRules rules;
+  std::int64_t entryCount = 0;
 };
 
 // One entry and its zero-based position in the seconds order.
 struct Found {
-    Entry entry;
-    std::int64_t position = 0;
+  Entry entry;
+  std::int64_t position = 0;
 };
 
 // What happens to an add that would take a full board past its limit.
@@ -186,59 +186,59 @@ enum class Redeemed { Removed, Before, No };
 // One board store. Implementations are safe to call from several threads at once.
 // Every operation throws board::Error when the database fails.
 class Storage {
-public:
-    virtual ~Storage() = default;
+ public:
+  virtual ~Storage() = default;
 
-    // Makes a board; false when the name or a code is already taken.
-    virtual bool createBoard(std::string_view name, std::string_view privateDigest, std::string_view publicCode,
-                             const BoardRules& rules = {}) = 0;
-    // The board written with this private-code digest, and its rules.
-    virtual std::optional<WriteRef> boardForWrite(std::string_view privateDigest) = 0;
-    // The board read with this public code, and its current version.
-    virtual std::optional<ReadRef> boardForRead(std::string_view publicCode) = 0;
-    // Every board with its entry count, by name.
-    virtual std::vector<BoardInfo> boards() = 0;
-    // Changes the rules of the board with this name; false when there is none.
-    virtual bool setRules(std::string_view name, const BoardRules& rules) = 0;
-    // Gives the board with this name a new code pair (its entries stay); false when there is none.
-    virtual bool replaceCodes(std::string_view name, std::string_view privateDigest, std::string_view publicCode) = 0;
+  // Makes a board; false when the name or a code is already taken.
+  virtual bool createBoard(std::string_view name, std::string_view privateDigest, std::string_view publicCode,
+                           const BoardRules& rules = {}) = 0;
+  // The board written with this private-code digest, and its rules.
+  virtual std::optional<WriteRef> boardForWrite(std::string_view privateDigest) = 0;
+  // The board read with this public code, and its current version.
+  virtual std::optional<ReadRef> boardForRead(std::string_view publicCode) = 0;
+  // Every board with its entry count, by name.
+  virtual std::vector<BoardInfo> boards() = 0;
+  // Changes the rules of the board with this name; false when there is none.
+  virtual bool setRules(std::string_view name, const BoardRules& rules) = 0;
+  // Gives the board with this name a new code pair (its entries stay); false when there is none.
+  virtual bool replaceCodes(std::string_view name, std::string_view privateDigest, std::string_view publicCode) = 0;
 
-    // Adds or replaces the entry named entry.name unless the name is banned. Past maxEntries it
-    // drops the last entries of the seconds order (DropLast), or stores nothing (Refuse: Full).
-    virtual PutResult put(std::int64_t board, const Entry& entry, std::size_t maxEntries,
-                          WhenFull whenFull = WhenFull::DropLast) = 0;
-    // Removes the entry of that name; true when there was one.
-    virtual bool remove(std::int64_t board, std::string_view name) = 0;
-    // Removes the entry of that name for `redeemer` and keeps who took it (dated `now`); a name
-    // already gone was taken Before by this redeemer when kept since `keptSince` or later.
-    // Records older than `keptSince` are forgotten.
-    virtual Redeemed redeem(std::int64_t board, std::string_view name, std::string_view redeemer, std::int64_t now,
-                            std::int64_t keptSince) = 0;
-    // The entry of that name and its position (0 unless `withPosition`).
-    virtual std::optional<Found> find(std::int64_t board, std::string_view name, bool withPosition = true) = 0;
-    // All entries, in the given order (ties: earlier date, then earlier add).
-    virtual std::vector<Entry> entries(std::int64_t board, Order order) = 0;
-    // The entries at positions [first, first + count) of the seconds order. `version` is the
-    // board's version from boardForRead: a backend that keeps boards in memory answers from there
-    // while the board is at that version.
-    virtual std::vector<Entry> entriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
-                                                std::size_t count) {
-        (void)version;
-        auto all = entries(board, Order::SecondsAscending);
-        if (first >= all.size()) return {};
-        auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
-        return std::vector<Entry>(begin, begin + static_cast<std::ptrdiff_t>(std::min(count, all.size() - first)));
-    }
-    // Bytes of memory the backend holds for boards it keeps (0 when it keeps none).
-    virtual std::size_t cachedBytes() const { return 0; }
+  // Adds or replaces the entry named entry.name unless the name is banned. Past maxEntries it
+  // drops the last entries of the seconds order (DropLast), or stores nothing (Refuse: Full).
+  virtual PutResult put(std::int64_t board, const Entry& entry, std::size_t maxEntries,
+                        WhenFull whenFull = WhenFull::DropLast) = 0;
+  // Removes the entry of that name; true when there was one.
+  virtual bool remove(std::int64_t board, std::string_view name) = 0;
+  // Removes the entry of that name for `redeemer` and keeps who took it (dated `now`); a name
+  // already gone was taken Before by this redeemer when kept since `keptSince` or later.
+  // Records older than `keptSince` are forgotten.
+  virtual Redeemed redeem(std::int64_t board, std::string_view name, std::string_view redeemer, std::int64_t now,
+                          std::int64_t keptSince) = 0;
+  // The entry of that name and its position (0 unless `withPosition`).
+  virtual std::optional<Found> find(std::int64_t board, std::string_view name, bool withPosition = true) = 0;
+  // All entries, in the given order (ties: earlier date, then earlier add).
+  virtual std::vector<Entry> entries(std::int64_t board, Order order) = 0;
+  // The entries at positions [first, first + count) of the seconds order. `version` is the
+  // board's version from boardForRead: a backend that keeps boards in memory answers from there
+  // while the board is at that version.
+  virtual std::vector<Entry> entriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
+                                              std::size_t count) {
+    (void)version;
+    auto all = entries(board, Order::SecondsAscending);
+    if (first >= all.size()) return {};
+    auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
+    return std::vector<Entry>(begin, begin + static_cast<std::ptrdiff_t>(std::min(count, all.size() - first)));
+  }
+  // Bytes of memory the backend holds for boards it keeps (0 when it keeps none).
+  virtual std::size_t cachedBytes() const { return 0; }
 
-    // A banned name is refused on later adds; its entry is removed (true when there was one).
-    virtual bool ban(std::int64_t board, std::string_view name) = 0;
-    // Lifts a ban; false when the name was not banned.
-    virtual bool unban(std::int64_t board, std::string_view name) = 0;
-    // A consistent copy of the whole database into a new file (owner-only), while others go on
-    // writing. Throws board::Error where the backend has its own tool (PostgreSQL: pg_dump).
-    virtual void backup(const std::filesystem::path& to) = 0;
+  // A banned name is refused on later adds; its entry is removed (true when there was one).
+  virtual bool ban(std::int64_t board, std::string_view name) = 0;
+  // Lifts a ban; false when the name was not banned.
+  virtual bool unban(std::int64_t board, std::string_view name) = 0;
+  // A consistent copy of the whole database into a new file (owner-only), while others go on
+  // writing. Throws board::Error where the backend has its own tool (PostgreSQL: pg_dump).
+  virtual void backup(const std::filesystem::path& to) = 0;
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; ":memory:" a private in-memory SQLite
@@ -251,120 +251,120 @@ std::unique_ptr<Storage> openStorage(const std::string& db, std::size_t memoryBy
 // ---- the protocol -------------------------------------------------------------------------------
 
 struct Reply {
-    int status = 200;
-    std::string body;
-    std::string contentType = "text/plain; charset=utf-8";
-    std::vector<std::pair<std::string, std::string>> headers{};  // beyond Content-Type ("Retry-After")
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/plain; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers{};  // beyond Content-Type ("Retry-After")
 };
 
 // One request as the HTTP front hands it over.
 struct Request {
-    std::string_view target{};       // the raw request target, still percent-escaped
-    std::string_view clientAddress{};  // the peer's address ("127.0.0.1", "::1"); empty when unknown
-    std::string_view forwardedFor{};   // the last address of its X-Forwarded-For header; empty when none
+  std::string_view target{};         // the raw request target, still percent-escaped
+  std::string_view clientAddress{};  // the peer's address ("127.0.0.1", "::1"); empty when unknown
+  std::string_view forwardedFor{};   // the last address of its X-Forwarded-For header; empty when none
 };
 
 // What the HTTP front counts; GET /metrics shows it beside the service's own figures.
 struct FrontCounters {
-    std::atomic<std::int64_t> openConnections{0};
-    std::atomic<std::int64_t> acceptedTotal{0};
-    std::atomic<std::int64_t> refusedFull{0};        // 503: the connection limit
-    std::atomic<std::int64_t> refusedPerAddress{0};  // 429: the limit of one address
-    std::atomic<std::int64_t> slowHeads{0};          // 408: a request head that took too long
+  std::atomic<std::int64_t> openConnections{0};
+  std::atomic<std::int64_t> acceptedTotal{0};
+  std::atomic<std::int64_t> refusedFull{0};        // 503: the connection limit
+  std::atomic<std::int64_t> refusedPerAddress{0};  // 429: the limit of one address
+  std::atomic<std::int64_t> slowHeads{0};          // 408: a request head that took too long
 };
 
 struct ServiceSettings {
-    // Failed look-ups and deletes on secret boards that one client address may make per minute
-    // (a bucket that holds this many and refills at this rate).
-    int guessesPerMinute = 30;
-    // How long the redeemer of a gift is kept, so that a repeated delete answers "OK" again.
-    std::int64_t redeemerKeptMicros = 30LL * 24 * 3600 * 1000000;
-    // Peers (a proxy in front) whose X-Forwarded-For names the client the guesses are counted
-    // for; from any other peer that header is ignored, so that a client cannot pick its bucket.
-    std::vector<std::string> trustedProxies;
-    // Memory for read replies kept until their board changes; past it the least recently used go.
-    std::size_t replyCacheBytes = 32u << 20;
+  // Failed look-ups and deletes on secret boards that one client address may make per minute
+  // (a bucket that holds this many and refills at this rate).
+  int guessesPerMinute = 30;
+  // How long the redeemer of a gift is kept, so that a repeated delete answers "OK" again.
+  std::int64_t redeemerKeptMicros = 30LL * 24 * 3600 * 1000000;
+  // Peers (a proxy in front) whose X-Forwarded-For names the client the guesses are counted
+  // for; from any other peer that header is ignored, so that a client cannot pick its bucket.
+  std::vector<std::string> trustedProxies;
+  // Memory for read replies kept until their board changes; past it the least recently used go.
+  std::size_t replyCacheBytes = 32u << 20;
 };
 
 class Service {
-public:
-    using Clock = std::function<std::int64_t()>;  // UTC microseconds since 1970
+ public:
+  using Clock = std::function<std::int64_t()>;  // UTC microseconds since 1970
 
-    // `accessLog` gets one line per write (private code masked) and per refused request; it may be
-    // empty. `clock` defaults to the system clock.
-    explicit Service(std::unique_ptr<Storage> storage, LogFn accessLog = {}, Clock clock = {},
-                     ServiceSettings settings = {});
-    ~Service();
-    Service(const Service&) = delete;
-    Service& operator=(const Service&) = delete;
+  // `accessLog` gets one line per write (private code masked) and per refused request; it may be
+  // empty. `clock` defaults to the system clock.
+  explicit Service(std::unique_ptr<Storage> storage, LogFn accessLog = {}, Clock clock = {},
+                   ServiceSettings settings = {});
+  ~Service();
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
 
-    // Makes a board with a fresh code pair. Throws board::Error when the name is taken.
-    Codes createBoard(std::string_view name, const BoardRules& rules = {});
+  // Makes a board with a fresh code pair. Throws board::Error when the name is taken.
+  Codes createBoard(std::string_view name, const BoardRules& rules = {});
 
-    // Answers one GET request. Never throws: a database failure is a 500 reply.
-    Reply handle(const Request& request);
-    // The same from an unknown address; `target` is the raw request target ("/lb/CODE/add/...").
-    Reply handle(std::string_view target) { return handle(Request{target, {}}); }
+  // Answers one GET request. Never throws: a database failure is a 500 reply.
+  Reply handle(const Request& request);
+  // The same from an unknown address; `target` is the raw request target ("/lb/CODE/add/...").
+  Reply handle(std::string_view target) { return handle(Request{target, {}}); }
 
-    Storage& storage();
-    FrontCounters& frontCounters();
+  Storage& storage();
+  FrontCounters& frontCounters();
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // ---- HTTP ---------------------------------------------------------------------------------------
 
 // "HOST:PORT" -> host and port (port 0 asks for a free one). nullopt when malformed.
 struct ListenAddress {
-    std::string host;
-    int port = 0;
+  std::string host;
+  int port = 0;
 };
 std::optional<ListenAddress> parseListenAddress(std::string_view text);
 
 // How the front treats its clients. A limit of 0 means none.
 struct HttpOptions {
-    int workerThreads = 16;                  // requests answered at once; an idle connection holds none
-    std::size_t maxConnections = 10000;      // beyond it a new connection gets 503 and is closed
-    std::size_t maxConnectionsPerAddress = 256;  // beyond it 429 (behind a proxy: raise it, or 0)
-    int headerTimeoutMs = 10000;  // a request head (or a reply the client will not take) must be through in it
-    int idleTimeoutMs = 60000;    // a kept-alive connection with no request is closed after it
-    std::size_t maxHeadBytes = 8192;  // a longer request head gets 431
-    std::string corsOrigin;       // non-empty: replies carry Access-Control-Allow-Origin with it
-    LogFn log;                    // refusals and closed slow clients, one line each
+  int workerThreads = 16;                      // requests answered at once; an idle connection holds none
+  std::size_t maxConnections = 10000;          // beyond it a new connection gets 503 and is closed
+  std::size_t maxConnectionsPerAddress = 256;  // beyond it 429 (behind a proxy: raise it, or 0)
+  int headerTimeoutMs = 10000;      // a request head (or a reply the client will not take) must be through in it
+  int idleTimeoutMs = 60000;        // a kept-alive connection with no request is closed after it
+  std::size_t maxHeadBytes = 8192;  // a longer request head gets 431
+  std::string corsOrigin;           // non-empty: replies carry Access-Control-Allow-Origin with it
+  LogFn log;                        // refusals and closed slow clients, one line each
 };
 
 // Serves a Service over HTTP/1.1 from one event loop (epoll): connections are read, parsed and
 // written there, requests answered by a pool of workers in the order they arrived, one at a time
 // per connection, so an idle or slow connection costs a socket and never a worker.
 class HttpServer {
-public:
-    explicit HttpServer(Service& service, HttpOptions options = {});
-    HttpServer(Service& service, int workerThreads);
-    ~HttpServer();  // stops the server
-    HttpServer(const HttpServer&) = delete;
-    HttpServer& operator=(const HttpServer&) = delete;
+ public:
+  explicit HttpServer(Service& service, HttpOptions options = {});
+  HttpServer(Service& service, int workerThreads);
+  ~HttpServer();  // stops the server
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds the address; returns the port. Throws board::Error when it cannot.
-    int bind(const ListenAddress& address);
-    // Serves on the calling thread until stop().
-    void run();
-    // Serves on a thread of its own; returns once the server accepts connections.
-    void start();
-    void stop();
+  // Binds the address; returns the port. Throws board::Error when it cannot.
+  int bind(const ListenAddress& address);
+  // Serves on the calling thread until stop().
+  void run();
+  // Serves on a thread of its own; returns once the server accepts connections.
+  void start();
+  void stop();
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // ---- the game's embedded default ------------------------------------------------------------------
 
 // A board of the game's board list.
 struct BoardSpec {
-    std::string name;
-    BoardRules rules;
+  std::string name;
+  BoardRules rules;
 };
 
 // The game's board list (assets/config/boards.json: {"boards": [{"name": ..., "secret": true,
@@ -375,40 +375,39 @@ std::vector<BoardSpec> loadBoards(const std::filesystem::path& file);
 std::vector<std::string> loadBoardNames(const std::filesystem::path& file);
 
 struct EmbeddedBoard {
-    std::string name;
-    Codes codes;
+  std::string name;
+  Codes codes;
 };
 
 class EmbeddedService {
-public:
-    // Starts the service on a free loopback port with these boards, making those that do not
-    // exist yet. `dataDir` empty keeps everything in memory. Throws board::Error.
-    static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& dataDir,
-                                                  const std::vector<BoardSpec>& boards, LogFn log = {});
-    // Every board a ranking board (a board list read with loadBoardNames).
-    static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& dataDir,
-                                                  const std::vector<std::string>& boardNames,
-                                                  LogFn log = {});
-    ~EmbeddedService();
-    EmbeddedService(const EmbeddedService&) = delete;
-    EmbeddedService& operator=(const EmbeddedService&) = delete;
+ public:
+  // Starts the service on a free loopback port with these boards, making those that do not
+  // exist yet. `dataDir` empty keeps everything in memory. Throws board::Error.
+  static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& dataDir,
+                                                const std::vector<BoardSpec>& boards, LogFn log = {});
+  // Every board a ranking board (a board list read with loadBoardNames).
+  static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& dataDir,
+                                                const std::vector<std::string>& boardNames, LogFn log = {});
+  ~EmbeddedService();
+  EmbeddedService(const EmbeddedService&) = delete;
+  EmbeddedService& operator=(const EmbeddedService&) = delete;
 
-    // "http://127.0.0.1:PORT/lb/"
-    const std::string& baseUrl() const;
-    int port() const;
-    const std::vector<EmbeddedBoard>& boards() const;
-    // The code pair of a board by name; nullptr when the name is not one of the boards.
-    const Codes* codes(std::string_view boardName) const;
+  // "http://127.0.0.1:PORT/lb/"
+  const std::string& baseUrl() const;
+  int port() const;
+  const std::vector<EmbeddedBoard>& boards() const;
+  // The code pair of a board by name; nullptr when the name is not one of the boards.
+  const Codes* codes(std::string_view boardName) const;
 
-    inline static const char* kDatabaseFile = "leaderboard.db";
-    inline static const char* kCodesFile = "leaderboard-codes.json";
+  inline static const char* kDatabaseFile = "leaderboard.db";
+  inline static const char* kCodesFile = "leaderboard-codes.json";
 
-private:
-    EmbeddedService();
-    static std::unique_ptr<EmbeddedService> startOrThrow(const std::filesystem::path& dataDir,
-                                                         const std::vector<BoardSpec>& boards, LogFn log);
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  EmbeddedService();
+  static std::unique_ptr<EmbeddedService> startOrThrow(const std::filesystem::path& dataDir,
+                                                       const std::vector<BoardSpec>& boards, LogFn log);
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace board

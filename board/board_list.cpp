@@ -11,45 +11,46 @@ namespace board {
 namespace fs = std::filesystem;
 
 nlohmann::json readJson(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) throw Error("cannot read " + file.string());
-    try {
-        return nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
-    } catch (const std::exception& e) {
-        throw Error(file.string() + ": " + e.what());
-    }
+  std::ifstream in(file);
+  if (!in) throw Error("cannot read " + file.string());
+  try {
+    return nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+  } catch (const std::exception& e) {
+    throw Error(file.string() + ": " + e.what());
+  }
 }
 
 std::vector<BoardSpec> loadBoards(const fs::path& file) {
-    auto doc = readJson(file);
-    std::vector<BoardSpec> boards;
-    if (!doc.is_object() || !doc.contains("boards") || !doc["boards"].is_array())
-        throw Error(file.string() + ": expected {\"boards\": [{\"name\": ...}, ...]}");
-    for (const auto& b : doc["boards"]) {
-        if (!b.is_object() || !b.contains("name") || !b["name"].is_string())
-            throw Error(file.string() + ": every board needs a \"name\"");
-        BoardSpec spec{b["name"].get<std::string>(), {}};
-        auto flag = b.find("secret");
-        if (flag != b.end() && !flag->is_boolean()) throw Error(file.string() + ": \"secret\" is true or false");
-        if (flag != b.end() && flag->get<bool>()) {
-            spec.rules = secretRules();
-            for (auto [key, into] : {std::pair{"maxScore", &spec.rules.maxScore}, std::pair{"maxSeconds", &spec.rules.maxSeconds}}) {
-                auto limit = b.find(key);
-                if (limit == b.end()) continue;
-                if (!limit->is_number_integer() || *limit < 0 || *limit > INT32_MAX)
-                    throw Error(file.string() + ": \"" + key + "\" of " + spec.name + " is a whole number from 0");
-                *into = limit->get<std::int32_t>();
-            }
-        }
-        boards.push_back(std::move(spec));
+  auto doc = readJson(file);
+  std::vector<BoardSpec> boards;
+  if (!doc.is_object() || !doc.contains("boards") || !doc["boards"].is_array())
+    throw Error(file.string() + ": expected {\"boards\": [{\"name\": ...}, ...]}");
+  for (const auto& b : doc["boards"]) {
+    if (!b.is_object() || !b.contains("name") || !b["name"].is_string())
+      throw Error(file.string() + ": every board needs a \"name\"");
+    BoardSpec spec{b["name"].get<std::string>(), {}};
+    auto flag = b.find("secret");
+    if (flag != b.end() && !flag->is_boolean()) throw Error(file.string() + ": \"secret\" is true or false");
+    if (flag != b.end() && flag->get<bool>()) {
+      spec.rules = secretRules();
+      for (auto [key, into] :
+           {std::pair{"maxScore", &spec.rules.maxScore}, std::pair{"maxSeconds", &spec.rules.maxSeconds}}) {
+        auto limit = b.find(key);
+        if (limit == b.end()) continue;
+        if (!limit->is_number_integer() || *limit < 0 || *limit > INT32_MAX)
+          throw Error(file.string() + ": \"" + key + "\" of " + spec.name + " is a whole number from 0");
+        *into = limit->get<std::int32_t>();
+      }
     }
-    return boards;
+    boards.push_back(std::move(spec));
+  }
+  return boards;
 }
 
 std::vector<std::string> loadBoardNames(const fs::path& file) {
-    std::vector<std::string> names;
-    for (auto& b : loadBoards(file)) names.push_back(std::move(b.name));
-    return names;
+  std::vector<std::string> names;
+  for (auto& b : loadBoards(file)) names.push_back(std::move(b.name));
+  return names;
 }
 
 }  // namespace board

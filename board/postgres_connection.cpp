@@ -55,97 +55,97 @@ SELECT (SELECT count(*) FROM information_schema.columns WHERE table_schema = cur
 
 // PGresult freed on every path.
 struct ResultHandle {
-    PGresult* r;
-    ~ResultHandle() { PQclear(r); }
+  PGresult* r;
+  ~ResultHandle() { PQclear(r); }
 };
 
 class PostgresConnection final : public SqlConnection {
-public:
-    explicit PostgresConnection(const std::string& url) {
-        conn_ = PQconnectdb(url.c_str());
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            std::string why = PQerrorMessage(conn_);
-            PQfinish(conn_);
-            conn_ = nullptr;
-            throw Error("cannot connect to the board database: " + why);
-        }
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // "already exists" notices
-        try {
-            ResultHandle whole{PQexec(conn_, kSchemaIsWhole)};
-            check(whole.r, "exec");
-            if (std::string_view(PQgetvalue(whole.r, 0, 0)) != "t") exec(kPostgresSchema);
-            for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
-                ResultHandle r{PQprepare(conn_, name(i).c_str(), statementSql(static_cast<Stmt>(i)), 0, nullptr)};
-                check(r.r, "prepare");
-            }
-        } catch (...) {
-            PQfinish(conn_);
-            throw;
-        }
+ public:
+  explicit PostgresConnection(const std::string& url) {
+    conn_ = PQconnectdb(url.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      std::string why = PQerrorMessage(conn_);
+      PQfinish(conn_);
+      conn_ = nullptr;
+      throw Error("cannot connect to the board database: " + why);
     }
-
-    ~PostgresConnection() override { PQfinish(conn_); }
-
-    Result run(Stmt which, const std::vector<Param>& params) override {
-        std::vector<std::string> texts;
-        texts.reserve(params.size());
-        for (const auto& p : params) {
-            if (auto* n = std::get_if<std::int64_t>(&p)) {
-                texts.push_back(std::to_string(*n));
-            } else {
-                texts.push_back(std::get<std::string>(p));
-            }
-        }
-        std::vector<const char*> values;
-        for (const auto& t : texts) values.push_back(t.c_str());
-        int i = static_cast<int>(which);
-        ResultHandle res{PQexecPrepared(conn_, name(i).c_str(), static_cast<int>(values.size()), values.data(), nullptr,
-                                        nullptr, 0)};
-        check(res.r, "query");
-        Result r;
-        int rows = PQntuples(res.r), columns = PQnfields(res.r);
-        r.rows.resize(rows);
-        for (int row = 0; row < rows; ++row) {
-            r.rows[row].reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                r.rows[row].emplace_back(PQgetvalue(res.r, row, c), PQgetlength(res.r, row, c));
-        }
-        const char* changed = PQcmdTuples(res.r);
-        r.changes = changed && *changed ? std::stoll(changed) : 0;
-        return r;
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);  // "already exists" notices
+    try {
+      ResultHandle whole{PQexec(conn_, kSchemaIsWhole)};
+      check(whole.r, "exec");
+      if (std::string_view(PQgetvalue(whole.r, 0, 0)) != "t") exec(kPostgresSchema);
+      for (int i = 0; i < static_cast<int>(Stmt::Count_); ++i) {
+        ResultHandle r{PQprepare(conn_, name(i).c_str(), statementSql(static_cast<Stmt>(i)), 0, nullptr)};
+        check(r.r, "prepare");
+      }
+    } catch (...) {
+      PQfinish(conn_);
+      throw;
     }
+  }
 
-    void begin() override { exec("BEGIN"); }
-    void commit() override { exec("COMMIT"); }
-    void rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
-    bool healthy() const override { return PQstatus(conn_) == CONNECTION_OK; }
-    void backup(const std::string&) override {
-        throw Error("a PostgreSQL database is backed up with pg_dump, while the service runs");
+  ~PostgresConnection() override { PQfinish(conn_); }
+
+  Result run(Stmt which, const std::vector<Param>& params) override {
+    std::vector<std::string> texts;
+    texts.reserve(params.size());
+    for (const auto& p : params) {
+      if (auto* n = std::get_if<std::int64_t>(&p)) {
+        texts.push_back(std::to_string(*n));
+      } else {
+        texts.push_back(std::get<std::string>(p));
+      }
     }
-
-private:
-    static std::string name(int i) { return "tw" + std::to_string(i); }
-
-    void exec(const char* sql) {
-        ResultHandle r{PQexec(conn_, sql)};
-        check(r.r, "exec");
+    std::vector<const char*> values;
+    for (const auto& t : texts) values.push_back(t.c_str());
+    int i = static_cast<int>(which);
+    ResultHandle res{
+        PQexecPrepared(conn_, name(i).c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0)};
+    check(res.r, "query");
+    Result r;
+    int rows = PQntuples(res.r), columns = PQnfields(res.r);
+    r.rows.resize(rows);
+    for (int row = 0; row < rows; ++row) {
+      r.rows[row].reserve(columns);
+      for (int c = 0; c < columns; ++c) r.rows[row].emplace_back(PQgetvalue(res.r, row, c), PQgetlength(res.r, row, c));
     }
+    const char* changed = PQcmdTuples(res.r);
+    r.changes = changed && *changed ? std::stoll(changed) : 0;
+    return r;
+  }
 
-    void check(PGresult* r, const char* what) {
-        auto status = PQresultStatus(r);
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
-        // Only the primary message: the detail line of some errors repeats row values.
-        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        throw Error(std::string("board database (") + what + "): " + (primary ? primary : PQerrorMessage(conn_)));
-    }
+  void begin() override { exec("BEGIN"); }
+  void commit() override { exec("COMMIT"); }
+  void rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
+  bool healthy() const override { return PQstatus(conn_) == CONNECTION_OK; }
+  void backup(const std::string&) override {
+    throw Error("a PostgreSQL database is backed up with pg_dump, while the service runs");
+  }
 
-    PGconn* conn_ = nullptr;
+ private:
+  static std::string name(int i) { return "tw" + std::to_string(i); }
+
+  void exec(const char* sql) {
+    ResultHandle r{PQexec(conn_, sql)};
+    check(r.r, "exec");
+  }
+
+  void check(PGresult* r, const char* what) {
+    auto status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    // Only the primary message: the detail line of some errors repeats row values.
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    throw Error(std::string("board database (") + what + "): " + (primary ? primary : PQerrorMessage(conn_)));
+  }
+
+  PGconn* conn_ = nullptr;
 };
 
 }  // namespace
 
 ConnectionFactory postgresConnections(const std::string& url) {
-    return [url] { return std::make_unique<PostgresConnection>(url); };
+  return [url] { return std::make_unique<PostgresConnection>(url); };
 }
 
 }  // namespace board::detail

@@ -19,183 +19,183 @@ namespace {
 enum class Format { PipeSecondsAsc, Pipe, JsonSecondsAsc, Json };
 
 std::optional<Format> readFormat(std::string_view op) {
-    if (op == "pipe-seconds-asc") return Format::PipeSecondsAsc;
-    if (op == "pipe") return Format::Pipe;
-    if (op == "json-seconds-asc") return Format::JsonSecondsAsc;
-    if (op == "json") return Format::Json;
-    return std::nullopt;
+  if (op == "pipe-seconds-asc") return Format::PipeSecondsAsc;
+  if (op == "pipe") return Format::Pipe;
+  if (op == "json-seconds-asc") return Format::JsonSecondsAsc;
+  if (op == "json") return Format::Json;
+  return std::nullopt;
 }
 
 bool isJson(Format f) { return f == Format::Json || f == Format::JsonSecondsAsc; }
 Order orderOf(Format f) {
-    return f == Format::PipeSecondsAsc || f == Format::JsonSecondsAsc ? Order::SecondsAscending : Order::ScoreDescending;
+  return f == Format::PipeSecondsAsc || f == Format::JsonSecondsAsc ? Order::SecondsAscending : Order::ScoreDescending;
 }
 
 Reply text(int status, std::string body) { return Reply{status, std::move(body)}; }
 
 // The raw target split at "/" after "/lb/", query dropped; one trailing "/" is allowed.
 std::optional<std::vector<std::string_view>> splitTarget(std::string_view target) {
-    if (auto q = target.find_first_of("?#"); q != std::string_view::npos) target = target.substr(0, q);
-    constexpr std::string_view kRoot = "/lb/";
-    if (!target.starts_with(kRoot)) return std::nullopt;
-    target.remove_prefix(kRoot.size());
-    if (target.ends_with('/')) target.remove_suffix(1);
-    std::vector<std::string_view> parts;
-    while (true) {
-        auto slash = target.find('/');
-        parts.push_back(target.substr(0, slash));
-        if (slash == std::string_view::npos) break;
-        target.remove_prefix(slash + 1);
-    }
-    return parts;
+  if (auto q = target.find_first_of("?#"); q != std::string_view::npos) target = target.substr(0, q);
+  constexpr std::string_view kRoot = "/lb/";
+  if (!target.starts_with(kRoot)) return std::nullopt;
+  target.remove_prefix(kRoot.size());
+  if (target.ends_with('/')) target.remove_suffix(1);
+  std::vector<std::string_view> parts;
+  while (true) {
+    auto slash = target.find('/');
+    parts.push_back(target.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    target.remove_prefix(slash + 1);
+  }
+  return parts;
 }
 
 // "|", CR and LF would break the line format of the read replies.
 std::string stripSeparators(std::string s) {
-    std::erase_if(s, [](char c) { return c == '|' || c == '\n' || c == '\r'; });
-    return s;
+  std::erase_if(s, [](char c) { return c == '|' || c == '\n' || c == '\r'; });
+  return s;
 }
 
 // Cuts to at most `max` bytes without splitting a UTF-8 sequence.
 std::string cutUtf8(std::string s, std::size_t max) {
-    if (s.size() <= max) return s;
-    std::size_t cut = max;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-    s.resize(cut);
-    return s;
+  if (s.size() <= max) return s;
+  std::size_t cut = max;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  s.resize(cut);
+  return s;
 }
 
 // Names and texts are stored as text by every backend: well-formed UTF-8 without NUL.
 bool validText(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || c == 0 || i + n > s.size()) return false;
-        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n;
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || c == 0 || i + n > s.size()) return false;
+    std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
     }
-    return true;
+    static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
 }
 
 std::optional<std::int32_t> parseInt32(std::string_view s) {
-    bool negative = s.starts_with('-');
-    if (negative) s.remove_prefix(1);
-    if (s.empty() || s.size() > 10) return std::nullopt;
-    std::int64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (negative) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(v);
+  bool negative = s.starts_with('-');
+  if (negative) s.remove_prefix(1);
+  if (s.empty() || s.size() > 10) return std::nullopt;
+  std::int64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(v);
 }
 
 bool allOf(std::string_view s, std::size_t length, bool (*ok)(char)) {
-    if (s.size() != length) return false;
-    for (char c : s) {
-        if (!ok(c)) return false;
-    }
-    return true;
+  if (s.size() != length) return false;
+  for (char c : s) {
+    if (!ok(c)) return false;
+  }
+  return true;
 }
 bool isAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 std::string dateText(std::int64_t micros) {
-    std::time_t t = static_cast<std::time_t>(micros / 1000000);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
+  std::time_t t = static_cast<std::time_t>(micros / 1000000);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
 }
 
 // Entries from position `first` of their order, each line's index its position.
 std::string formatPipe(const std::vector<Entry>& entries, std::size_t first) {
-    std::string out;
-    out.reserve(entries.size() * 64);
-    for (std::size_t i = 0; i < entries.size(); ++i) out += pipeLine(entries[i], static_cast<std::int64_t>(first + i));
-    return out;
+  std::string out;
+  out.reserve(entries.size() * 64);
+  for (std::size_t i = 0; i < entries.size(); ++i) out += pipeLine(entries[i], static_cast<std::int64_t>(first + i));
+  return out;
 }
 
 std::string formatJson(const std::vector<Entry>& entries, std::size_t first) {
-    auto list = nlohmann::json::array();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        list.push_back({{"name", e.name},
-                        {"score", e.score},
-                        {"seconds", e.seconds},
-                        {"text", e.text},
-                        {"date", dateText(e.dateMicros)},
-                        {"index", first + i}});
-    }
-    nlohmann::json doc = {{"dreamlo", {{"leaderboard", {{"entry", list}}}}}};
-    return doc.dump();
+  auto list = nlohmann::json::array();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    list.push_back({{"name", e.name},
+                    {"score", e.score},
+                    {"seconds", e.seconds},
+                    {"text", e.text},
+                    {"date", dateText(e.dateMicros)},
+                    {"index", first + i}});
+  }
+  nlohmann::json doc = {{"dreamlo", {{"leaderboard", {{"entry", list}}}}}};
+  return doc.dump();
 }
 
 std::int64_t systemMicros() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
 std::string pipeLine(const Entry& e, std::int64_t index) {
-    std::string out = e.name;
-    out += '|';
-    out += std::to_string(e.score);
-    out += '|';
-    out += std::to_string(e.seconds);
-    out += '|';
-    out += e.text;
-    out += '|';
-    out += dateText(e.dateMicros);
-    out += '|';
-    out += std::to_string(index);
-    out += '\n';
-    return out;
+  std::string out = e.name;
+  out += '|';
+  out += std::to_string(e.score);
+  out += '|';
+  out += std::to_string(e.seconds);
+  out += '|';
+  out += e.text;
+  out += '|';
+  out += dateText(e.dateMicros);
+  out += '|';
+  out += std::to_string(index);
+  out += '\n';
+  return out;
 }
 
 struct Service::Impl {
-    std::unique_ptr<Storage> storage;
-    LogFn log;
-    Clock clock;
-    ServiceSettings settings;
-    detail::GuessLimit guesses;
+  std::unique_ptr<Storage> storage;
+  LogFn log;
+  Clock clock;
+  ServiceSettings settings;
+  detail::GuessLimit guesses;
 
-    explicit Impl(const ServiceSettings& s) : settings(s), guesses(s.guessesPerMinute), replies(s.replyCacheBytes) {}
+  explicit Impl(const ServiceSettings& s) : settings(s), guesses(s.guessesPerMinute), replies(s.replyCacheBytes) {}
 
-    detail::ReplyCache replies;
+  detail::ReplyCache replies;
 
-    detail::Metrics metrics;
-    FrontCounters front;
+  detail::Metrics metrics;
+  FrontCounters front;
 
-    // secret: the target names a secret board; write: it is an add or a delete (logged even when it succeeds).
-    Reply route(const Request& request, bool& secret, bool& write);
-    Reply add(const WriteRef& board, const std::vector<std::string>& args);
-    Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
-    Reply read(std::string_view publicCode, Format format);
-    Reply readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range);
-    Reply readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count);
-    Reply status(std::string_view path);
-    Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client, bool& secret);
-    std::optional<Reply> tooManyGuesses(std::string_view client);
-    // The address whose guesses a request counts as: the client behind a trusted proxy.
-    std::string_view guesser(const Request& request) const;
+  // secret: the target names a secret board; write: it is an add or a delete (logged even when it succeeds).
+  Reply route(const Request& request, bool& secret, bool& write);
+  Reply add(const WriteRef& board, const std::vector<std::string>& args);
+  Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
+  Reply read(std::string_view publicCode, Format format);
+  Reply readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range);
+  Reply readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count);
+  Reply status(std::string_view path);
+  Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client, bool& secret);
+  std::optional<Reply> tooManyGuesses(std::string_view client);
+  // The address whose guesses a request counts as: the client behind a trusted proxy.
+  std::string_view guesser(const Request& request) const;
 };
 
 Service::Service(std::unique_ptr<Storage> storage, LogFn accessLog, Clock clock, ServiceSettings settings)
     : impl_(std::make_unique<Impl>(settings)) {
-    impl_->storage = std::move(storage);
-    impl_->log = std::move(accessLog);
-    impl_->clock = clock ? std::move(clock) : Clock(systemMicros);
+  impl_->storage = std::move(storage);
+  impl_->log = std::move(accessLog);
+  impl_->clock = clock ? std::move(clock) : Clock(systemMicros);
 }
 
 Service::~Service() = default;
@@ -204,211 +204,212 @@ Storage& Service::storage() { return *impl_->storage; }
 FrontCounters& Service::frontCounters() { return impl_->front; }
 
 Codes Service::createBoard(std::string_view name, const BoardRules& rules) {
-    Codes codes = newCodes();
-    if (!impl_->storage->createBoard(name, codeDigest(codes.privateCode), codes.publicCode, rules))
-        throw Error("a board named \"" + std::string(name) + "\" exists already");
-    return codes;
+  Codes codes = newCodes();
+  if (!impl_->storage->createBoard(name, codeDigest(codes.privateCode), codes.publicCode, rules))
+    throw Error("a board named \"" + std::string(name) + "\" exists already");
+  return codes;
 }
 
 Reply Service::handle(const Request& request) {
-    std::string_view target = request.target;
-    auto started = std::chrono::steady_clock::now();
-    Reply reply;
-    bool write = false, secret = false;
-    try {
-        reply = impl_->route(request, secret, write);
-    } catch (const std::exception& e) {
-        reply = text(500, "ERROR storage");
-        if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
-    }
-    if (impl_->log && (write || reply.status != 200))
-        impl_->log((request.clientAddress.empty() ? "" : std::string(request.clientAddress) + " ") + "GET " +
-                   detail::maskedTarget(target, secret) + " " + std::to_string(reply.status));
-    impl_->metrics.record(detail::routeOf(target), reply.status,
-                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    return reply;
+  std::string_view target = request.target;
+  auto started = std::chrono::steady_clock::now();
+  Reply reply;
+  bool write = false, secret = false;
+  try {
+    reply = impl_->route(request, secret, write);
+  } catch (const std::exception& e) {
+    reply = text(500, "ERROR storage");
+    if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
+  }
+  if (impl_->log && (write || reply.status != 200))
+    impl_->log((request.clientAddress.empty() ? "" : std::string(request.clientAddress) + " ") + "GET " +
+               detail::maskedTarget(target, secret) + " " + std::to_string(reply.status));
+  impl_->metrics.record(detail::routeOf(target), reply.status,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  return reply;
 }
 
 Reply Service::Impl::route(const Request& request, bool& secret, bool& write) {
-    std::string_view path = request.target.substr(0, request.target.find_first_of("?#"));
-    if (path == "/time" || path == "/healthz" || path == "/metrics") return status(path);
-    auto raw = splitTarget(request.target);
-    if (!raw || raw->size() < 2) return text(404, "ERROR unknown request");
-    write = (*raw)[1] == "add" || (*raw)[1] == "delete";
-    std::vector<std::string> parts;
-    for (auto segment : *raw) {
-        auto decoded = percentDecode(segment);
-        if (!decoded) return text(400, "ERROR bad escape");
-        parts.push_back(std::move(*decoded));
-    }
-    const std::string& code = parts[0];
-    const std::string& op = parts[1];
-    std::vector<std::string> args(parts.begin() + 2, parts.end());
+  std::string_view path = request.target.substr(0, request.target.find_first_of("?#"));
+  if (path == "/time" || path == "/healthz" || path == "/metrics") return status(path);
+  auto raw = splitTarget(request.target);
+  if (!raw || raw->size() < 2) return text(404, "ERROR unknown request");
+  write = (*raw)[1] == "add" || (*raw)[1] == "delete";
+  std::vector<std::string> parts;
+  for (auto segment : *raw) {
+    auto decoded = percentDecode(segment);
+    if (!decoded) return text(400, "ERROR bad escape");
+    parts.push_back(std::move(*decoded));
+  }
+  const std::string& code = parts[0];
+  const std::string& op = parts[1];
+  std::vector<std::string> args(parts.begin() + 2, parts.end());
 
-    if (auto format = readFormat(op)) {
-        if (args.size() == 2 && orderOf(*format) == Order::SecondsAscending) return readPart(code, *format, args);
-        if (!args.empty()) return text(404, "ERROR unknown request");
-        return read(code, *format);
-    }
-    if (op == "pipe-get") {
-        if (args.size() != 1) return text(404, "ERROR unknown request");
-        return lookUp(code, args[0], guesser(request), secret);
-    }
-    if (op != "add" && op != "delete") return text(404, "ERROR unknown request");
-    std::optional<WriteRef> board;
-    if (allOf(code, kPrivateCodeLength, isAlnum)) board = storage->boardForWrite(codeDigest(code));
-    if (!board) return text(404, "ERROR unknown board");
-    secret = board->rules.secret;
-    if (op == "add") return add(*board, args);
-    return remove(*board, args, guesser(request));
+  if (auto format = readFormat(op)) {
+    if (args.size() == 2 && orderOf(*format) == Order::SecondsAscending) return readPart(code, *format, args);
+    if (!args.empty()) return text(404, "ERROR unknown request");
+    return read(code, *format);
+  }
+  if (op == "pipe-get") {
+    if (args.size() != 1) return text(404, "ERROR unknown request");
+    return lookUp(code, args[0], guesser(request), secret);
+  }
+  if (op != "add" && op != "delete") return text(404, "ERROR unknown request");
+  std::optional<WriteRef> board;
+  if (allOf(code, kPrivateCodeLength, isAlnum)) board = storage->boardForWrite(codeDigest(code));
+  if (!board) return text(404, "ERROR unknown board");
+  secret = board->rules.secret;
+  if (op == "add") return add(*board, args);
+  return remove(*board, args, guesser(request));
 }
 
 std::string_view Service::Impl::guesser(const Request& request) const {
-    if (request.forwardedFor.empty()) return request.clientAddress;
-    const auto& proxies = settings.trustedProxies;
-    bool trusted = std::find(proxies.begin(), proxies.end(), request.clientAddress) != proxies.end();
-    return trusted ? request.forwardedFor : request.clientAddress;
+  if (request.forwardedFor.empty()) return request.clientAddress;
+  const auto& proxies = settings.trustedProxies;
+  bool trusted = std::find(proxies.begin(), proxies.end(), request.clientAddress) != proxies.end();
+  return trusted ? request.forwardedFor : request.clientAddress;
 }
 
 std::optional<Reply> Service::Impl::tooManyGuesses(std::string_view client) {
-    std::int64_t wait = guesses.waitSeconds(client, clock());
-    if (wait == 0) return std::nullopt;
-    Reply r = text(429, "ERROR too many failed look-ups; try again later");
-    r.headers.emplace_back("Retry-After", std::to_string(wait));
-    return r;
+  std::int64_t wait = guesses.waitSeconds(client, clock());
+  if (wait == 0) return std::nullopt;
+  Reply r = text(429, "ERROR too many failed look-ups; try again later");
+  r.headers.emplace_back("Retry-After", std::to_string(wait));
+  return r;
 }
 
 // A delete with a redeemer (the receiver's player code) is idempotent for that redeemer.
 Reply Service::Impl::remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client) {
-    if (args.size() != 1 && args.size() != 2) return text(404, "ERROR unknown request");
-    if (board.rules.secret) {
-        if (auto refused = tooManyGuesses(client)) return *refused;
-    }
-    std::string name = stripSeparators(args[0]);
-    bool done = false;
-    if (args.size() == 1) {
-        done = validText(name) && storage->remove(board.board, name);  // no entry has an invalid name
-    } else {
-        const std::string& redeemer = args[1];
-        if (redeemer.empty() || redeemer.size() > kMaxFieldBytes || !validText(redeemer))
-            return text(400, "ERROR bad redeemer");
-        std::int64_t now = clock();
-        done = validText(name) &&
-               storage->redeem(board.board, name, redeemer, now, now - settings.redeemerKeptMicros) != Redeemed::No;
-    }
-    if (!done && board.rules.secret) guesses.failed(client, clock());
-    return text(200, done ? "OK" : "OK NONE");
+  if (args.size() != 1 && args.size() != 2) return text(404, "ERROR unknown request");
+  if (board.rules.secret) {
+    if (auto refused = tooManyGuesses(client)) return *refused;
+  }
+  std::string name = stripSeparators(args[0]);
+  bool done = false;
+  if (args.size() == 1) {
+    done = validText(name) && storage->remove(board.board, name);  // no entry has an invalid name
+  } else {
+    const std::string& redeemer = args[1];
+    if (redeemer.empty() || redeemer.size() > kMaxFieldBytes || !validText(redeemer))
+      return text(400, "ERROR bad redeemer");
+    std::int64_t now = clock();
+    done = validText(name) &&
+           storage->redeem(board.board, name, redeemer, now, now - settings.redeemerKeptMicros) != Redeemed::No;
+  }
+  if (!done && board.rules.secret) guesses.failed(client, clock());
+  return text(200, done ? "OK" : "OK NONE");
 }
 
 Reply Service::Impl::add(const WriteRef& board, const std::vector<std::string>& args) {
-    if (args.size() != 3 && args.size() != 4) return text(404, "ERROR unknown request");
-    Entry e;
-    e.name = stripSeparators(args[0]);
-    if (e.name.empty()) return text(400, "ERROR empty name");
-    if (e.name.size() > kMaxFieldBytes) return text(400, "ERROR name too long");
-    if (!validText(e.name)) return text(400, "ERROR name is not UTF-8 text");
-    auto score = parseInt32(args[1]);
-    auto seconds = parseInt32(args[2]);
-    if (!score || !seconds) return text(400, "ERROR score and seconds must be 32-bit integers");
-    e.score = *score;
-    e.seconds = *seconds;
-    const BoardRules& rules = board.rules;
-    if (rules.secret) {
-        if (e.score < 0 || e.seconds < 0 || (e.score == 0 && e.seconds == 0))
-            return text(400, "ERROR score and seconds must not be negative, nor both 0");
-        if (e.score > rules.maxScore || e.seconds > rules.maxSeconds)
-            return text(400, "ERROR score or seconds above this board's limit");
-    } else if (e.seconds < 1) {
-        return text(400, "ERROR seconds must be 1 or more");
-    }
-    if (args.size() == 4) e.text = stripSeparators(args[3]);
-    if (!validText(e.text)) return text(400, "ERROR text is not UTF-8 text");
-    e.text = cutUtf8(std::move(e.text), kMaxFieldBytes);
-    e.dateMicros = clock();
-    switch (storage->put(board.board, e, kMaxEntries, rules.secret ? WhenFull::Refuse : WhenFull::DropLast)) {
-        case PutResult::Stored:
-            return text(200, "OK");
-        case PutResult::Full:
-            return text(507, "ERROR board full");
-        case PutResult::Banned:
-            return text(403, "ERROR name banned");
-    }
-    return text(500, "ERROR storage");
+  if (args.size() != 3 && args.size() != 4) return text(404, "ERROR unknown request");
+  Entry e;
+  e.name = stripSeparators(args[0]);
+  if (e.name.empty()) return text(400, "ERROR empty name");
+  if (e.name.size() > kMaxFieldBytes) return text(400, "ERROR name too long");
+  if (!validText(e.name)) return text(400, "ERROR name is not UTF-8 text");
+  auto score = parseInt32(args[1]);
+  auto seconds = parseInt32(args[2]);
+  if (!score || !seconds) return text(400, "ERROR score and seconds must be 32-bit integers");
+  e.score = *score;
+  e.seconds = *seconds;
+  const BoardRules& rules = board.rules;
+  if (rules.secret) {
+    if (e.score < 0 || e.seconds < 0 || (e.score == 0 && e.seconds == 0))
+      return text(400, "ERROR score and seconds must not be negative, nor both 0");
+    if (e.score > rules.maxScore || e.seconds > rules.maxSeconds)
+      return text(400, "ERROR score or seconds above this board's limit");
+  } else if (e.seconds < 1) {
+    return text(400, "ERROR seconds must be 1 or more");
+  }
+  if (args.size() == 4) e.text = stripSeparators(args[3]);
+  if (!validText(e.text)) return text(400, "ERROR text is not UTF-8 text");
+  e.text = cutUtf8(std::move(e.text), kMaxFieldBytes);
+  e.dateMicros = clock();
+  switch (storage->put(board.board, e, kMaxEntries, rules.secret ? WhenFull::Refuse : WhenFull::DropLast)) {
+    case PutResult::Stored:
+      return text(200, "OK");
+    case PutResult::Full:
+      return text(507, "ERROR board full");
+    case PutResult::Banned:
+      return text(403, "ERROR name banned");
+  }
+  return text(500, "ERROR storage");
 }
 
 // One name: an empty body when absent. On a secret board the index tells nothing of the others.
 Reply Service::Impl::lookUp(std::string_view publicCode, const std::string& rawName, std::string_view client,
                             bool& secret) {
-    std::optional<ReadRef> ref;
-    if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
-    if (!ref) return text(404, "ERROR unknown board");
-    secret = ref->secret;
-    if (ref->secret) {
-        if (auto refused = tooManyGuesses(client)) return *refused;
-    }
-    std::string name = stripSeparators(rawName);
-    std::optional<Found> found;
-    if (validText(name) && !name.empty()) found = storage->find(ref->board, name, !ref->secret);
-    if (!found) {
-        if (ref->secret) guesses.failed(client, clock());
-        return text(200, "");
-    }
-    return text(200, pipeLine(found->entry, found->position));
+  std::optional<ReadRef> ref;
+  if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
+  if (!ref) return text(404, "ERROR unknown board");
+  secret = ref->secret;
+  if (ref->secret) {
+    if (auto refused = tooManyGuesses(client)) return *refused;
+  }
+  std::string name = stripSeparators(rawName);
+  std::optional<Found> found;
+  if (validText(name) && !name.empty()) found = storage->find(ref->board, name, !ref->secret);
+  if (!found) {
+    if (ref->secret) guesses.failed(client, clock());
+    return text(200, "");
+  }
+  return text(200, pipeLine(found->entry, found->position));
 }
 
 Reply Service::Impl::read(std::string_view publicCode, Format format) {
-    return readRange(publicCode, format, 0, SIZE_MAX);
+  return readRange(publicCode, format, 0, SIZE_MAX);
 }
 
 // The entries at positions first .. first+count-1 of the seconds order, their index their position.
 Reply Service::Impl::readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range) {
-    auto first = parseInt32(range[0]);
-    auto count = parseInt32(range[1]);
-    if (!first || !count || *first < 0 || *count < 0 || static_cast<std::size_t>(*count) > kMaxEntries)
-        return text(400, "ERROR first and count must be whole numbers, count at most 10000");
-    return readRange(publicCode, format, static_cast<std::size_t>(*first), static_cast<std::size_t>(*count));
+  auto first = parseInt32(range[0]);
+  auto count = parseInt32(range[1]);
+  if (!first || !count || *first < 0 || *count < 0 || static_cast<std::size_t>(*count) > kMaxEntries)
+    return text(400, "ERROR first and count must be whole numbers, count at most 10000");
+  return readRange(publicCode, format, static_cast<std::size_t>(*first), static_cast<std::size_t>(*count));
 }
 
 // A read reply, kept for the next readers until the board changes. The seconds order comes from
 // the storage's copy in memory; the score order (rare) from the database.
 Reply Service::Impl::readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count) {
-    std::optional<ReadRef> ref;
-    if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
-    if (!ref) return text(404, "ERROR unknown board");
-    if (ref->secret) return text(403, "ERROR this board answers only pipe-get");
-    detail::ReplyCache::Key key{ref->board, static_cast<int>(format), first, count};
-    auto body = replies.find(key, ref->version);
-    if (!body) {
-        std::vector<Entry> entries;
-        if (orderOf(format) == Order::SecondsAscending) {
-            entries = storage->entriesBySeconds(ref->board, ref->version, first, count);
-        } else {
-            entries = storage->entries(ref->board, orderOf(format));
-            entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(std::min(first, entries.size())));
-            if (entries.size() > count) entries.resize(count);
-        }
-        body = std::make_shared<const std::string>(isJson(format) ? formatJson(entries, first) : formatPipe(entries, first));
-        replies.keep(key, ref->version, body);
+  std::optional<ReadRef> ref;
+  if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
+  if (!ref) return text(404, "ERROR unknown board");
+  if (ref->secret) return text(403, "ERROR this board answers only pipe-get");
+  detail::ReplyCache::Key key{ref->board, static_cast<int>(format), first, count};
+  auto body = replies.find(key, ref->version);
+  if (!body) {
+    std::vector<Entry> entries;
+    if (orderOf(format) == Order::SecondsAscending) {
+      entries = storage->entriesBySeconds(ref->board, ref->version, first, count);
+    } else {
+      entries = storage->entries(ref->board, orderOf(format));
+      entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(std::min(first, entries.size())));
+      if (entries.size() > count) entries.resize(count);
     }
-    Reply r{200, *body};
-    if (isJson(format)) r.contentType = "application/json";
-    return r;
+    body =
+        std::make_shared<const std::string>(isJson(format) ? formatJson(entries, first) : formatPipe(entries, first));
+    replies.keep(key, ref->version, body);
+  }
+  Reply r{200, *body};
+  if (isJson(format)) r.contentType = "application/json";
+  return r;
 }
 
 // The routes outside /lb/: the time, the health of the storage, the counters.
 Reply Service::Impl::status(std::string_view path) {
-    if (path == "/time") return text(200, dateText(clock()));
-    if (path == "/healthz") {
-        try {
-            storage->boardForRead(std::string(kPublicCodeLength, '0'));  // any query that reaches the database
-            return text(200, "OK");
-        } catch (const std::exception&) {
-            return text(503, "ERROR storage unreachable");
-        }
+  if (path == "/time") return text(200, dateText(clock()));
+  if (path == "/healthz") {
+    try {
+      storage->boardForRead(std::string(kPublicCodeLength, '0'));  // any query that reaches the database
+      return text(200, "OK");
+    } catch (const std::exception&) {
+      return text(503, "ERROR storage unreachable");
     }
-    Reply r{200, metrics.text(front, storage->boards(), replies.bytes(), storage->cachedBytes())};
-    r.contentType = "text/plain; version=0.0.4; charset=utf-8";
-    return r;
+  }
+  Reply r{200, metrics.text(front, storage->boards(), replies.bytes(), storage->cachedBytes())};
+  r.contentType = "text/plain; version=0.0.4; charset=utf-8";
+  return r;
 }
 
 }  // namespace board

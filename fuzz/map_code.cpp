@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tiltway::LecturaCodigo leida = tiltway::leerCodigoMapa(texto, kColores, kModulos);
   if (!leida.valido()) return 0;
   const tiltway::CodigoMapa& c = leida.codigo;
-  if (c.numeros.size() < 2 || c.numeros.front() != tiltway::kModuloInicio || c.numeros.back() != tiltway::kModuloFinal) std::abort();
+  if (c.numeros.size() < 2 || c.numeros.front() != tiltway::kModuloInicio || c.numeros.back() != tiltway::kModuloFinal)
+    std::abort();
   for (int n : c.numeros)
     if (n < 0 || n >= kModulos) std::abort();
   if (c.colorPista < 0 || c.colorPista >= kColores || c.colorBorde < 0 || c.colorBorde >= kColores) std::abort();

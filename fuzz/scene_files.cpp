@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tw::Engine engine;  // a fresh one per input: materials and templates of the last input stay out
   engine.components() = gameComponents();
   tw::SceneLoader loader(engine, folder, "main.json");
-  while (loader.step()) {
-  }
+  while (loader.step()) {}
   if (loader.ready() == loader.failed()) std::abort();  // a refusal always says why, a build never complains
   return 0;
 }

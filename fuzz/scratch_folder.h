@@ -20,9 +20,9 @@ inline const std::filesystem::path& scratchFolder(const std::string& what) {
   }();
   // Registered once the path is made, so it runs before the path goes away.
   static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }) == 0;
+                                      std::error_code ec;
+                                      fs::remove_all(dir, ec);
+                                    }) == 0;
   (void)removedAtExit;
   return dir;
 }

@@ -1,7 +1,7 @@
 #include "game/game.h"
 
-#include "game/common/claves.h"
 #include "game/common/carpeta_capturas.h"
+#include "game/common/claves.h"
 #include "game/common/repeticion.h"
 #include "game/control/piloto_del_driver.h"
 #include "game/online/tableros.h"

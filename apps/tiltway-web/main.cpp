@@ -24,11 +24,11 @@ namespace {
 // UDP: the time comes over HTTP from the page's own server (its /time, or the Date header of
 // its answer) unless the settings name another timeURL.
 EM_JS(char*, pageSettings, (), {
-  var all = Object.assign({timeURL: "/time"}, Module.tiltwaySettings || {});
+  var all = Object.assign({timeURL : "/time"}, Module.tiltwaySettings || {});
   var text = "";
   for (var key in all) {
     var value = String(all[key]);
-    if ((key === "webURL" || key === "timeURL") && value) value = new URL(value, location.href).href;
+    if ((key == = "webURL" || key == = "timeURL") && value) value = new URL(value, location.href).href;
     if (key.indexOf("\n") < 0 && value.indexOf("\n") < 0) text += key + "\n" + value + "\n";
   }
   var n = lengthBytesUTF8(text) + 1;
@@ -61,8 +61,8 @@ int main() {
 
   tw::AppOptions app;
   app.assets = runtime.options().assets;
-  app.uncapped = true;  // the browser paces the frames (requestAnimationFrame)
-  app.glEs = true;      // WebGL 2
+  app.uncapped = true;                 // the browser paces the frames (requestAnimationFrame)
+  app.glEs = true;                     // WebGL 2
   double cssWidth = 0, cssHeight = 0;  // the canvas fills the page
   if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS && cssWidth > 0) {
     app.width = static_cast<int>(cssWidth);

@@ -10,8 +10,8 @@
 #include "apps/tiltway-web/test_hooks.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "game/game.h"
 #include "game/control/partida_autopiloto.h"
+#include "game/game.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway::web {
@@ -35,7 +35,8 @@ class PilotoObservador : public tw::System {
     }
     if (mp->Bola.get() != seguida_) {
       seguida_ = mp->Bola.get();
-      piloto_ = std::make_unique<Autopiloto>(e, manos_, mandosDePartida(*mp, EsquemaControl::Inclinacion, rt_.input().state()));
+      piloto_ = std::make_unique<Autopiloto>(e, manos_,
+                                             mandosDePartida(*mp, EsquemaControl::Inclinacion, rt_.input().state()));
       piloto_->seguir(*mp->Mapa, mp->Mapa->child(0), *seguida_, e.time().time);
     }
     piloto_->paso();

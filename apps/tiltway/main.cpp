@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "apps/tiltway/verify_campaign.h"
 #include "engine/automation/automation.h"
 #include "engine/core/random.h"
 #include "engine/platform/app.h"
-#include "apps/tiltway/verify_campaign.h"
 #include "game/control/partida_autopiloto.h"
 #include "game/control/reproducir_vuelta.h"
 #include "game/editor/creador_mapas.h"
@@ -28,11 +28,11 @@ struct Args {
   std::string dataDir;
   bool dataDirSet = false;
   std::string assets;
-  std::string scene;  // another scene of assets/scenes/ instead of the game (a test view)
+  std::string scene;                       // another scene of assets/scenes/ instead of the game (a test view)
   std::optional<unsigned long long> seed;  // none: fixed for headless runs and scripts, the system's for play
   float frameSeconds = 1 / 60.f;
   float seconds = 0;
-  std::string code;  // a map code to play at once
+  std::string code;    // a map code to play at once
   std::string replay;  // a replay file to play back
 };
 
@@ -85,17 +85,28 @@ bool parse(const std::vector<std::string>& args, Args& a) {
       }
       return args[++i];
     };
-    if (s == "--headless") a.headless = true;
-    else if (s == "--uncapped") a.uncapped = true;
-    else if (s == "--script") a.script = value();
-    else if (s == "--data-dir") a.dataDir = value(), a.dataDirSet = true;
-    else if (s == "--assets") a.assets = value();
-    else if (s == "--scene") a.scene = value();
-    else if (s == "--seed") a.seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (s == "--frame-dt") a.frameSeconds = std::strtof(value().c_str(), nullptr);
-    else if (s == "--seconds") a.seconds = std::strtof(value().c_str(), nullptr);
-    else if (s == "--code") a.code = value();
-    else if (s == "--replay") a.replay = value();
+    if (s == "--headless")
+      a.headless = true;
+    else if (s == "--uncapped")
+      a.uncapped = true;
+    else if (s == "--script")
+      a.script = value();
+    else if (s == "--data-dir")
+      a.dataDir = value(), a.dataDirSet = true;
+    else if (s == "--assets")
+      a.assets = value();
+    else if (s == "--scene")
+      a.scene = value();
+    else if (s == "--seed")
+      a.seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (s == "--frame-dt")
+      a.frameSeconds = std::strtof(value().c_str(), nullptr);
+    else if (s == "--seconds")
+      a.seconds = std::strtof(value().c_str(), nullptr);
+    else if (s == "--code")
+      a.code = value();
+    else if (s == "--replay")
+      a.replay = value();
     else if (s == "--commands-table") {
       tw::writeScriptCommandsTable(std::cout);
       std::exit(0);
@@ -128,7 +139,8 @@ std::unique_ptr<tiltway::CodigoAlEmpezar> codeToPlay(const Args& a) {
 // The window a replay is watched in: the game's own, its store in memory.
 class ReplayWindow : public tiltway::EscenarioAutopiloto {
  public:
-  ReplayWindow(tw::GameRuntime::Options options, tw::AppOptions appOptions) : runtime_(std::move(options)), app_(runtime_.engine(), appOptions) {}
+  ReplayWindow(tw::GameRuntime::Options options, tw::AppOptions appOptions)
+      : runtime_(std::move(options)), app_(runtime_.engine(), appOptions) {}
   tw::GameRuntime& runtime() override { return runtime_; }
   bool empezar(std::string& error) override { return app_.open(error) && runtime_.loadScene(error); }
   bool fotograma() override { return app_.frame(); }
@@ -152,7 +164,8 @@ int runReplay(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
     case tw::ReplayRead::Damaged:
       std::fprintf(stderr, "tiltway: the replay cannot be played: %s\n", why.c_str());
       return 1;
-    case tw::ReplayRead::Ok: break;
+    case tw::ReplayRead::Ok:
+      break;
   }
   options.dataDir.clear();  // watching a run changes no saved game
   std::unique_ptr<ReplayWindow> window;
@@ -169,8 +182,10 @@ int runReplay(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
     std::fprintf(stderr, "tiltway: the replay does not finish: %s\n", r.motivo.c_str());
     return 1;
   }
-  if (r.pista > 0) std::printf("replay: track %d, %.3f s\n", r.pista, static_cast<double>(r.tiempo));
-  else std::printf("replay: code %s, %.3f s\n", replay.info.mapCode.c_str(), static_cast<double>(r.tiempo));
+  if (r.pista > 0)
+    std::printf("replay: track %d, %.3f s\n", r.pista, static_cast<double>(r.tiempo));
+  else
+    std::printf("replay: code %s, %.3f s\n", replay.info.mapCode.c_str(), static_cast<double>(r.tiempo));
   std::fflush(stdout);
   return window ? window->app().run() : 0;
 }
@@ -208,7 +223,9 @@ class WindowTarget : public tw::ScriptTarget {
   bool startScene(std::string& error) override { return runtime_.loadScene(error); }
   void runFrame() override { app_.frame(); }
   float frameSeconds() const override { return 1 / 60.f; }
-  bool screenshot(const std::filesystem::path& file, std::string& error) override { return app_.screenshot(file, error); }
+  bool screenshot(const std::filesystem::path& file, std::string& error) override {
+    return app_.screenshot(file, error);
+  }
   bool setScreen(const tw::ScreenShape&, std::string& error) override {
     error = "a window keeps its own screen: start it with --window WxH --density D --safe-area L,T,R,B";
     return false;
@@ -220,14 +237,15 @@ class WindowTarget : public tw::ScriptTarget {
 };
 
 int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions appOptions) {
-  auto startCode = codeToPlay(a);  // outlives the runtime whose engine runs it
+  auto startCode = codeToPlay(a);              // outlives the runtime whose engine runs it
   options.settleRequests = !a.script.empty();  // a player's frames never wait on the network
   options.soundOutput = true;
   tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);
   // A player who never sees stderr can still send this file.
   if (!runtime.options().dataDir.empty())
-    runtime.engine().log().writeTo(runtime.options().dataDir / "tiltway.log", runtime.engine().config().bytes("logFileMaxBytes", tw::Log::kDefaultFileBytes));
+    runtime.engine().log().writeTo(runtime.options().dataDir / "tiltway.log",
+                                   runtime.engine().config().bytes("logFileMaxBytes", tw::Log::kDefaultFileBytes));
   if (startCode) runtime.engine().addSystem(*startCode);
   tw::App app(runtime.engine(), appOptions);
   std::string error;
@@ -273,16 +291,20 @@ int main(int argc, char** argv) {
   // Tracks, coin values and clouds differ from one play to the next; headless runs and scripts
   // repeat exactly, and --seed repeats any run. (Player and gift codes never come from this
   // generator: they are drawn from the system's secure source.)
-  if (a.seed) options.seed = *a.seed;
-  else if (!a.headless && a.script.empty()) options.seed = tw::secureRandom64();
+  if (a.seed)
+    options.seed = *a.seed;
+  else if (!a.headless && a.script.empty())
+    options.seed = tw::secureRandom64();
   if (!a.scene.empty()) options.scene = "scenes/" + a.scene + ".json";
   if (!a.replay.empty()) {
     appOptions.assets = options.assets;
     appOptions.uncapped = appOptions.uncapped || a.uncapped;
     return runReplay(a, std::move(options), appOptions);
   }
-  if (a.dataDirSet) options.dataDir = a.dataDir;
-  else if (!a.headless) options.dataDir = tw::defaultDataDir();
+  if (a.dataDirSet)
+    options.dataDir = a.dataDir;
+  else if (!a.headless)
+    options.dataDir = tw::defaultDataDir();
   // One game per data folder: a second one would save its own coins over the first one's.
   std::optional<tw::DataFolderLock> lock;
   if (!options.dataDir.empty()) {

@@ -35,9 +35,9 @@ struct CheckOptions {
   EsquemaControl scheme = EsquemaControl::Inclinacion;
   float frameSeconds = 1 / 30.f;  // real seconds per headless frame; physics keeps its 0.02 s step
   unsigned long long seed = 0x5eed;
-  int jobs = 0;                   // 0: one per core
-  int maxFalls = 3;               // restarts allowed before a track counts as not finished
-  float maxPlaySeconds = 300;     // match clock at which a track counts as not finished
+  int jobs = 0;                // 0: one per core
+  int maxFalls = 3;            // restarts allowed before a track counts as not finished
+  float maxPlaySeconds = 300;  // match clock at which a track counts as not finished
   bool trace = false;
   std::string code;  // a map code to play instead of the campaign (a piece under test)
 };
@@ -78,23 +78,34 @@ bool parseOptions(const std::vector<std::string>& args, CheckOptions& o, std::st
     const std::string& a = args[i];
     auto value = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
     if (a == "--verify-campaign") continue;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--trace") o.trace = true;
-    else if (a == "--code") o.code = value();
-    else if (a == "--assets") o.assets = value();
-    else if (a == "--seed") o.seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (a == "--jobs") o.jobs = std::atoi(value().c_str());
-    else if (a == "--frame-dt") o.frameSeconds = std::strtof(value().c_str(), nullptr);
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--trace")
+      o.trace = true;
+    else if (a == "--code")
+      o.code = value();
+    else if (a == "--assets")
+      o.assets = value();
+    else if (a == "--seed")
+      o.seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (a == "--jobs")
+      o.jobs = std::atoi(value().c_str());
+    else if (a == "--frame-dt")
+      o.frameSeconds = std::strtof(value().c_str(), nullptr);
     else if (a == "--tracks") {
       if (!parseRange(value(), o.first, o.last)) return error = "--tracks takes A-B within 1-100", false;
     } else if (a == "--speeds") {
       if (!parseSpeeds(value(), o.speeds)) return error = "--speeds takes ball speeds from 1 to 2, e.g. 1,1.5,2", false;
     } else if (a == "--scheme") {
       const std::string v = value();
-      if (v == "tilt") o.scheme = EsquemaControl::Inclinacion;
-      else if (v == "touch") o.scheme = EsquemaControl::Tactil;
-      else return error = "--scheme takes tilt or touch", false;
-    } else return error = "unknown option " + a, false;
+      if (v == "tilt")
+        o.scheme = EsquemaControl::Inclinacion;
+      else if (v == "touch")
+        o.scheme = EsquemaControl::Tactil;
+      else
+        return error = "--scheme takes tilt or touch", false;
+    } else
+      return error = "unknown option " + a, false;
   }
   if (!(o.frameSeconds > 0 && o.frameSeconds <= 0.1f)) return error = "--frame-dt takes seconds up to 0.1", false;
   return true;
@@ -265,12 +276,15 @@ void printResults(const std::vector<TrackRun>& results, double wallSeconds, int 
   for (const TrackRun& r : results) {
     std::printf("%5d  %5.1f  %-12s %5.1fs  %5d  %5d%s%s\n", r.track, r.speed, r.won ? "finished" : "NOT FINISHED",
                 r.time, r.coins, r.falls, r.won ? "" : "  ", r.won ? "" : r.why.c_str());
-    if (r.won) ++won, playSeconds += r.time;
-    else lost.push_back(&r);
+    if (r.won)
+      ++won, playSeconds += r.time;
+    else
+      lost.push_back(&r);
   }
   std::printf("summary: %d of %zu runs finished, %zu not finished; %.0f s of play in %.1f s (%d jobs)\n", won,
               results.size(), lost.size(), playSeconds, wallSeconds, workers);
-  for (const TrackRun* r : lost) std::printf("not finished: track %d at ball speed %g: %s\n", r->track, r->speed, r->why.c_str());
+  for (const TrackRun* r : lost)
+    std::printf("not finished: track %d at ball speed %g: %s\n", r->track, r->speed, r->why.c_str());
   std::printf("campaign: %d passed, %zu failed\n", won, lost.size());
   std::fflush(stdout);
 }

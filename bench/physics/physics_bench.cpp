@@ -62,7 +62,12 @@ void BM_StepLongTrack(benchmark::State& state) {
   for (auto _ : state) match.step(true, n++);
   state.SetLabel(state.range(1) ? "one body" : "a body per piece");
 }
-BENCHMARK(BM_StepLongTrack)->Args({31, 0})->Args({31, 1})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepLongTrack)
+    ->Args({31, 0})
+    ->Args({31, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame at 60 Hz (physics steps 5 frames in 6) with the track turned.
 void BM_FrameBallOnTrack(benchmark::State& state) {

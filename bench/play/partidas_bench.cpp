@@ -8,8 +8,8 @@
 #include "engine/automation/automation.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "game/game.h"
 #include "game/common/codigo_mapa.h"
+#include "game/game.h"
 #include "game/play/menu_partidas.h"
 
 namespace {

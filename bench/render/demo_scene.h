@@ -19,7 +19,8 @@ inline GameObject& addBox(Engine& e, const std::string& name, Material& m, Vec3 
   return o;
 }
 
-inline GameObject& addWidget(Engine& e, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Transform* parent = nullptr) {
+inline GameObject& addWidget(Engine& e, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size,
+                             Transform* parent = nullptr) {
   GameObject& o = e.scene().create(name, parent);
   auto& r = o.addComponent<RectLayout>();
   r.anchor = r.pivot = Vec3(anchor, 0);
@@ -56,7 +57,8 @@ inline void buildDemoScene(Engine& e, int modules = 14, int clouds = 40) {
   for (int i = 0; i < modules; ++i) {
     GameObject& module = e.scene().create("Modulo" + std::to_string(i), &root.transform());
     float drop = 0.4f * std::sin(static_cast<float>(i) * 0.7f);
-    module.transform().setLocalPosition({-6.f * static_cast<float>(i), drop, 2.5f * std::sin(static_cast<float>(i) * 0.45f)});
+    module.transform().setLocalPosition(
+        {-6.f * static_cast<float>(i), drop, 2.5f * std::sin(static_cast<float>(i) * 0.45f)});
     module.transform().setLocalEulerAngles({0, 12.f * std::sin(static_cast<float>(i) * 0.45f), 0});
     addBox(e, "suelo", i % 2 ? track2 : track, {0, 0, 0}, {6, 0.5f, 3.4f}, &module.transform());
     addBox(e, "bordeI", border, {0, 0.45f, -1.8f}, {6, 0.5f, 0.3f}, &module.transform());
@@ -79,7 +81,8 @@ inline void buildDemoScene(Engine& e, int modules = 14, int clouds = 40) {
   GameObject& sky = e.scene().create("Nubes");
   for (int i = 0; i < clouds; ++i) {
     GameObject& turn = e.scene().create("rootNube", &sky.transform());
-    turn.transform().setLocalEulerAngles({static_cast<float>((i * 37) % 20) - 10.f, static_cast<float>(i * 360 / clouds), 0});
+    turn.transform().setLocalEulerAngles(
+        {static_cast<float>((i * 37) % 20) - 10.f, static_cast<float>(i * 360 / clouds), 0});
     GameObject& c = e.scene().create("nube", &turn.transform());
     c.transform().setLocalPosition({-75.f - static_cast<float>((i * 13) % 25), 0, 0});
     c.transform().setLocalScale(Vec3(3 + static_cast<float>(i % 4)));

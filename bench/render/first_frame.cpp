@@ -41,18 +41,25 @@ int main(int argc, char** argv) {
   double fpsSeconds = 0;
   std::string shot, scene = "match";
   for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
-    if (args[i] == "--launched-ns") launchedNs = std::stoll(args[i + 1]);
-    else if (args[i] == "--fps") fpsSeconds = std::stod(args[i + 1]);
-    else if (args[i] == "--screenshot") shot = args[i + 1];
-    else if (args[i] == "--scene") scene = args[i + 1];
+    if (args[i] == "--launched-ns")
+      launchedNs = std::stoll(args[i + 1]);
+    else if (args[i] == "--fps")
+      fpsSeconds = std::stod(args[i + 1]);
+    else if (args[i] == "--screenshot")
+      shot = args[i + 1];
+    else if (args[i] == "--scene")
+      scene = args[i + 1];
   }
 
   tw::Engine engine;
   tw::registerWidgets(engine);
   tw::registerRender(engine);
-  if (scene == "sky") engine.scene().create("Camara").addComponent<tw::Camera>();
-  else if (scene == "clear") engine.scene().create("Camara").addComponent<tw::Camera>().clearFlags = "color";
-  else tw::bench::buildDemoScene(engine);
+  if (scene == "sky")
+    engine.scene().create("Camara").addComponent<tw::Camera>();
+  else if (scene == "clear")
+    engine.scene().create("Camara").addComponent<tw::Camera>().clearFlags = "color";
+  else
+    tw::bench::buildDemoScene(engine);
   tw::App app(engine, options);
   std::string error;
   if (!app.open(error)) {
@@ -82,8 +89,8 @@ int main(int argc, char** argv) {
       std::printf("not measured: only %ld of %ld frames were drawn\n", drawn, frames);
       return 1;
     }
-    std::printf("%s frames per second at %dx%d: %.1f\n", options.uncapped ? "uncapped" : "paced", static_cast<int>(fb.x),
-                static_cast<int>(fb.y), static_cast<double>(drawn) / seconds);
+    std::printf("%s frames per second at %dx%d: %.1f\n", options.uncapped ? "uncapped" : "paced",
+                static_cast<int>(fb.x), static_cast<int>(fb.y), static_cast<double>(drawn) / seconds);
   }
   return 0;
 }

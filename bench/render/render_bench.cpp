@@ -49,12 +49,17 @@ void BM_MatchFrame(benchmark::State& state) {
   // A frame the shell did not draw cost nothing: such a run measured the loop, not the picture.
   long drawn = w.app->presentedFrames() - drawnBefore;
   if (drawn < static_cast<long>(state.iterations())) {
-    state.SkipWithError(("only " + std::to_string(drawn) + " of " + std::to_string(state.iterations()) +
-                         " frames were drawn").c_str());
+    state.SkipWithError(
+        ("only " + std::to_string(drawn) + " of " + std::to_string(state.iterations()) + " frames were drawn").c_str());
     return;
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MatchFrame)->Args({1280, 720, 14})->Args({720, 1280, 14})->Args({1280, 720, 60})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchFrame)
+    ->Args({1280, 720, 14})
+    ->Args({720, 1280, 14})
+    ->Args({1280, 720, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -63,9 +63,12 @@ void write(tw::SettingsStore& s, const Game& before, const Game& after) {
   for (const auto& [k, v] : after) {
     auto it = before.find(k);
     if (it != before.end() && it->second == v) continue;
-    if (const int* n = std::get_if<int>(&v)) s.setInt(k, *n);
-    else if (const float* f = std::get_if<float>(&v)) s.setFloat(k, *f);
-    else s.setText(k, std::get<std::string>(v));
+    if (const int* n = std::get_if<int>(&v))
+      s.setInt(k, *n);
+    else if (const float* f = std::get_if<float>(&v))
+      s.setFloat(k, *f);
+    else
+      s.setText(k, std::get<std::string>(v));
   }
 }
 
@@ -100,18 +103,23 @@ std::string check(const fs::path& dir, int acked, int& stored) {
   auto s = tw::SettingsStore::open(tw::settingsFile(dir), [&](const std::string& l) { logged += l + "\n"; });
   if (!logged.empty()) return "opening after the kill logged: " + logged;
   stored = s->getInt("paso", 0);
-  if (stored < acked) return "lost a save: " + std::to_string(acked) + " returned, the file holds " + std::to_string(stored);
+  if (stored < acked)
+    return "lost a save: " + std::to_string(acked) + " returned, the file holds " + std::to_string(stored);
   if (stored > acked + 1) return "the file holds save " + std::to_string(stored) + ", never made";
   const Game want = replay(stored);
   for (const auto& [k, v] : want) {
     bool same = false;
-    if (const int* n = std::get_if<int>(&v)) same = s->typeOf(k) == tw::SettingType::Int && s->getInt(k, 0) == *n;
-    else if (const float* f = std::get_if<float>(&v)) same = s->typeOf(k) == tw::SettingType::Float && s->getFloat(k, 0) == *f;
-    else same = s->typeOf(k) == tw::SettingType::Text && s->getText(k, "") == std::get<std::string>(v);
+    if (const int* n = std::get_if<int>(&v))
+      same = s->typeOf(k) == tw::SettingType::Int && s->getInt(k, 0) == *n;
+    else if (const float* f = std::get_if<float>(&v))
+      same = s->typeOf(k) == tw::SettingType::Float && s->getFloat(k, 0) == *f;
+    else
+      same = s->typeOf(k) == tw::SettingType::Text && s->getText(k, "") == std::get<std::string>(v);
     if (!same) return "save " + std::to_string(stored) + ": " + k + " has the wrong value (half a save?)";
   }
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().find(".corrupt-") != std::string::npos) return "a file was set aside: " + e.path().string();
+    if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+      return "a file was set aside: " + e.path().string();
   return {};
 }
 
@@ -124,10 +132,14 @@ int main(int argc, char** argv) {
   int maxDelayMs = 40;
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string opt = argv[a], val = argv[a + 1];
-    if (opt == "--kills") kills = std::atoi(val.c_str());
-    else if (opt == "--dir") dir = val;
-    else if (opt == "--seed") seed = static_cast<unsigned>(std::strtoul(val.c_str(), nullptr, 10));
-    else if (opt == "--max-delay-ms") maxDelayMs = std::atoi(val.c_str());
+    if (opt == "--kills")
+      kills = std::atoi(val.c_str());
+    else if (opt == "--dir")
+      dir = val;
+    else if (opt == "--seed")
+      seed = static_cast<unsigned>(std::strtoul(val.c_str(), nullptr, 10));
+    else if (opt == "--max-delay-ms")
+      maxDelayMs = std::atoi(val.c_str());
     else {
       std::fprintf(stderr, "store_durability: unknown option %s\n", opt.c_str());
       return 2;

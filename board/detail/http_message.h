@@ -12,24 +12,24 @@
 namespace board::detail {
 
 struct RequestHead {
-    std::string method;
-    std::string target;       // origin-form ("/lb/..."); an absolute-form target is cut to its path
-    bool keepAlive = true;    // HTTP/1.1 unless "Connection: close"; HTTP/1.0 only with "keep-alive"
-    bool hasBody = false;     // a Content-Length above 0 or a Transfer-Encoding: the body is not read
-    std::string forwardedFor; // the last address of X-Forwarded-For, empty when absent
+  std::string method;
+  std::string target;        // origin-form ("/lb/..."); an absolute-form target is cut to its path
+  bool keepAlive = true;     // HTTP/1.1 unless "Connection: close"; HTTP/1.0 only with "keep-alive"
+  bool hasBody = false;      // a Content-Length above 0 or a Transfer-Encoding: the body is not read
+  std::string forwardedFor;  // the last address of X-Forwarded-For, empty when absent
 };
 
 enum class ParseStatus {
-    Incomplete,  // the head has not ended yet
-    Done,        // `head` is filled and `consumed` bytes belong to it
-    Bad,         // a reply with `status` is due, then the connection closes
+  Incomplete,  // the head has not ended yet
+  Done,        // `head` is filled and `consumed` bytes belong to it
+  Bad,         // a reply with `status` is due, then the connection closes
 };
 
 struct ParseResult {
-    ParseStatus status = ParseStatus::Incomplete;
-    std::size_t consumed = 0;
-    int errorStatus = 0;  // 400 malformed, 431 head too large, 505 not HTTP/1.x
-    RequestHead head;
+  ParseStatus status = ParseStatus::Incomplete;
+  std::size_t consumed = 0;
+  int errorStatus = 0;  // 400 malformed, 431 head too large, 505 not HTTP/1.x
+  RequestHead head;
 };
 
 // Reads the request head at the start of `bytes`, whose size is limited to `maxHeadBytes`.
@@ -40,10 +40,10 @@ std::string_view originForm(std::string_view target);
 
 // Everything of a reply that goes on the wire: status line, headers, body.
 struct ReplyHeaders {
-    std::string_view date;        // an IMF-fixdate, see httpDate
-    std::string_view corsOrigin;  // empty: no Access-Control-Allow-Origin
-    bool close = false;
-    int retryAfterSeconds = 0;    // above 0: a Retry-After header (refusals under load)
+  std::string_view date;        // an IMF-fixdate, see httpDate
+  std::string_view corsOrigin;  // empty: no Access-Control-Allow-Origin
+  bool close = false;
+  int retryAfterSeconds = 0;  // above 0: a Retry-After header (refusals under load)
 };
 void appendReply(std::string& out, const Reply& reply, const ReplyHeaders& headers);
 

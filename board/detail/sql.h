@@ -16,52 +16,52 @@ namespace board::detail {
 
 // Every statement the storage runs. Their SQL (placeholders $1, $2, ...) is in sql_storage.cpp.
 enum class Stmt {
-    CreateBoard,
-    ReplaceCodes,
-    SetRules,
-    BoardForWrite,
-    BoardForRead,
-    ListBoards,
-    LockBoard,
-    DeleteEntry,
-    InsertEntry,
-    AddToCount,
-    DeleteWorst,
-    EntriesBySeconds,
-    EntriesByScore,
-    FindEntry,
-    PositionOf,
-    IsBanned,
-    Ban,
-    Unban,
-    RedeemerOf,
-    KeepRedeemer,
-    ForgetRedeemers,
-    BoardVersion,
-    BoardHasBans,
-    Count_
+  CreateBoard,
+  ReplaceCodes,
+  SetRules,
+  BoardForWrite,
+  BoardForRead,
+  ListBoards,
+  LockBoard,
+  DeleteEntry,
+  InsertEntry,
+  AddToCount,
+  DeleteWorst,
+  EntriesBySeconds,
+  EntriesByScore,
+  FindEntry,
+  PositionOf,
+  IsBanned,
+  Ban,
+  Unban,
+  RedeemerOf,
+  KeepRedeemer,
+  ForgetRedeemers,
+  BoardVersion,
+  BoardHasBans,
+  Count_
 };
 const char* statementSql(Stmt s);
 
 using Param = std::variant<std::int64_t, std::string>;
 
 struct Result {
-    std::vector<std::vector<std::string>> rows;  // every column as text
-    std::int64_t changes = 0;                     // rows inserted, updated or deleted
+  std::vector<std::vector<std::string>> rows;  // every column as text
+  std::int64_t changes = 0;                    // rows inserted, updated or deleted
 };
 
 // One database connection, used by one thread at a time.
 class SqlConnection {
-public:
-    virtual ~SqlConnection() = default;
-    virtual Result run(Stmt stmt, const std::vector<Param>& params) = 0;
-    virtual void begin() = 0;  // a write transaction that holds the database's write lock early
-    virtual void commit() = 0;
-    virtual void rollback() noexcept = 0;
-    // False once the connection is broken and must not go back to the pool.
-    virtual bool healthy() const = 0;
-    // A consistent copy of the database into `to` (a new file). Throws board::Error.
-    virtual void backup(const std::string& to) = 0;
+ public:
+  virtual ~SqlConnection() = default;
+  virtual Result run(Stmt stmt, const std::vector<Param>& params) = 0;
+  virtual void begin() = 0;  // a write transaction that holds the database's write lock early
+  virtual void commit() = 0;
+  virtual void rollback() noexcept = 0;
+  // False once the connection is broken and must not go back to the pool.
+  virtual bool healthy() const = 0;
+  // A consistent copy of the database into `to` (a new file). Throws board::Error.
+  virtual void backup(const std::string& to) = 0;
 };
 
 using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;

@@ -55,7 +55,8 @@ struct Audio::Impl {
       // Every clip is turned into mono floats at the device's rate once.
       SDL_AudioCVT cvt;
       if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) >= 0) {
-        std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+        std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
+                                  static_cast<std::size_t>(std::max(1, cvt.len_mult)));
         std::copy(data, data + length, buffer.begin());
         cvt.buf = buffer.data();
         cvt.len = static_cast<int>(length);

@@ -85,7 +85,7 @@ class GameRuntime {
   HeadlessPlatform& headlessPlatform() { return *platform_; }  // until a window replaces it
   UdpQueries& udpQueries() { return *udpQueries_; }
   ScriptedUdp& scriptedUdp() { return scriptedUdp_; }  // the twin; `net-time` puts it in use
-  LocalAdService& ads() { return *ads_; }  // the game's own ads; `ads` sets what they do
+  LocalAdService& ads() { return *ads_; }              // the game's own ads; `ads` sets what they do
   const Options& options() const { return options_; }
 
   void seed(std::uint64_t s) { engine_->random().seed(s); }

@@ -1,5 +1,5 @@
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "engine/automation/automation.h"
 #include "engine/net/net.h"
@@ -43,7 +43,8 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   audio_->load(options_.assets);
   if (options_.soundOutput) {
     std::string soundError;
-    if (!audio_->openDevice(soundError)) engine_->log().line("sound: no output device (" + soundError + "), playing silently");
+    if (!audio_->openDevice(soundError))
+      engine_->log().line("sound: no output device (" + soundError + "), playing silently");
   }
   engine_->provide<Audio>(audio_.get());
   platform_ = std::make_unique<HeadlessPlatform>(*engine_, "es", Vec2{1280, 720});
@@ -52,7 +53,7 @@ GameRuntime::GameRuntime(Options options) : options_(std::move(options)) {
   engine_->addSystem(*ads_);
   engine_->provide<AdService>(ads_.get());
   udpQueries_ = std::make_unique<UdpQueries>(options_.realNetwork ? static_cast<UdpTransport&>(socketUdp_)
-                                                                   : static_cast<UdpTransport&>(scriptedUdp_));
+                                                                  : static_cast<UdpTransport&>(scriptedUdp_));
   engine_->provide<UdpQueries>(udpQueries_.get());
   engine_->addSystem(tweens_);
   engine_->provide<Tweens>(&tweens_);

@@ -9,9 +9,12 @@ namespace {
 
 const char* whenText(ScriptCommand::When when) {
   switch (when) {
-    case ScriptCommand::When::BeforeOnly: return "only then";
-    case ScriptCommand::When::Anytime: return "yes";
-    case ScriptCommand::When::InScene: return "no";
+    case ScriptCommand::When::BeforeOnly:
+      return "only then";
+    case ScriptCommand::When::Anytime:
+      return "yes";
+    case ScriptCommand::When::InScene:
+      return "no";
   }
   return "";
 }

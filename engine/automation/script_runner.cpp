@@ -103,9 +103,12 @@ struct ScriptRunner::State {
     if (const auto& game = target.runtime().options().game)
       if (auto shown = game->readSetting(s, key)) return *shown;
     switch (s.typeOf(key).value_or(SettingType::Text)) {
-      case SettingType::Int: return std::to_string(s.getInt(key, 0));
-      case SettingType::Float: return formatFloat(s.getFloat(key, 0));
-      case SettingType::Text: return s.getText(key, "");
+      case SettingType::Int:
+        return std::to_string(s.getInt(key, 0));
+      case SettingType::Float:
+        return formatFloat(s.getFloat(key, 0));
+      case SettingType::Text:
+        return s.getText(key, "");
     }
     return "";
   }
@@ -200,10 +203,14 @@ struct ScriptRunner::State {
     l.need(3);
     auto& store = target.runtime().store();
     const std::string& key = l.w[1];
-    if (l.w[2] == "int") store.setInt(key, static_cast<int>(toInt(l.w[3])));
-    else if (l.w[2] == "float") store.setFloat(key, toFloat(l.w[3]));
-    else if (l.w[2] == "text") store.setText(key, unquote(restAfter(l.text, 3)));
-    else bad("store-set takes int, float or text, not " + l.w[2]);
+    if (l.w[2] == "int")
+      store.setInt(key, static_cast<int>(toInt(l.w[3])));
+    else if (l.w[2] == "float")
+      store.setFloat(key, toFloat(l.w[3]));
+    else if (l.w[2] == "text")
+      store.setText(key, unquote(restAfter(l.text, 3)));
+    else
+      bad("store-set takes int, float or text, not " + l.w[2]);
     store.save();
   }
   void gyro(const Line& l) {  // a property of the device: may be set before the scene starts
@@ -270,7 +277,8 @@ struct ScriptRunner::State {
     GameObject& o = object(l.w[1]);
     auto& b = widget<Button>(o, "button");
     if (!b.click())
-      throw Stop{1, "click " + l.w[1] + ": the button is " + (o.activeInHierarchy() ? "not interactable" : "not active")};
+      throw Stop{1,
+                 "click " + l.w[1] + ": the button is " + (o.activeInHierarchy() ? "not interactable" : "not active")};
   }
   void type(const Line& l) {
     l.need(1);
@@ -298,16 +306,23 @@ struct ScriptRunner::State {
   void touch(const Line& l) {
     l.need(3);
     Vec2 p{toFloat(l.w[2]), toFloat(l.w[3])};
-    if (l.w[1] == "begin") input().touchBegin(p);
-    else if (l.w[1] == "move") input().touchMove(p);
-    else if (l.w[1] == "end") input().touchEnd(p);
-    else bad("touch takes begin, move or end, not " + l.w[1]);
+    if (l.w[1] == "begin")
+      input().touchBegin(p);
+    else if (l.w[1] == "move")
+      input().touchMove(p);
+    else if (l.w[1] == "end")
+      input().touchEnd(p);
+    else
+      bad("touch takes begin, move or end, not " + l.w[1]);
   }
   void key(const Line& l) {
     l.need(2);
-    if (l.w[1] == "down") input().keyDown(l.w[2]);
-    else if (l.w[1] == "up") input().keyUp(l.w[2]);
-    else bad("key takes down or up, not " + l.w[1]);
+    if (l.w[1] == "down")
+      input().keyDown(l.w[2]);
+    else if (l.w[1] == "up")
+      input().keyUp(l.w[2]);
+    else
+      bad("key takes down or up, not " + l.w[1]);
   }
   void activate(const Line& l) {
     l.need(2);
@@ -376,62 +391,62 @@ using When = ScriptCommand::When;
 const std::vector<ScriptRunner::State::Row>& ScriptRunner::State::rows() {
   using S = State;
   static const std::vector<Row> all = {
-    {{"seed", "N", When::BeforeOnly, "fix the random seed"}, &S::seed},
-    {{"store-set", "KEY int|float|text VALUE", When::Anytime, "write a saved-game key, saved at once"},
-     &S::storeSet},
-    {{"frames", "N", When::InScene, "run N frames"}, &S::framesCommand},
-    {{"seconds", "S", When::InScene, "run frames for S seconds of real time"}, &S::seconds},
-    {{"click", "NAME", When::InScene, "press the button on NAME (fails with exit 1 if it is inactive or not interactable)"},
-     &S::click},
-    {{"type", "NAME TEXT", When::InScene, "set the text of the input field NAME (rest of the line, quotes optional)"},
-     &S::type},
-    {{"select", "NAME INDEX", When::InScene, "choose a dropdown entry (fires its change handlers)"}, &S::select},
-    {{"slider", "NAME VALUE", When::InScene,
-      "move the slider NAME (kept in its range, rounded when it takes whole numbers; fires its change handlers)"},
-     &S::slider},
-    {{"toggle", "NAME 0|1", When::InScene,
-      "flip a toggle (as the player presses it, click included, when it is on screen and interactable)"},
-     &S::toggle},
-    {{"accel", "X Y Z", When::InScene, "set the accelerometer vector (units of g)"}, &S::accel},
-    {{"gyro", "0|1 [X Y Z W]", When::Anytime,
-      "say whether the device has a gyroscope (headless: none until told), and optionally its attitude "
-      "quaternion (`gyro 1 0.2 0.3 0 0.93`)"},
-     &S::gyro},
-    {{"net-time", "DD/MM/YYYY HH:MM:SS|fail", When::Anytime,
-      "the time server answers that local date and time (`net-time 25/12/2020 11:30:00`), or the time query "
-      "fails (no network: how every script starts until told otherwise)"},
-     &S::netTime},
-    {{"locale", "TAG", When::BeforeOnly,
-      "the system language the device reports, from a locale tag (`locale en_GB`, `locale es_ES`, `locale fr`); "
-      "the first start picks the game's language from it (headless runs report `es` until told; in the window "
-      "the desktop's own language counts)"},
-     &S::locale},
-    {{"screen", "W H [P [L T R B]]", When::Anytime,
-      "the device's screen (headless; a window keeps its own, set with `--window WxH --density P --safe-area "
-      "L,T,R,B`): W x H pixels, P pixels a point (a CSS pixel, about 0.2 mm on a phone; 1 unless told), and "
-      "the safe-area insets in points (a notch, a home bar). A screen with fewer than 500 points on its short "
-      "side is a phone's, laid out for a thumb (`screen 2400 1080 3 47 0 0 21`: a 20:9 phone with a notch on "
-      "the left and a home bar)"},
-     &S::screen},
-    {{"ads", "fill|nofill|fail-show", When::Anytime,
-      "what the game's ad service does with the next requests: serve its house ads (the default), have none "
-      "to give (every load fails, so ad buttons stay grey and retry), or fail to show a loaded ad. A rewarded "
-      "video counts `adVideoSeconds` (5) of real time down, then its `Cerrar` button closes it: `seconds 6` "
-      "then `click Cerrar` watches one whole"},
-     &S::ads},
-    {{"touch", "begin|move|end X Y", When::InScene, "one finger, pixels from the bottom-left corner"}, &S::touch},
-    {{"key", "down|up KEY", When::InScene, "hold or release a key"}, &S::key},
-    {{"activate", "NAME 0|1", When::InScene, "switch an object on or off"}, &S::activate},
-    {{"call", "OBJECT OPERATION [ARGS]", When::InScene, "run a public operation of a behaviour on OBJECT"}, &S::call},
-    {{"set", "field OBJECT FIELD VALUE", When::InScene, "write a field of a behaviour on OBJECT"}, &S::set},
-    {{"print", "WHAT", When::InScene, "show a value as `WHAT = value`"}, &S::print},
-    {{"expect", "WHAT VALUE", When::InScene, "like `print`, and stop with exit 1 when the value differs"},
-     &S::expect},
-    {{"screenshot", "PATH", When::InScene, "save the screen as PNG (window only)"}, &S::screenshot},
-    {{"autopilot", "0|1", When::InScene,
-      "the game's autopilot plays the running match (and the next ones) through the same input a player "
-      "gives, restarting the track after a fall, so a script makes a real run and its replay; 0 lets go"},
-     &S::gameCommand},
+      {{"seed", "N", When::BeforeOnly, "fix the random seed"}, &S::seed},
+      {{"store-set", "KEY int|float|text VALUE", When::Anytime, "write a saved-game key, saved at once"}, &S::storeSet},
+      {{"frames", "N", When::InScene, "run N frames"}, &S::framesCommand},
+      {{"seconds", "S", When::InScene, "run frames for S seconds of real time"}, &S::seconds},
+      {{"click", "NAME", When::InScene,
+        "press the button on NAME (fails with exit 1 if it is inactive or not interactable)"},
+       &S::click},
+      {{"type", "NAME TEXT", When::InScene, "set the text of the input field NAME (rest of the line, quotes optional)"},
+       &S::type},
+      {{"select", "NAME INDEX", When::InScene, "choose a dropdown entry (fires its change handlers)"}, &S::select},
+      {{"slider", "NAME VALUE", When::InScene,
+        "move the slider NAME (kept in its range, rounded when it takes whole numbers; fires its change handlers)"},
+       &S::slider},
+      {{"toggle", "NAME 0|1", When::InScene,
+        "flip a toggle (as the player presses it, click included, when it is on screen and interactable)"},
+       &S::toggle},
+      {{"accel", "X Y Z", When::InScene, "set the accelerometer vector (units of g)"}, &S::accel},
+      {{"gyro", "0|1 [X Y Z W]", When::Anytime,
+        "say whether the device has a gyroscope (headless: none until told), and optionally its attitude "
+        "quaternion (`gyro 1 0.2 0.3 0 0.93`)"},
+       &S::gyro},
+      {{"net-time", "DD/MM/YYYY HH:MM:SS|fail", When::Anytime,
+        "the time server answers that local date and time (`net-time 25/12/2020 11:30:00`), or the time query "
+        "fails (no network: how every script starts until told otherwise)"},
+       &S::netTime},
+      {{"locale", "TAG", When::BeforeOnly,
+        "the system language the device reports, from a locale tag (`locale en_GB`, `locale es_ES`, `locale fr`); "
+        "the first start picks the game's language from it (headless runs report `es` until told; in the window "
+        "the desktop's own language counts)"},
+       &S::locale},
+      {{"screen", "W H [P [L T R B]]", When::Anytime,
+        "the device's screen (headless; a window keeps its own, set with `--window WxH --density P --safe-area "
+        "L,T,R,B`): W x H pixels, P pixels a point (a CSS pixel, about 0.2 mm on a phone; 1 unless told), and "
+        "the safe-area insets in points (a notch, a home bar). A screen with fewer than 500 points on its short "
+        "side is a phone's, laid out for a thumb (`screen 2400 1080 3 47 0 0 21`: a 20:9 phone with a notch on "
+        "the left and a home bar)"},
+       &S::screen},
+      {{"ads", "fill|nofill|fail-show", When::Anytime,
+        "what the game's ad service does with the next requests: serve its house ads (the default), have none "
+        "to give (every load fails, so ad buttons stay grey and retry), or fail to show a loaded ad. A rewarded "
+        "video counts `adVideoSeconds` (5) of real time down, then its `Cerrar` button closes it: `seconds 6` "
+        "then `click Cerrar` watches one whole"},
+       &S::ads},
+      {{"touch", "begin|move|end X Y", When::InScene, "one finger, pixels from the bottom-left corner"}, &S::touch},
+      {{"key", "down|up KEY", When::InScene, "hold or release a key"}, &S::key},
+      {{"activate", "NAME 0|1", When::InScene, "switch an object on or off"}, &S::activate},
+      {{"call", "OBJECT OPERATION [ARGS]", When::InScene, "run a public operation of a behaviour on OBJECT"}, &S::call},
+      {{"set", "field OBJECT FIELD VALUE", When::InScene, "write a field of a behaviour on OBJECT"}, &S::set},
+      {{"print", "WHAT", When::InScene, "show a value as `WHAT = value`"}, &S::print},
+      {{"expect", "WHAT VALUE", When::InScene, "like `print`, and stop with exit 1 when the value differs"},
+       &S::expect},
+      {{"screenshot", "PATH", When::InScene, "save the screen as PNG (window only)"}, &S::screenshot},
+      {{"autopilot", "0|1", When::InScene,
+        "the game's autopilot plays the running match (and the next ones) through the same input a player "
+        "gives, restarting the track after a fall, so a script makes a real run and its replay; 0 lets go"},
+       &S::gameCommand},
   };
   return all;
 }

@@ -19,14 +19,16 @@ void Behaviour::setEnabled(bool on) {
   }
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && hasOwner() && gameObject().activeInHierarchy();
-}
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && hasOwner() && gameObject().activeInHierarchy(); }
 
 void Behaviour::startRoutine(Routine r) { engine().routines().start(*this, std::move(r)); }
 void Behaviour::stopAllRoutines() { engine().routines().stopAll(*this); }
-void Behaviour::invoke(std::string_view operation, float seconds) { engine().routines().invoke(*this, operation, seconds); }
+void Behaviour::invoke(std::string_view operation, float seconds) {
+  engine().routines().invoke(*this, operation, seconds);
+}
 void Behaviour::cancelInvoke(std::string_view operation) { engine().routines().cancelInvoke(*this, operation); }
-bool Behaviour::isInvoking(std::string_view operation) const { return engine().routines().isInvoking(*this, operation); }
+bool Behaviour::isInvoking(std::string_view operation) const {
+  return engine().routines().isInvoking(*this, operation);
+}
 
 }  // namespace tw

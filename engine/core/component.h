@@ -26,7 +26,11 @@ class Component : public Object {
   virtual std::unique_ptr<Component> clone() const = 0;
   // Declares fields and operations by name; see Fields.
   virtual void describe(Fields&) {}
-  Fields fields() { Fields f; describe(f); return f; }
+  Fields fields() {
+    Fields f;
+    describe(f);
+    return f;
+  }
   // Runs the operation `name` when this component declares one (false when it does not),
   // collecting only that operation rather than the whole declaration.
   bool runOperation(std::string_view name, OperationArgs args = {}) {
@@ -43,8 +47,8 @@ class Component : public Object {
   }
 
   // Engine-level hooks for non-behaviour components (physics bodies, renderers, widgets).
-  virtual void onAttach() {}                        // the object joined the live scene
-  virtual void onDetach() {}                        // the object is being destroyed
+  virtual void onAttach() {}  // the object joined the live scene
+  virtual void onDetach() {}  // the object is being destroyed
   virtual void onActiveChanged(bool /*activeInHierarchy*/) {}
 
  private:

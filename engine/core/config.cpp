@@ -11,7 +11,9 @@ namespace tw {
 
 std::string BuildConfig::environmentName(std::string_view key) {
   std::string n = "TILTWAY_";
-  for (char c : key) n += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+  for (char c : key)
+    n += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                                                     : '_';
   return n;
 }
 

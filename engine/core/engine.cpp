@@ -6,7 +6,9 @@
 namespace tw {
 
 Engine::Engine()
-    : random_(std::make_unique<Random>()), routines_(std::make_unique<RoutineScheduler>(*this)), scene_(std::make_unique<Scene>(*this)) {}
+    : random_(std::make_unique<Random>()),
+      routines_(std::make_unique<RoutineScheduler>(*this)),
+      scene_(std::make_unique<Scene>(*this)) {}
 
 Engine::~Engine() {
   // The scene goes first: destroy hooks may still use routines, materials and services.

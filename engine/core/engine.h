@@ -43,7 +43,9 @@ class Engine {
   // Services: engine modules and platform facilities the game asks for by type
   // (settings store, input, physics world, ad service...). Owned elsewhere.
   template <class T>
-  void provide(T* service) { services_[std::type_index(typeid(T))] = service; }
+  void provide(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
   template <class T>
   T* service() const {
     auto it = services_.find(std::type_index(typeid(T)));

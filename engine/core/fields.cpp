@@ -62,19 +62,31 @@ static std::string objectName(const GameObject* o) { return o ? o->name() : ""; 
 
 std::string fieldToText(const FieldInfo& f) {
   switch (f.kind) {
-    case FieldKind::Bool: return *static_cast<bool*>(f.ptr) ? "true" : "false";
-    case FieldKind::Int: return std::to_string(*static_cast<int*>(f.ptr));
-    case FieldKind::Float: return formatFloat(*static_cast<float*>(f.ptr));
-    case FieldKind::Text: return *static_cast<std::string*>(f.ptr);
-    case FieldKind::Vec3: return formatVec3(*static_cast<Vec3*>(f.ptr));
-    case FieldKind::Color: return formatColor(*static_cast<Color*>(f.ptr));
-    case FieldKind::IntList: return list(*static_cast<std::vector<int>*>(f.ptr), [](int i) { return std::to_string(i); });
-    case FieldKind::FloatList: return list(*static_cast<std::vector<float>*>(f.ptr), formatFloat);
-    case FieldKind::TextList: return list(*static_cast<std::vector<std::string>*>(f.ptr), [](const std::string& s) { return s; });
-    case FieldKind::ColorList: return list(*static_cast<std::vector<Color>*>(f.ptr), formatColor);
-    case FieldKind::Object: return objectName(static_cast<Handle<GameObject>*>(f.ptr)->get());
+    case FieldKind::Bool:
+      return *static_cast<bool*>(f.ptr) ? "true" : "false";
+    case FieldKind::Int:
+      return std::to_string(*static_cast<int*>(f.ptr));
+    case FieldKind::Float:
+      return formatFloat(*static_cast<float*>(f.ptr));
+    case FieldKind::Text:
+      return *static_cast<std::string*>(f.ptr);
+    case FieldKind::Vec3:
+      return formatVec3(*static_cast<Vec3*>(f.ptr));
+    case FieldKind::Color:
+      return formatColor(*static_cast<Color*>(f.ptr));
+    case FieldKind::IntList:
+      return list(*static_cast<std::vector<int>*>(f.ptr), [](int i) { return std::to_string(i); });
+    case FieldKind::FloatList:
+      return list(*static_cast<std::vector<float>*>(f.ptr), formatFloat);
+    case FieldKind::TextList:
+      return list(*static_cast<std::vector<std::string>*>(f.ptr), [](const std::string& s) { return s; });
+    case FieldKind::ColorList:
+      return list(*static_cast<std::vector<Color>*>(f.ptr), formatColor);
+    case FieldKind::Object:
+      return objectName(static_cast<Handle<GameObject>*>(f.ptr)->get());
     case FieldKind::ObjectList:
-      return list(*static_cast<std::vector<Handle<GameObject>>*>(f.ptr), [](const Handle<GameObject>& h) { return objectName(h.get()); });
+      return list(*static_cast<std::vector<Handle<GameObject>>*>(f.ptr),
+                  [](const Handle<GameObject>& h) { return objectName(h.get()); });
     case FieldKind::Component: {
       Component* c = f.getAt(0);
       return c ? c->gameObject().name() : "";
@@ -93,7 +105,8 @@ std::string fieldToText(const FieldInfo& f) {
       return m ? m->name : "";
     }
     case FieldKind::MaterialList:
-      return list(*static_cast<std::vector<Material*>*>(f.ptr), [](Material* m) { return m ? m->name : std::string(); });
+      return list(*static_cast<std::vector<Material*>*>(f.ptr),
+                  [](Material* m) { return m ? m->name : std::string(); });
   }
   return "";
 }
@@ -107,7 +120,8 @@ static std::string_view trim(std::string_view s) {
 // "a, b, c", optionally in brackets or parentheses.
 static std::vector<std::string> splitList(std::string_view s) {
   s = trim(s);
-  if (s.size() >= 2 && ((s.front() == '[' && s.back() == ']') || (s.front() == '(' && s.back() == ')'))) s = s.substr(1, s.size() - 2);
+  if (s.size() >= 2 && ((s.front() == '[' && s.back() == ']') || (s.front() == '(' && s.back() == ')')))
+    s = s.substr(1, s.size() - 2);
   std::vector<std::string> out;
   if (trim(s).empty()) return out;
   std::size_t start = 0;
@@ -158,9 +172,12 @@ bool fieldFromText(const FieldInfo& f, std::string_view text, Scene& scene, std:
   switch (f.kind) {
     case FieldKind::Bool: {
       auto t = trim(text);
-      if (t == "true" || t == "1") *static_cast<bool*>(f.ptr) = true;
-      else if (t == "false" || t == "0") *static_cast<bool*>(f.ptr) = false;
-      else return fail("expected true or false, got");
+      if (t == "true" || t == "1")
+        *static_cast<bool*>(f.ptr) = true;
+      else if (t == "false" || t == "0")
+        *static_cast<bool*>(f.ptr) = false;
+      else
+        return fail("expected true or false, got");
       return true;
     }
     case FieldKind::Int:
@@ -169,7 +186,9 @@ bool fieldFromText(const FieldInfo& f, std::string_view text, Scene& scene, std:
     case FieldKind::Float:
       if (!parseFloat(text, *static_cast<float*>(f.ptr))) return fail("expected a number, got");
       return true;
-    case FieldKind::Text: *static_cast<std::string*>(f.ptr) = std::string(text); return true;
+    case FieldKind::Text:
+      *static_cast<std::string*>(f.ptr) = std::string(text);
+      return true;
     case FieldKind::Vec3:
       if (!parseFloats(text, 3, nums)) return fail("expected (x, y, z), got");
       *static_cast<Vec3*>(f.ptr) = {nums[0], nums[1], nums[2]};
@@ -192,8 +211,11 @@ bool fieldFromText(const FieldInfo& f, std::string_view text, Scene& scene, std:
       if (!parseFloats(text, 0, nums)) return fail("expected numbers, got");
       *static_cast<std::vector<float>*>(f.ptr) = nums;
       return true;
-    case FieldKind::TextList: *static_cast<std::vector<std::string>*>(f.ptr) = splitList(text); return true;
-    case FieldKind::ColorList: return fail("colour lists are set in the scene file, not");
+    case FieldKind::TextList:
+      *static_cast<std::vector<std::string>*>(f.ptr) = splitList(text);
+      return true;
+    case FieldKind::ColorList:
+      return fail("colour lists are set in the scene file, not");
     case FieldKind::Object: {
       auto t = trim(text);
       GameObject* o = t.empty() ? nullptr : resolveObject(scene, t);

@@ -18,27 +18,38 @@
 namespace tw {
 
 enum class FieldKind {
-  Bool, Int, Float, Text, Vec3, Color,
-  IntList, FloatList, TextList, ColorList,
-  Object, ObjectList,        // Handle<GameObject> (scene objects or templates)
-  Component, ComponentList,  // Handle<SomeComponent>
-  Material, MaterialList,    // Material*
+  Bool,
+  Int,
+  Float,
+  Text,
+  Vec3,
+  Color,
+  IntList,
+  FloatList,
+  TextList,
+  ColorList,
+  Object,
+  ObjectList,  // Handle<GameObject> (scene objects or templates)
+  Component,
+  ComponentList,  // Handle<SomeComponent>
+  Material,
+  MaterialList,  // Material*
 };
 
 // How a component reference field reaches its handles: one table of plain functions per
 // component type and kind (no allocation, no code per field).
 struct ComponentReference {
-  bool (*fits)(const Component&);                    // of the field's component type
-  Component* (*get)(void* member, std::size_t i);    // index ignored for single references
+  bool (*fits)(const Component&);                  // of the field's component type
+  Component* (*get)(void* member, std::size_t i);  // index ignored for single references
   void (*set)(void* member, std::size_t i, Component* c);
-  std::size_t (*size)(void* member);                 // 1 for single references
-  void (*resize)(void* member, std::size_t n);       // no-op for single references
+  std::size_t (*size)(void* member);            // 1 for single references
+  void (*resize)(void* member, std::size_t n);  // no-op for single references
 };
 
 struct FieldInfo {
   std::string_view name;
   FieldKind kind;
-  void* ptr;  // points at the member, of the type that `kind` names
+  void* ptr;                                      // points at the member, of the type that `kind` names
   const ComponentReference* reference = nullptr;  // Component and ComponentList only
 
   // Component references: the first component of the field's type on `o` (nullptr if none),
@@ -62,11 +73,9 @@ struct ComponentReferenceOf {
   static bool fits(const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }
   static T* cast(Component* c) { return dynamic_cast<T*>(c); }
   static constexpr ComponentReference single{
-      &fits,
-      [](void* m, std::size_t) -> Component* { return static_cast<Handle<T>*>(m)->get(); },
+      &fits, [](void* m, std::size_t) -> Component* { return static_cast<Handle<T>*>(m)->get(); },
       [](void* m, std::size_t, Component* c) { *static_cast<Handle<T>*>(m) = Handle<T>(cast(c)); },
-      [](void*) -> std::size_t { return 1; },
-      [](void*, std::size_t) {}};
+      [](void*) -> std::size_t { return 1; }, [](void*, std::size_t) {}};
   static constexpr ComponentReference list{
       &fits,
       [](void* m, std::size_t i) -> Component* {
@@ -105,12 +114,12 @@ class Fields {
   void field(std::string_view name, std::vector<Material*>& v) { add(name, FieldKind::MaterialList, &v); }
 
   template <class T>
-    requires std::is_base_of_v<Component, T>
+  requires std::is_base_of_v<Component, T>
   void field(std::string_view name, Handle<T>& v) {
     if (!onlyOne_) fields_.push_back({name, FieldKind::Component, &v, &ComponentReferenceOf<T>::single});
   }
   template <class T>
-    requires std::is_base_of_v<Component, T>
+  requires std::is_base_of_v<Component, T>
   void field(std::string_view name, std::vector<Handle<T>>& v) {
     if (!onlyOne_) fields_.push_back({name, FieldKind::ComponentList, &v, &ComponentReferenceOf<T>::list});
   }

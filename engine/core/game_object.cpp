@@ -54,7 +54,10 @@ GameObject* GameObject::findChild(std::string_view nameOrPath) const {
   if (slash != std::string_view::npos) {
     GameObject* first = nullptr;
     for (auto& c : children_)
-      if (c->name_ == nameOrPath.substr(0, slash)) { first = c.get(); break; }
+      if (c->name_ == nameOrPath.substr(0, slash)) {
+        first = c.get();
+        break;
+      }
     return first ? first->findChild(nameOrPath.substr(slash + 1)) : nullptr;
   }
   for (auto& c : children_)

@@ -28,7 +28,7 @@ class GameObject : public Object {
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool on);
-  bool inScene() const { return inScene_; }   // false for templates
+  bool inScene() const { return inScene_; }  // false for templates
   bool destroyed() const { return destroyPending_; }
 
   Transform& transform() { return transform_; }

@@ -3,8 +3,8 @@
 // rules every rotation of the game follows. The quaternion functions of glm (angleAxis,
 // mat4_cast, ...) are not here: a file that needs them includes <glm/gtc/quaternion.hpp>.
 
-#include <glm/glm.hpp>
 #include <glm/ext/quaternion_float.hpp>
+#include <glm/glm.hpp>
 
 namespace tw {
 

@@ -16,10 +16,14 @@ char32_t decode(std::string_view s, std::size_t& length) {
   if (c < 0x80) return c;
   std::size_t n = 0;
   char32_t cp = 0, least = 0;
-  if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F, least = 0x80;
-  else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F, least = 0x800;
-  else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07, least = 0x10000;
-  else return kInvalid;
+  if ((c & 0xE0) == 0xC0)
+    n = 2, cp = c & 0x1F, least = 0x80;
+  else if ((c & 0xF0) == 0xE0)
+    n = 3, cp = c & 0x0F, least = 0x800;
+  else if ((c & 0xF8) == 0xF0)
+    n = 4, cp = c & 0x07, least = 0x10000;
+  else
+    return kInvalid;
   if (s.size() < n) return kInvalid;
   for (std::size_t i = 1; i < n; ++i) {
     if ((b(i) & 0xC0) != 0x80) return kInvalid;
@@ -70,8 +74,10 @@ std::string cleanOutsideText(std::string_view text, std::size_t maxBytes) {
     const char32_t cp = decode(text.substr(i), n);
     std::string_view piece = text.substr(i, n);
     i += n;
-    if (cp == '\t' || cp == '\n' || cp == '\r') piece = " ";
-    else if (cp == kInvalid || steers(cp)) continue;
+    if (cp == '\t' || cp == '\n' || cp == '\r')
+      piece = " ";
+    else if (cp == kInvalid || steers(cp))
+      continue;
     if (out.size() + piece.size() > maxBytes) break;
     out += piece;
   }
@@ -86,10 +92,14 @@ std::string quoteForLog(std::string_view text, std::size_t maxBytes) {
     std::size_t n = 0;
     const char32_t cp = decode(text.substr(i), n);
     std::string piece;
-    if (cp == '\n') piece = "\\n";
-    else if (cp == '\r') piece = "\\r";
-    else if (cp == '\t') piece = "\\t";
-    else if (cp == '\\') piece = "\\\\";
+    if (cp == '\n')
+      piece = "\\n";
+    else if (cp == '\r')
+      piece = "\\r";
+    else if (cp == '\t')
+      piece = "\\t";
+    else if (cp == '\\')
+      piece = "\\\\";
     else if (cp == kInvalid || steers(cp)) {
       for (std::size_t k = 0; k < n; ++k) {
         const auto byte = static_cast<unsigned char>(text[i + k]);

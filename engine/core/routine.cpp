@@ -73,13 +73,20 @@ static Handle_t leafOf(Handle_t h) {
 bool RoutineScheduler::ready(const Routine::promise_type& p, bool endOfFrame) const {
   const Time& t = engine_.time();
   switch (p.wait) {
-    case Routine::WaitKind::None: return !endOfFrame;
-    case Routine::WaitKind::GameTime: return !endOfFrame && t.time >= p.until - 1e-9;
-    case Routine::WaitKind::RealTime: return !endOfFrame && t.realTime >= p.until - 1e-9;
-    case Routine::WaitKind::NextFrame: return !endOfFrame && t.frameCount > p.frame;
-    case Routine::WaitKind::EndOfFrame: return endOfFrame;
-    case Routine::WaitKind::Until: return !endOfFrame && (!p.done || p.done());
-    case Routine::WaitKind::Child: return false;
+    case Routine::WaitKind::None:
+      return !endOfFrame;
+    case Routine::WaitKind::GameTime:
+      return !endOfFrame && t.time >= p.until - 1e-9;
+    case Routine::WaitKind::RealTime:
+      return !endOfFrame && t.realTime >= p.until - 1e-9;
+    case Routine::WaitKind::NextFrame:
+      return !endOfFrame && t.frameCount > p.frame;
+    case Routine::WaitKind::EndOfFrame:
+      return endOfFrame;
+    case Routine::WaitKind::Until:
+      return !endOfFrame && (!p.done || p.done());
+    case Routine::WaitKind::Child:
+      return false;
   }
   return false;
 }
@@ -195,7 +202,8 @@ void RoutineScheduler::collect() {
 }
 
 std::size_t RoutineScheduler::runningCount() const {
-  return static_cast<std::size_t>(std::count_if(running_.begin(), running_.end(), [](const Running& r) { return r.handle && r.owner; }));
+  return static_cast<std::size_t>(
+      std::count_if(running_.begin(), running_.end(), [](const Running& r) { return r.handle && r.owner; }));
 }
 
 }  // namespace tw

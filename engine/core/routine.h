@@ -17,11 +17,17 @@
 
 namespace tw {
 
-struct WaitSeconds { float seconds; };      // game time
-struct WaitRealSeconds { float seconds; };  // real time, runs on while game time is frozen
+struct WaitSeconds {
+  float seconds;
+};  // game time
+struct WaitRealSeconds {
+  float seconds;
+};  // real time, runs on while game time is frozen
 struct NextFrame {};
 struct EndOfFrame {};
-struct WaitUntil { std::function<bool()> done; };  // checked every frame (HTTP requests, ...)
+struct WaitUntil {
+  std::function<bool()> done;
+};  // checked every frame (HTTP requests, ...)
 
 class RoutineScheduler;
 
@@ -80,7 +86,7 @@ class RoutineScheduler {
   void cancelInvoke(const Behaviour& owner, std::string_view operation);
   bool isInvoking(const Behaviour& owner, std::string_view operation) const;
 
-  void runDue();        // routines and delayed calls whose wait is over (after update)
+  void runDue();  // routines and delayed calls whose wait is over (after update)
   void runEndOfFrame();
   std::size_t runningCount() const;
 

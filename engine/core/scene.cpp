@@ -20,9 +20,7 @@ std::unique_ptr<GameObject> Scene::makeDetached(std::string name) {
   return std::make_unique<GameObject>(engine_, std::move(name));
 }
 
-GameObject& Scene::create(std::string name, Transform* parent) {
-  return adopt(makeDetached(std::move(name)), parent);
-}
+GameObject& Scene::create(std::string name, Transform* parent) { return adopt(makeDetached(std::move(name)), parent); }
 
 GameObject& Scene::adopt(std::unique_ptr<GameObject> obj, Transform* parent) {
   GameObject& ref = *obj;
@@ -105,7 +103,8 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, std::unorder
 
 // References that pointed inside the original tree must point inside the copy.
 static bool isReference(FieldKind k) {
-  return k == FieldKind::Object || k == FieldKind::ObjectList || k == FieldKind::Component || k == FieldKind::ComponentList;
+  return k == FieldKind::Object || k == FieldKind::ObjectList || k == FieldKind::Component ||
+         k == FieldKind::ComponentList;
 }
 
 // Whether components of this type declare any reference field; asked once per type, since most
@@ -114,7 +113,8 @@ bool Scene::typeHasReferences(const Component& c) {
   auto it = typesWithReferences_.find(c.typeName());
   if (it != typesWithReferences_.end()) return it->second;
   Fields f = const_cast<Component&>(c).fields();
-  bool any = std::any_of(f.fields().begin(), f.fields().end(), [](const FieldInfo& fi) { return isReference(fi.kind); });
+  bool any =
+      std::any_of(f.fields().begin(), f.fields().end(), [](const FieldInfo& fi) { return isReference(fi.kind); });
   typesWithReferences_.emplace(std::string(c.typeName()), any);
   return any;
 }
@@ -291,14 +291,17 @@ GameObject* Scene::find(std::string_view nameOrPath) const {
   return findIn(roots_, nameOrPath);
 }
 
-static void collect(const GameObject& o, const std::function<bool(const GameObject&)>& pred, std::vector<GameObject*>& out) {
+static void collect(const GameObject& o, const std::function<bool(const GameObject&)>& pred,
+                    std::vector<GameObject*>& out) {
   if (pred(o)) out.push_back(const_cast<GameObject*>(&o));
   for (std::size_t i = 0; i < o.childCount(); ++i) collect(o.child(i), pred, out);
 }
 
 std::vector<GameObject*> Scene::findAll(std::string_view name) const {
   std::vector<GameObject*> out;
-  for (auto& r : roots_) collect(*r, [&](const GameObject& o) { return o.name() == name; }, out);
+  for (auto& r : roots_)
+    collect(
+        *r, [&](const GameObject& o) { return o.name() == name; }, out);
   return out;
 }
 
@@ -310,13 +313,16 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (auto& r : roots_)
-    collect(*r, [&](const GameObject& o) { return o.tag() == tag && o.activeInHierarchy() && !o.destroyed(); }, out);
+    collect(
+        *r, [&](const GameObject& o) { return o.tag() == tag && o.activeInHierarchy() && !o.destroyed(); }, out);
   return out;
 }
 
 std::size_t Scene::objectCount() const {
   std::vector<GameObject*> out;
-  for (auto& r : roots_) collect(*r, [](const GameObject&) { return true; }, out);
+  for (auto& r : roots_)
+    collect(
+        *r, [](const GameObject&) { return true; }, out);
   return out.size();
 }
 

@@ -16,6 +16,7 @@ namespace tw {
 
 class Scene {
   friend class Transform;
+
  public:
   explicit Scene(Engine& engine) : engine_(engine) {}
   ~Scene();
@@ -61,8 +62,8 @@ class Scene {
  private:
   friend class GameObject;
   friend class Behaviour;
-  void attachTree(GameObject& obj);              // onAttach + registration, depth first
-  void wakeTree(GameObject& obj);                 // awake/onEnable where active
+  void attachTree(GameObject& obj);  // onAttach + registration, depth first
+  void wakeTree(GameObject& obj);    // awake/onEnable where active
   void behaviourAdded(Behaviour& b);
   void destroyNow(GameObject& obj);
   static void runDestroyHooks(GameObject& obj);

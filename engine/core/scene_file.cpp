@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -35,13 +35,20 @@ struct BadValue {
 
 const char* kindOf(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a true/false";
-    case json::value_t::string: return "a text";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    case json::value_t::discarded: return "nothing";
-    default: return "a number";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a true/false";
+    case json::value_t::string:
+      return "a text";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::discarded:
+      return "nothing";
+    default:
+      return "a number";
   }
 }
 
@@ -126,7 +133,8 @@ Color colorOf(const json& v, const std::string& where) {
 }
 
 bool isReference(FieldKind k) {
-  return k == FieldKind::Object || k == FieldKind::ObjectList || k == FieldKind::Component || k == FieldKind::ComponentList;
+  return k == FieldKind::Object || k == FieldKind::ObjectList || k == FieldKind::Component ||
+         k == FieldKind::ComponentList;
 }
 
 }  // namespace
@@ -161,7 +169,9 @@ struct SceneLoader::Impl {
     // Unknown until files are read: count them first, then one unit per object and template.
     return filesToRead.size() + templateSpecs.size() + objectSpecs.size() + 2;
   }
-  std::size_t doneUnits() const { return filesRead + templatesBuilt + objectsBuilt + (extended ? 1 : 0) + (resolved ? 1 : 0); }
+  std::size_t doneUnits() const {
+    return filesRead + templatesBuilt + objectsBuilt + (extended ? 1 : 0) + (resolved ? 1 : 0);
+  }
 
   // Another file adds components to an object (or sets fields of the component of that type it
   // already has): content such as the campaign's track list lives apart from the menus. An
@@ -196,7 +206,8 @@ struct SceneLoader::Impl {
       // A feature hangs its own objects (a button in the main menu, say) under an object that
       // another file made, from its own file.
       if (spec.contains("children")) {
-        if (!builtByThisLoad(*obj)) return fail("extend " + target + ": children can only be added to objects of this scene");
+        if (!builtByThisLoad(*obj))
+          return fail("extend " + target + ": children can only be added to objects of this scene");
         for (auto& ch : listOf(spec["children"], "extend " + target + ": children")) {
           if (!ch.is_object()) badValue("extend " + target + ": children", "objects", ch);
           auto child = buildObject(ch, obj);
@@ -284,7 +295,8 @@ struct SceneLoader::Impl {
         if (spec.contains("texture")) m.texture = textOf(spec["texture"], where + ": texture");
         if (spec.contains("transparent")) m.transparent = flagOf(spec["transparent"], where + ": transparent");
         if (spec.contains("floats"))
-          for (auto& [k, v] : objectOf(spec["floats"], where + ": floats").items()) m.setFloat(k, numberOf(v, where + ": " + k));
+          for (auto& [k, v] : objectOf(spec["floats"], where + ": floats").items())
+            m.setFloat(k, numberOf(v, where + ": " + k));
       }
     }
     // What is left in the lists is what was not packed: extends, and values that are no object.
@@ -346,11 +358,14 @@ struct SceneLoader::Impl {
     }
     std::string err;
     switch (f.kind) {
-      case FieldKind::Color: *static_cast<Color*>(f.ptr) = colorOf(v, where + ": " + std::string(f.name)); return true;
+      case FieldKind::Color:
+        *static_cast<Color*>(f.ptr) = colorOf(v, where + ": " + std::string(f.name));
+        return true;
       case FieldKind::ColorList: {
         auto& out = *static_cast<std::vector<Color>*>(f.ptr);
         out.clear();
-        for (auto& e : listOf(v, where + ": " + std::string(f.name))) out.push_back(colorOf(e, where + ": " + std::string(f.name)));
+        for (auto& e : listOf(v, where + ": " + std::string(f.name)))
+          out.push_back(colorOf(e, where + ": " + std::string(f.name)));
         return true;
       }
       case FieldKind::TextList: {
@@ -469,8 +484,12 @@ struct SceneLoader::Impl {
         GameObject* o = name.empty() ? nullptr : lookup(name);
         if (!name.empty() && !o) return fail(r.where + ": field " + r.field + " names no object " + name);
         switch (f->kind) {
-          case FieldKind::Object: *static_cast<Handle<GameObject>*>(f->ptr) = Handle<GameObject>(o); return true;
-          case FieldKind::ObjectList: static_cast<std::vector<Handle<GameObject>>*>(f->ptr)->emplace_back(o); return true;
+          case FieldKind::Object:
+            *static_cast<Handle<GameObject>*>(f->ptr) = Handle<GameObject>(o);
+            return true;
+          case FieldKind::ObjectList:
+            static_cast<std::vector<Handle<GameObject>>*>(f->ptr)->emplace_back(o);
+            return true;
           default: {
             Component* c = o ? f->findOn(*o) : nullptr;
             if (o && !c) return fail(r.where + ": field " + r.field + ": object " + name + " has no fitting component");
@@ -481,8 +500,10 @@ struct SceneLoader::Impl {
       };
       if (f->kind == FieldKind::ObjectList || f->kind == FieldKind::ComponentList) {
         if (!r.value.is_array()) return fail(r.where + ": field " + r.field + " expects a list");
-        if (f->kind == FieldKind::ObjectList) static_cast<std::vector<Handle<GameObject>>*>(f->ptr)->clear();
-        else f->resize(0);
+        if (f->kind == FieldKind::ObjectList)
+          static_cast<std::vector<Handle<GameObject>>*>(f->ptr)->clear();
+        else
+          f->resize(0);
         for (std::size_t i = 0; i < r.value.size(); ++i)
           if (!one(r.value[i], i)) return false;
       } else if (!one(r.value, 0)) {
@@ -566,10 +587,10 @@ void SceneLoader::activate() {
 #endif
 }
 
-bool SceneLoader::loadAll(Engine& engine, const std::filesystem::path& assetsRoot, const std::string& sceneFile, std::string& error) {
+bool SceneLoader::loadAll(Engine& engine, const std::filesystem::path& assetsRoot, const std::string& sceneFile,
+                          std::string& error) {
   SceneLoader l(engine, assetsRoot, sceneFile);
-  while (l.step()) {
-  }
+  while (l.step()) {}
   error = l.error();
   if (!l.ready()) return false;
   l.activate();

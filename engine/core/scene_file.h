@@ -19,15 +19,16 @@ class SceneLoader {
  public:
   SceneLoader(Engine& engine, std::filesystem::path assetsRoot, std::string sceneFile);
   ~SceneLoader();
-  bool step();                 // one unit of work; false once everything is built, or failed
-  float progress() const;      // 0..1 of the building
-  bool ready() const;          // built and linked, waiting for activate()
+  bool step();             // one unit of work; false once everything is built, or failed
+  float progress() const;  // 0..1 of the building
+  bool ready() const;      // built and linked, waiting for activate()
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
-  void activate();             // the loaded objects join the live scene and wake
+  void activate();  // the loaded objects join the live scene and wake
   bool done() const { return activated_; }
   // Loads in one go; returns false with `error` set on a bad file (nothing goes live then).
-  static bool loadAll(Engine& engine, const std::filesystem::path& assetsRoot, const std::string& sceneFile, std::string& error);
+  static bool loadAll(Engine& engine, const std::filesystem::path& assetsRoot, const std::string& sceneFile,
+                      std::string& error);
 
  private:
   struct Impl;

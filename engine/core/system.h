@@ -12,7 +12,8 @@
 namespace tw {
 
 // Systems are the engine modules that take part in the frame (input, physics, tweens,
-// rendering). The frame runs: frame start (before the frame's clock is read) -> input -> fixed physics steps -> after-physics (trigger events)
+// rendering). The frame runs: frame start (before the frame's clock is read) -> input -> fixed physics steps ->
+// after-physics (trigger events)
 // -> behaviour updates -> due routines and delayed calls -> animate (tweens) -> render ->
 // end-of-frame routines -> deferred destroys.
 
@@ -32,7 +33,9 @@ class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
   template <class T>
-  void add() { add(T::kTypeName, [] { return std::make_unique<T>(); }); }
+  void add() {
+    add(T::kTypeName, [] { return std::make_unique<T>(); });
+  }
   void add(std::string_view typeName, Factory f) { factories_[std::string(typeName)] = std::move(f); }
   std::unique_ptr<Component> make(std::string_view typeName) const;
   bool has(std::string_view typeName) const { return factories_.count(std::string(typeName)) > 0; }

@@ -24,12 +24,12 @@ class Transform {
   void setLocalPosition(Vec3 p);
   void setLocalRotation(Quat q);
   void setLocalScale(Vec3 s);
-  Vec3 localEulerAngles() const;        // degrees
+  Vec3 localEulerAngles() const;  // degrees
   void setLocalEulerAngles(Vec3 deg);
 
-  Vec3 position() const;                 // world
-  Quat rotation() const;                 // world
-  Vec3 eulerAngles() const;              // world, degrees, each in [0, 360)
+  Vec3 position() const;     // world
+  Quat rotation() const;     // world
+  Vec3 eulerAngles() const;  // world, degrees, each in [0, 360)
   Vec3 lossyScale() const;
   void setPosition(Vec3 p);
   void setRotation(Quat q);
@@ -72,6 +72,5 @@ class Transform {
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1};
 };
-
 
 }  // namespace tw

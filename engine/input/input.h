@@ -37,14 +37,14 @@ struct InputState {
   bool gyroscopeEnabled = false;
   Quat gyroscopeAttitude{1, 0, 0, 0};
   std::vector<Touch> touches;
-  std::unordered_set<std::string> keysHeld;  // key names: "left", "right", "up", "down", "a", "space", "escape", ...
-  std::unordered_set<std::string> keysPressed;   // went down this frame
+  std::unordered_set<std::string> keysHeld;     // key names: "left", "right", "up", "down", "a", "space", "escape", ...
+  std::unordered_set<std::string> keysPressed;  // went down this frame
   std::unordered_set<std::string> keysReleased;  // went up this frame
   Vec2 screenSize{1280, 720};
   float pixelsPerPoint = 1;  // how big the screen is in the hand (engine/core/screen.h)
   glm::vec4 safeInsets{0};   // pixels: left, top, right, bottom
-  bool textFocus = false;  // a text field has the keyboard: keys are typing, not commands
-  GamepadState gamepad;    // the game pads plugged in, as one
+  bool textFocus = false;    // a text field has the keyboard: keys are typing, not commands
+  GamepadState gamepad;      // the game pads plugged in, as one
 
   bool key(std::string_view name) const { return keysHeld.count(std::string(name)) > 0; }
   bool keyDown(std::string_view name) const { return keysPressed.count(std::string(name)) > 0; }

@@ -84,8 +84,10 @@ void ScriptedInput::poll(InputState& s, float) {
 
 void ScriptedInput::gamepadButton(std::string button, bool down) {
   pad_.connected = true;
-  if (!down) pad_.held.erase(button);
-  else if (pad_.held.insert(button).second) pad_.pressed.insert(std::move(button));
+  if (!down)
+    pad_.held.erase(button);
+  else if (pad_.held.insert(button).second)
+    pad_.pressed.insert(std::move(button));
 }
 
 }  // namespace tw

@@ -8,7 +8,8 @@ std::string escapePathPiece(std::string_view piece) {
   std::string out;
   out.reserve(piece.size());
   for (unsigned char c : piece) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~';
     if (plain) {
       out += static_cast<char>(c);
     } else {

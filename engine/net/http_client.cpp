@@ -122,7 +122,8 @@ void HttpClient::poll() {
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
-    auto it = std::find_if(impl_->open.begin(), impl_->open.end(), [&](auto& o) { return o->easy == msg->easy_handle; });
+    auto it =
+        std::find_if(impl_->open.begin(), impl_->open.end(), [&](auto& o) { return o->easy == msg->easy_handle; });
     if (it == impl_->open.end()) continue;
     Impl::Open& o = **it;
     long status = 0;

@@ -95,9 +95,12 @@ void HttpClient::poll() {
     const long status = f->status;
     std::string text(f->data ? f->data : "", f->data ? static_cast<std::size_t>(f->numBytes) : 0);
     std::string error;
-    if (status == 0) error = "Couldn't connect to server";  // the browser says no more than this
-    else if (status < 200 || status > 299) error = "HTTP " + std::to_string(status);
-    else if (!o->succeeded) error = f->statusText[0] ? f->statusText : "the request failed";
+    if (status == 0)
+      error = "Couldn't connect to server";  // the browser says no more than this
+    else if (status < 200 || status > 299)
+      error = "HTTP " + std::to_string(status);
+    else if (!o->succeeded)
+      error = f->statusText[0] ? f->statusText : "the request failed";
     settle(*o->request, std::move(error), std::move(text), status, false, Impl::date(f));
     emscripten_fetch_close(f);
     return true;

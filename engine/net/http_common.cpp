@@ -7,7 +7,8 @@
 
 namespace tw {
 
-void HttpClient::settle(HttpRequest& r, std::string error, std::string text, long status, bool neverSent, std::string date) {
+void HttpClient::settle(HttpRequest& r, std::string error, std::string text, long status, bool neverSent,
+                        std::string date) {
   if (error.empty() && (status < 200 || status > 299)) error = "HTTP " + std::to_string(status);
   if (!error.empty()) text.clear();
   r.neverSent_ = neverSent && !error.empty();
@@ -26,7 +27,8 @@ std::optional<std::string> HttpClient::dateHeaderValue(std::string_view line) {
     if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return std::nullopt;
   std::string_view value = line.substr(kName.size());
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+    value.remove_suffix(1);
   return std::string(value.substr(0, 64));
 }
 

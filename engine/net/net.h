@@ -138,7 +138,7 @@ class UdpQueries {
   void startInBackground(const std::string& name, UdpRequest request);
   bool started(const std::string& name) const;
   bool finished(const std::string& name) const;  // started and its answer is in
-  bool anyRunning() const;  // some started query has no answer yet
+  bool anyRunning() const;                       // some started query has no answer yet
   // The answer of the query under `name`, waiting for it if needed; nothing if none was started.
   std::optional<UdpReply> take(const std::string& name);
 
@@ -164,7 +164,7 @@ class HttpRequest {
   // good reply.
   const std::string& error() const { return error_; }
   const std::string& text() const { return text_; }  // the body of a 2xx reply; empty otherwise
-  long status() const { return status_; }             // 0 when no reply came
+  long status() const { return status_; }            // 0 when no reply came
   std::size_t replyLimit() const { return replyLimit_; }
   // It failed before any of it could reach a server (no such host, nobody listening, a bad
   // address): certainly not carried out there. Any other failure may or may not have been.
@@ -212,7 +212,9 @@ class HttpClient : public System {
 
   // Starts a request; it runs while frames go on. A bad address fails at the next poll. The
   // reply may be up to `replyLimit` bytes long (0: the options' limit).
-  HttpRequestPtr get(std::string url, std::size_t replyLimit = 0) { return get(std::move(url), replyLimit, options_.timeLimit); }
+  HttpRequestPtr get(std::string url, std::size_t replyLimit = 0) {
+    return get(std::move(url), replyLimit, options_.timeLimit);
+  }
   // The same with a time limit of its own.
   HttpRequestPtr get(std::string url, std::size_t replyLimit, std::chrono::milliseconds timeLimit);
   // A request kept under a name until someone takes it, so that one screen can start what a

@@ -45,7 +45,8 @@ Bytes sntpServerReply(std::span<const std::uint8_t> request, std::int64_t unixMi
 
 std::optional<std::int64_t> unixMillisFromLocalText(std::string_view text) {
   // DD/MM/YYYY HH:MM:SS, the hours also of one digit (as the game writes them).
-  if (text.size() == 18) return unixMillisFromLocalText(std::string(text.substr(0, 11)) + "0" + std::string(text.substr(11)));
+  if (text.size() == 18)
+    return unixMillisFromLocalText(std::string(text.substr(0, 11)) + "0" + std::string(text.substr(11)));
   if (text.size() != 19 || text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
     return std::nullopt;
   const int day = number(text.substr(0, 2)), month = number(text.substr(3, 2)), year = number(text.substr(6, 4));

@@ -1,11 +1,11 @@
 // One UDP exchange over a POSIX socket: send a datagram, receive one within the time limit.
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/net/net.h"
 

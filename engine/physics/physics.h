@@ -68,7 +68,7 @@ class Rigidbody : public ComponentOf<Rigidbody, Component> {
   float drag = 0;
   float angularDrag = 0.05f;
   bool useGravity = true;
-  bool isKinematic = false;    // moved by its transform only, never by forces or contacts
+  bool isKinematic = false;  // moved by its transform only, never by forces or contacts
   bool freezeRotation = false;
 
   Rigidbody() = default;
@@ -205,8 +205,7 @@ class PhysicsWorld : public System {
 
   // The nearest collider along the ray, within maxDistance. Triggers are passed through unless
   // asked for. Sees the transforms as they are now, not as of the last step.
-  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                    bool hitTriggers = false);
+  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers = false);
   // Colliders that touch or overlap the sphere.
   std::vector<Collider*> overlapSphere(Vec3 center, float radius, bool hitTriggers = false);
 

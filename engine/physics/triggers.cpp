@@ -13,7 +13,7 @@ struct Facts {
   const void* owner = nullptr;  // the body it belongs to, if any
   bool dynamic = false;
   bool trigger = false;
-  bool solidless = false;       // a dynamic body with no solid collider
+  bool solidless = false;  // a dynamic body with no solid collider
 };
 
 Facts factsOf(const btCollisionObject& o) {
@@ -82,8 +82,7 @@ void WorldState::collectOverlaps() {
       ColliderEntry* b = colliderOf(o1, p.m_index1);
       if (!a || !b) continue;
       if (a->id > b->id) std::swap(a, b);
-      now.try_emplace(PairKey{a->id, b->id},
-                      Overlap{&a->collider->gameObject(), &b->collider->gameObject()});
+      now.try_emplace(PairKey{a->id, b->id}, Overlap{&a->collider->gameObject(), &b->collider->gameObject()});
     }
   }
   for (auto& [key, pair] : now)

@@ -65,8 +65,8 @@ bool adFillFromName(std::string_view name, AdFill& out);  // "fill", "nofill", "
 // a game behind a full-screen ad. A banner is the template "BannerCasa" at the bottom centre.
 class LocalAdService : public AdService, public System {
  public:
-  struct Script {           // the scripted twin's extras, for tests
-    bool instant = false;   // no picture and no countdown: a show plays out on the next frame
+  struct Script {          // the scripted twin's extras, for tests
+    bool instant = false;  // no picture and no countdown: a show plays out on the next frame
     int rewardsPerShow = 1;
     bool rewardAfterClose = false;
   };

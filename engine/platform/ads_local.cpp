@@ -23,10 +23,14 @@ void fire(const Fn& handler, const A&... args) {
 }  // namespace
 
 bool adFillFromName(std::string_view name, AdFill& out) {
-  if (name == "fill") out = AdFill::Fill;
-  else if (name == "nofill") out = AdFill::NoFill;
-  else if (name == "fail-show") out = AdFill::FailShow;
-  else return false;
+  if (name == "fill")
+    out = AdFill::Fill;
+  else if (name == "nofill")
+    out = AdFill::NoFill;
+  else if (name == "fail-show")
+    out = AdFill::FailShow;
+  else
+    return false;
   return true;
 }
 
@@ -47,7 +51,9 @@ struct LocalAdService::Ad : RewardedAd {
   bool isLoaded() const override { return loaded; }
   void show() override {
     if (!loaded || service.fill_ == AdFill::FailShow || service.playing_) {
-      const std::string why = !loaded ? "The ad is not loaded" : service.playing_ ? "Another ad is showing" : "The ad could not be shown";
+      const std::string why = !loaded            ? "The ad is not loaded"
+                              : service.playing_ ? "Another ad is showing"
+                                                 : "The ad could not be shown";
       service.post(life, [this, why] { fire(onFailedToShow, why); });
       return;
     }
@@ -58,7 +64,9 @@ struct LocalAdService::Ad : RewardedAd {
     for (int i = 0; i < std::max(1, service.script_.rewardsPerShow); ++i)
       service.post(life, [this] { fire(onEarnedReward, AdReward{1, "Reward"}); });
   }
-  void close() { service.post(life, [this] { fire(onClosed); }); }
+  void close() {
+    service.post(life, [this] { fire(onClosed); });
+  }
 
   LocalAdService& service;
   std::string unitId;
@@ -76,7 +84,8 @@ struct LocalAdService::Banner : BannerAd {
   void appear() {
     if (picture) return;
     GameObject* tmpl = service.engine_.scene().findTemplate(kBannerTemplate);
-    GameObject& o = tmpl ? service.engine_.scene().instantiate(*tmpl) : service.engine_.scene().create(std::string(kBannerTemplate));
+    GameObject& o = tmpl ? service.engine_.scene().instantiate(*tmpl)
+                         : service.engine_.scene().create(std::string(kBannerTemplate));
     RectLayout* r = o.getComponent<RectLayout>();
     if (!r) r = &o.addComponent<RectLayout>();
     r->anchor = r->pivot = {0.5f, 0, 0};  // bottom centre
@@ -172,8 +181,10 @@ void LocalAdService::onAnimate(Engine& engine) {
       } else {
         ad->earn();
         GameObject* cerrar = overlay_ ? overlay_->findChild("Cerrar") : nullptr;
-        if (cerrar) cerrar->setActive(true);
-        else closePlaying();  // no picture, no button to wait for
+        if (cerrar)
+          cerrar->setActive(true);
+        else
+          closePlaying();  // no picture, no button to wait for
       }
     }
   }

@@ -7,9 +7,9 @@
 
 #include <SDL.h>
 
-#include "engine/platform/detail/window_platform.h"
-#include "engine/platform/detail/sanitizer_support.h"
 #include "engine/platform/app.h"
+#include "engine/platform/detail/sanitizer_support.h"
+#include "engine/platform/detail/window_platform.h"
 #include "engine/render/render.h"
 
 namespace tw {
@@ -21,23 +21,39 @@ constexpr float kLongestFrame = 0.25f;  // a stall (window drag, breakpoint) is 
 
 std::optional<UiKey> uiKey(SDL_Keycode k) {
   switch (k) {
-    case SDLK_TAB: return UiKey::Tab;
-    case SDLK_LEFT: return UiKey::Left;
-    case SDLK_RIGHT: return UiKey::Right;
-    case SDLK_UP: return UiKey::Up;
-    case SDLK_DOWN: return UiKey::Down;
-    case SDLK_HOME: return UiKey::Home;
-    case SDLK_END: return UiKey::End;
-    case SDLK_DELETE: return UiKey::Delete;
-    case SDLK_BACKSPACE: return UiKey::Backspace;
+    case SDLK_TAB:
+      return UiKey::Tab;
+    case SDLK_LEFT:
+      return UiKey::Left;
+    case SDLK_RIGHT:
+      return UiKey::Right;
+    case SDLK_UP:
+      return UiKey::Up;
+    case SDLK_DOWN:
+      return UiKey::Down;
+    case SDLK_HOME:
+      return UiKey::Home;
+    case SDLK_END:
+      return UiKey::End;
+    case SDLK_DELETE:
+      return UiKey::Delete;
+    case SDLK_BACKSPACE:
+      return UiKey::Backspace;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return UiKey::Enter;
-    case SDLK_ESCAPE: return UiKey::Escape;
-    case SDLK_a: return UiKey::A;
-    case SDLK_c: return UiKey::C;
-    case SDLK_v: return UiKey::V;
-    case SDLK_x: return UiKey::X;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return UiKey::Enter;
+    case SDLK_ESCAPE:
+      return UiKey::Escape;
+    case SDLK_a:
+      return UiKey::A;
+    case SDLK_c:
+      return UiKey::C;
+    case SDLK_v:
+      return UiKey::V;
+    case SDLK_x:
+      return UiKey::X;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -59,7 +75,7 @@ struct App::Impl {
   Platform* previousPlatform = nullptr;
   Clock::time_point lastFrame;
   bool firstFrame = true;
-  float dueSeconds = 0;  // real time not yet stepped
+  float dueSeconds = 0;            // real time not yet stepped
   unsigned interruptionsSeen = 0;  // the platform's count of times the player was away
   Clock::duration refreshPeriod = std::chrono::microseconds(16667);
   bool quitting = false;
@@ -88,7 +104,8 @@ struct App::Impl {
     }
     gl = SDL_GL_CreateContext(window);
     if (!gl) {
-      error = std::string(options.glEs ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
+      error =
+          std::string(options.glEs ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
       return false;
     }
     SDL_GL_MakeCurrent(window, gl);
@@ -141,7 +158,8 @@ struct App::Impl {
   static void fitToDisplay(int& w, int& h) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    float k = std::min({1.f, 0.92f * static_cast<float>(usable.w) / static_cast<float>(w), 0.92f * static_cast<float>(usable.h) / static_cast<float>(h)});
+    float k = std::min({1.f, 0.92f * static_cast<float>(usable.w) / static_cast<float>(w),
+                        0.92f * static_cast<float>(usable.h) / static_cast<float>(h)});
     w = static_cast<int>(static_cast<float>(w) * k);
     h = static_cast<int>(static_cast<float>(h) * k);
   }
@@ -173,7 +191,8 @@ struct App::Impl {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GL_GetDrawableSize(window, &pw, &ph);
-    Vec2 windowSize(static_cast<float>(ww), static_cast<float>(wh)), pixels(static_cast<float>(pw), static_cast<float>(ph));
+    Vec2 windowSize(static_cast<float>(ww), static_cast<float>(wh)),
+        pixels(static_cast<float>(pw), static_cast<float>(ph));
     renderer->setFramebufferSize(pw, ph);
     ScreenShape shape = platform->screenShape(windowSize);
     if (options.density > 0) shape.unitsPerPoint = options.density;
@@ -191,14 +210,18 @@ struct App::Impl {
 
   void handle(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: quitting = true; return;
+      case SDL_QUIT:
+        quitting = true;
+        return;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitting = true;
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           mustPresent = true;
         break;
-      case SDL_MOUSEMOTION: ui->pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}); break;
+      case SDL_MOUSEMOTION:
+        ui->pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
@@ -206,8 +229,12 @@ struct App::Impl {
           ui->pointerButton(e.type == SDL_MOUSEBUTTONDOWN);
         }
         break;
-      case SDL_MOUSEWHEEL: ui->wheel(static_cast<float>(e.wheel.y)); break;
-      case SDL_TEXTINPUT: ui->text(e.text.text); break;
+      case SDL_MOUSEWHEEL:
+        ui->wheel(static_cast<float>(e.wheel.y));
+        break;
+      case SDL_TEXTINPUT:
+        ui->text(e.text.text);
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         SDL_Keymod mods = SDL_GetModState();
@@ -217,7 +244,8 @@ struct App::Impl {
         if (ui->wantsKeyboard() && e.type == SDL_KEYDOWN) return;
         break;
       }
-      default: break;
+      default:
+        break;
     }
     input->handleEvent(e);
   }

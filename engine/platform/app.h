@@ -22,15 +22,15 @@ struct AppOptions {
   std::string title = "Tiltway";
   int width = 1280, height = 720;  // a portrait game swaps them
   bool portrait = false;
-  bool uncapped = false;       // no vsync and no frame sleep (frame-rate measurements)
-  bool virtualSensors = true;  // the keyboard-tilted phone on a desktop
-  bool hidden = false;         // an invisible window (tests)
-  bool glEs = false;           // OpenGL ES 3.0 (what WebGL 2 offers) instead of GL 3.3 core
-  float frameDelta = 0;        // > 0: every frame stands for this much real time, whatever the
-                               // wall clock says (tests drive animations by the engine's clock)
-  float density = 0;           // > 0: window units per point (a phone-sized window on a desktop)
+  bool uncapped = false;                           // no vsync and no frame sleep (frame-rate measurements)
+  bool virtualSensors = true;                      // the keyboard-tilted phone on a desktop
+  bool hidden = false;                             // an invisible window (tests)
+  bool glEs = false;                               // OpenGL ES 3.0 (what WebGL 2 offers) instead of GL 3.3 core
+  float frameDelta = 0;                            // > 0: every frame stands for this much real time, whatever the
+                                                   // wall clock says (tests drive animations by the engine's clock)
+  float density = 0;                               // > 0: window units per point (a phone-sized window on a desktop)
   std::optional<std::array<float, 4>> safeInsets;  // points: left, top, right, bottom
-  std::filesystem::path assets;  // empty: $TILTWAY_ASSETS, else the source tree's assets/
+  std::filesystem::path assets;                    // empty: $TILTWAY_ASSETS, else the source tree's assets/
 
   // Takes the shell's own arguments (--uncapped, --portrait, --no-virtual-sensors, --gles,
   // --window WxH, --density D, --safe-area L,T,R,B) out of `args` and leaves the rest for the game.

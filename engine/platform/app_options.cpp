@@ -12,10 +12,14 @@ AppOptions AppOptions::fromArgs(std::vector<std::string>& args) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--uncapped") o.uncapped = true;
-    else if (a == "--portrait") o.portrait = true;
-    else if (a == "--no-virtual-sensors") o.virtualSensors = false;
-    else if (a == "--gles") o.glEs = true;
+    if (a == "--uncapped")
+      o.uncapped = true;
+    else if (a == "--portrait")
+      o.portrait = true;
+    else if (a == "--no-virtual-sensors")
+      o.virtualSensors = false;
+    else if (a == "--gles")
+      o.glEs = true;
     else if ((a == "--window" && i + 1 < args.size()) || a.rfind("--window=", 0) == 0) {
       std::string size = a == "--window" ? args[++i] : a.substr(9);
       int w = 0, h = 0;

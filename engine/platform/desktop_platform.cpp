@@ -63,15 +63,16 @@ void WindowPlatform::askForContext(bool es) {
 }
 
 int WindowPlatform::runFrames(std::function<bool()> frame) {
-  while (frame()) {
-  }
+  while (frame()) {}
   return 0;
 }
 
 void WindowPlatform::setScreenAwake(bool keepAwake) {
   awake_ = keepAwake;
-  if (keepAwake) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (keepAwake)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 std::string WindowPlatform::systemLanguage() const {

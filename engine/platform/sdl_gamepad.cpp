@@ -18,17 +18,28 @@ SDL_JoystickID instanceOf(void* p) { return SDL_JoystickInstanceID(SDL_GameContr
 
 std::string buttonName(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return "a";
-    case SDL_CONTROLLER_BUTTON_B: return "b";
-    case SDL_CONTROLLER_BUTTON_X: return "x";
-    case SDL_CONTROLLER_BUTTON_Y: return "y";
-    case SDL_CONTROLLER_BUTTON_START: return "start";
-    case SDL_CONTROLLER_BUTTON_BACK: return "back";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "up";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "down";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "left";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "right";
-    default: return {};
+    case SDL_CONTROLLER_BUTTON_A:
+      return "a";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "b";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "x";
+    case SDL_CONTROLLER_BUTTON_Y:
+      return "y";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "start";
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return "back";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "right";
+    default:
+      return {};
   }
 }
 
@@ -57,7 +68,8 @@ void SdlInput::gamepadEvent(const SDL_Event& e) {
       }
       break;
     case SDL_CONTROLLERDEVICEREMOVED: {
-      auto it = std::find_if(gamepads_.begin(), gamepads_.end(), [&](void* p) { return instanceOf(p) == e.cdevice.which; });
+      auto it =
+          std::find_if(gamepads_.begin(), gamepads_.end(), [&](void* p) { return instanceOf(p) == e.cdevice.which; });
       if (it == gamepads_.end()) break;
       const bool wasFirst = it == gamepads_.begin();
       SDL_GameControllerClose(pad(*it));
@@ -69,14 +81,17 @@ void SdlInput::gamepadEvent(const SDL_Event& e) {
       break;
     }
     case SDL_CONTROLLERAXISMOTION:
-      if (!gamepads_.empty() && e.caxis.which == instanceOf(gamepads_.front())) stick_ = stickOf(pad(gamepads_.front()));
+      if (!gamepads_.empty() && e.caxis.which == instanceOf(gamepads_.front()))
+        stick_ = stickOf(pad(gamepads_.front()));
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (!gamepads_.empty() && e.cbutton.which == instanceOf(gamepads_.front()))
         if (std::string name = buttonName(e.cbutton.button); !name.empty()) {
-          if (e.type == SDL_CONTROLLERBUTTONUP) padHeld_.erase(name);
-          else if (padHeld_.insert(name).second) padPressed_.insert(name);
+          if (e.type == SDL_CONTROLLERBUTTONUP)
+            padHeld_.erase(name);
+          else if (padHeld_.insert(name).second)
+            padPressed_.insert(name);
         }
       break;
     default:

@@ -86,7 +86,8 @@ void SdlInput::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
       if (!e.key.repeat)
-        if (std::string name = keyName(e.key.keysym.sym); !name.empty() && held_.insert(name).second) pressed_.insert(name);
+        if (std::string name = keyName(e.key.keysym.sym); !name.empty() && held_.insert(name).second)
+          pressed_.insert(name);
       break;
     case SDL_KEYUP:
       if (std::string name = keyName(e.key.keysym.sym); !name.empty() && held_.erase(name)) released_.insert(name);
@@ -108,9 +109,12 @@ void SdlInput::handleEvent(const SDL_Event& e) {
     case SDL_FINGERUP: {
       Vec2 pos(e.tfinger.x * pixels_.x, (1 - e.tfinger.y) * pixels_.y);
       long long id = static_cast<long long>(e.tfinger.fingerId);
-      if (e.type == SDL_FINGERDOWN) fingerDown(id, pos);
-      else if (e.type == SDL_FINGERMOTION) fingerMove(id, pos);
-      else fingerUp(id, pos);
+      if (e.type == SDL_FINGERDOWN)
+        fingerDown(id, pos);
+      else if (e.type == SDL_FINGERMOTION)
+        fingerMove(id, pos);
+      else
+        fingerUp(id, pos);
       break;
     }
     case SDL_WINDOWEVENT:

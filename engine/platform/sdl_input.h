@@ -26,8 +26,8 @@ class VirtualPhone {
   // Leans toward a direction of any strength (a gamepad's stick): x right, y up, length up to 1.
   void lean(Vec2 direction);
   void advance(float seconds);
-  Vec3 acceleration() const;  // units of g, device axes; flat and at rest: (0, 0, -1)
-  Quat attitude() const;      // the phone's turn away from lying flat
+  Vec3 acceleration() const;                  // units of g, device axes; flat and at rest: (0, 0, -1)
+  Quat attitude() const;                      // the phone's turn away from lying flat
   Vec2 tiltDegrees() const { return tilt_; }  // x: toward the right edge, y: toward the top
 
  private:

@@ -7,10 +7,14 @@ namespace tw {
 
 std::string_view orientationName(ScreenOrientation o) {
   switch (o) {
-    case ScreenOrientation::Portrait: return "Portrait";
-    case ScreenOrientation::PortraitUpsideDown: return "PortraitUpsideDown";
-    case ScreenOrientation::LandscapeLeft: return "LandscapeLeft";
-    case ScreenOrientation::LandscapeRight: return "LandscapeRight";
+    case ScreenOrientation::Portrait:
+      return "Portrait";
+    case ScreenOrientation::PortraitUpsideDown:
+      return "PortraitUpsideDown";
+    case ScreenOrientation::LandscapeLeft:
+      return "LandscapeLeft";
+    case ScreenOrientation::LandscapeRight:
+      return "LandscapeRight";
   }
   return "Portrait";
 }
@@ -30,10 +34,14 @@ Vec3 accelerationFromDeviceMotion(Vec3 includingGravity, int screenAngle) {
   // The push that holds the device up is minus gravity; 9.80665 m/s^2 make one g.
   const Vec3 g = -includingGravity / 9.80665f;
   switch (((screenAngle % 360) + 360) % 360) {
-    case 90: return {-g.y, g.x, g.z};
-    case 180: return {-g.x, -g.y, g.z};
-    case 270: return {g.y, -g.x, g.z};
-    default: return g;
+    case 90:
+      return {-g.y, g.x, g.z};
+    case 180:
+      return {-g.x, -g.y, g.z};
+    case 270:
+      return {g.y, -g.x, g.z};
+    default:
+      return g;
   }
 }
 

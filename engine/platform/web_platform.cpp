@@ -113,7 +113,8 @@ EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
   // A browser without the sensor sends no values: they arrive as NaN, or as nulls read as 0
   // (emscripten 3.1.6 leaves supportedFields unset, so the values themselves tell). A phone
   // always feels gravity, so a reading of nothing at all is no reading.
-  const Vec3 reading(static_cast<float>(e->accelerationIncludingGravityX), static_cast<float>(e->accelerationIncludingGravityY),
+  const Vec3 reading(static_cast<float>(e->accelerationIncludingGravityX),
+                     static_cast<float>(e->accelerationIncludingGravityY),
                      static_cast<float>(e->accelerationIncludingGravityZ));
   if (!std::isfinite(reading.x) || !std::isfinite(reading.y) || !std::isfinite(reading.z) || reading == Vec3(0))
     return EM_FALSE;
@@ -249,11 +250,16 @@ ScreenShape WindowPlatform::screenShape(Vec2 windowSize) const {
 
 ScreenOrientation WindowPlatform::orientation() const {
   switch (pageOrientation()) {
-    case 0: return ScreenOrientation::Portrait;
-    case 1: return ScreenOrientation::PortraitUpsideDown;
-    case 2: return ScreenOrientation::LandscapeLeft;
-    case 3: return ScreenOrientation::LandscapeRight;
-    default: break;
+    case 0:
+      return ScreenOrientation::Portrait;
+    case 1:
+      return ScreenOrientation::PortraitUpsideDown;
+    case 2:
+      return ScreenOrientation::LandscapeLeft;
+    case 3:
+      return ScreenOrientation::LandscapeRight;
+    default:
+      break;
   }
   Vec2 s = screenSize();
   return s.x > s.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;

@@ -67,7 +67,8 @@ void WebTextEntry::onPage(Event event, int index, const std::string& text) {
   switch (event) {
     case Event::Began:
       if (editing_) finish(editing_->text);
-      if (index < 0 || index >= static_cast<int>(fields_.size()) || !fields_[static_cast<std::size_t>(index)].field) return;
+      if (index < 0 || index >= static_cast<int>(fields_.size()) || !fields_[static_cast<std::size_t>(index)].field)
+        return;
       editing_ = fields_[static_cast<std::size_t>(index)].field;
       before_ = editing_->text;
       told_.clear();  // the page hears where the edited field is
@@ -97,6 +98,6 @@ extern "C" {
 // The page's input calls this (web_text_entry.js): `owner` is the entry it was started with.
 EMSCRIPTEN_KEEPALIVE void tiltway_text_entry(void* owner, int event, int index, const char* text) {
   static_cast<tw::platform::WebTextEntry*>(owner)->onPage(static_cast<tw::platform::WebTextEntry::Event>(event), index,
-                                                         text ? text : "");
+                                                          text ? text : "");
 }
 }

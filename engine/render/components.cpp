@@ -4,8 +4,10 @@
 namespace tw {
 
 void MeshRenderer::setMaterial(Material* m) {
-  if (materials.empty()) materials.push_back(m);
-  else materials.front() = m;
+  if (materials.empty())
+    materials.push_back(m);
+  else
+    materials.front() = m;
 }
 
 void MeshRenderer::describe(Fields& f) {

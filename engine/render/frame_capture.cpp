@@ -16,7 +16,8 @@ std::vector<std::uint8_t> readFramebuffer(int widthPx, int heightPx) {
   // GL hands rows over bottom first; pictures list the top row first.
   std::vector<std::uint8_t> topDown(bottomUp.size());
   for (int y = 0; y < heightPx; ++y)
-    std::memcpy(&topDown[static_cast<std::size_t>(y) * row], &bottomUp[static_cast<std::size_t>(heightPx - 1 - y) * row], row);
+    std::memcpy(&topDown[static_cast<std::size_t>(y) * row],
+                &bottomUp[static_cast<std::size_t>(heightPx - 1 - y) * row], row);
   // The frame is opaque whatever alpha the blending left behind.
   for (std::size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
   return topDown;

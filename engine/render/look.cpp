@@ -13,7 +13,9 @@ using nlohmann::json;
 
 Color parseColor(const json& j, std::string_view what) {
   std::string s = j.get<std::string>();
-  auto bad = [&] { return std::runtime_error("colour '" + s + "' of " + std::string(what) + " is not #rrggbb or #rrggbbaa"); };
+  auto bad = [&] {
+    return std::runtime_error("colour '" + s + "' of " + std::string(what) + " is not #rrggbb or #rrggbbaa");
+  };
   if (s.size() != 7 && s.size() != 9) throw bad();
   if (s[0] != '#') throw bad();
   float c[4] = {1, 1, 1, 1};

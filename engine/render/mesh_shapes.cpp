@@ -60,13 +60,17 @@ MeshData makeSphere(int segments, int rings) {
     for (int s = 0; s <= segments; ++s) {
       float phi = 2 * pi * static_cast<float>(s) / static_cast<float>(segments);
       glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-      mesh.vertices.push_back({n * 0.5f, n, {static_cast<float>(s) / static_cast<float>(segments), 1 - static_cast<float>(r) / static_cast<float>(rings)}});
+      mesh.vertices.push_back({n * 0.5f,
+                               n,
+                               {static_cast<float>(s) / static_cast<float>(segments),
+                                1 - static_cast<float>(r) / static_cast<float>(rings)}});
     }
   }
   auto at = [&](int r, int s) { return static_cast<std::uint32_t>(r * (segments + 1) + s); };
   for (int r = 0; r < rings; ++r)
     for (int s = 0; s < segments; ++s)
-      mesh.indices.insert(mesh.indices.end(), {at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r + 1, s)});
+      mesh.indices.insert(mesh.indices.end(),
+                          {at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r + 1, s)});
   orientOutward(mesh);
   return mesh;
 }
@@ -89,7 +93,8 @@ MeshData makeCylinder(int segments) {
   std::uint32_t top = ring(1, {0, 1, 0}, true);
   for (int s = 0; s < segments; ++s) {
     auto i = static_cast<std::uint32_t>(s);
-    mesh.indices.insert(mesh.indices.end(), {bottom + i, bottom + i + 1, top + i + 1, bottom + i, top + i + 1, top + i});
+    mesh.indices.insert(mesh.indices.end(),
+                        {bottom + i, bottom + i + 1, top + i + 1, bottom + i, top + i + 1, top + i});
   }
   for (float y : {1.f, -1.f}) {
     glm::vec3 n(0, y, 0);

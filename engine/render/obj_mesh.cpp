@@ -15,7 +15,10 @@ namespace {
 
 std::string_view nextToken(std::string_view& line) {
   std::size_t start = line.find_first_not_of(" \t\r");
-  if (start == std::string_view::npos) { line = {}; return {}; }
+  if (start == std::string_view::npos) {
+    line = {};
+    return {};
+  }
   std::size_t end = line.find_first_of(" \t\r", start);
   std::string_view token = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
   line = end == std::string_view::npos ? std::string_view{} : line.substr(end);
@@ -78,9 +81,12 @@ std::optional<MeshData> parseObj(std::string_view text, std::string& error) {
       for (int i = 0; i < wanted; ++i)
         if (!toFloat(nextToken(line), v[i])) return fail("bad number in '" + std::string(kind) + "'");
       // Mirror X: right-handed files into our left-handed world.
-      if (kind == "v") positions.push_back({-v[0], v[1], v[2]});
-      else if (kind == "vn") normals.push_back({-v[0], v[1], v[2]});
-      else uvs.push_back({v[0], v[1]});
+      if (kind == "v")
+        positions.push_back({-v[0], v[1], v[2]});
+      else if (kind == "vn")
+        normals.push_back({-v[0], v[1], v[2]});
+      else
+        uvs.push_back({v[0], v[1]});
     } else if (kind == "f") {
       std::vector<std::uint32_t> polygon;
       for (std::string_view corner = nextToken(line); !corner.empty(); corner = nextToken(line)) {
@@ -105,18 +111,23 @@ std::optional<MeshData> parseObj(std::string_view text, std::string& error) {
       // The mirror turned counter-clockwise faces clockwise in our convention's terms: reverse.
       for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
         mesh.indices.insert(mesh.indices.end(), {polygon[0], polygon[i + 1], polygon[i]});
-      mesh.subMeshes.back().indexCount = static_cast<std::uint32_t>(mesh.indices.size()) - mesh.subMeshes.back().firstIndex;
+      mesh.subMeshes.back().indexCount =
+          static_cast<std::uint32_t>(mesh.indices.size()) - mesh.subMeshes.back().firstIndex;
     } else if (kind == "usemtl") {
       startSubMesh();
     }
     // Other statements (o, g, s, mtllib, comments) do not change the geometry.
   }
-  if (mesh.indices.empty()) { ++lineNumber; return fail("no faces"); }
+  if (mesh.indices.empty()) {
+    ++lineNumber;
+    return fail("no faces");
+  }
   if (mesh.subMeshes.back().indexCount == 0) mesh.subMeshes.pop_back();
 
   // Faces without normals get flat ones.
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]], &mesh.vertices[mesh.indices[i + 2]]};
+    Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
+                    &mesh.vertices[mesh.indices[i + 2]]};
     glm::vec3 face = glm::cross(v[1]->position - v[0]->position, v[2]->position - v[0]->position);
     for (Vertex* x : v)
       if (x->normal == glm::vec3(0) && glm::dot(face, face) > 0) x->normal = glm::normalize(face);

@@ -82,7 +82,7 @@ class Light : public ComponentOf<Light, Component> {
 class SpriteRenderer : public ComponentOf<SpriteRenderer, Component> {
  public:
   static constexpr std::string_view kTypeName = "SpriteRenderer";
-  std::string sprite;      // asset path of a PNG
+  std::string sprite;       // asset path of a PNG
   Color color{1, 1, 1, 1};  // tint, alpha included
   bool billboard = true;
   float pixelsPerUnit = 100;
@@ -138,7 +138,7 @@ class Renderer : public System {
 // size is drawn at the largest size that does, down to `smallestFontScale` of it (look file);
 // below that it is drawn at the smallest and does not fit.
 struct TextFit {
-  float pixels = 0;     // the font size it is drawn at
+  float pixels = 0;  // the font size it is drawn at
   int lines = 0;
   Vec2 size{0};         // the widest line; the first line's top to the last one's bottom
   bool shrunk = false;  // drawn smaller than its own size
@@ -208,7 +208,7 @@ class UiRenderer : public System {
   // not open or the option is scrolled out of view.
   std::optional<ScreenRect> dropdownOptionRect(const Dropdown& dropdown, int option) const;
 
-  bool wantsKeyboard() const;   // a text field is being edited
+  bool wantsKeyboard() const;  // a text field is being edited
   // Text fields edited by the page's own input (a browser's, which opens a phone's keyboard): a
   // tap on a field no longer starts the widgets' own edit, and the page lays its input over the
   // field it finds under the tap among these: the fields shown and not covered, where they are

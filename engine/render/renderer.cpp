@@ -52,7 +52,7 @@ struct CameraView {
   Vec3 position, right, up, forward;
   Mat4 viewProjection;
   std::array<glm::vec4, 6> planes;  // of the view's volume, pointing in, from viewProjection
-  float fogEnd = 0;                  // past this distance the fog leaves nothing to see
+  float fogEnd = 0;                 // past this distance the fog leaves nothing to see
   Sky sky;
   Vec3 fogColor;
 };
@@ -71,8 +71,8 @@ std::array<glm::vec4, 6> clipPlanes(const Mat4& m) {
 
 bool outsideView(const CameraView& view, const GpuMesh& mesh, const Mat4& model) {
   const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh.boundsCentre, 1));
-  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
+  const float scale =
+      std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
   const float radius = mesh.boundsRadius * scale;
   if (glm::length(centre - view.position) - radius > view.fogEnd) return true;
   for (const glm::vec4& p : view.planes)
@@ -156,12 +156,15 @@ struct Renderer::Impl {
     pv.blended.clear();
     forEachActive([&](GameObject& o) {
       for (auto& c : o.components()) {
-        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()); mr && mr->enabled) addMesh(*mr, pv);
-        else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && sr->enabled) addSprite(*sr, pv);
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()); mr && mr->enabled)
+          addMesh(*mr, pv);
+        else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && sr->enabled)
+          addSprite(*sr, pv);
       }
     });
     std::sort(pv.solid.begin(), pv.solid.end(), [](const DrawItem& a, const DrawItem& b) { return a.key() < b.key(); });
-    std::stable_sort(pv.blended.begin(), pv.blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    std::stable_sort(pv.blended.begin(), pv.blended.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
   }
 
   void addMesh(const MeshRenderer& mr, PreparedView& pv) {
@@ -170,10 +173,11 @@ struct Renderer::Impl {
     if (!mesh) return;
     Mat4 model = mr.transform().localToWorld();
     float det = glm::determinant(glm::mat3(model));
-    if (std::abs(det) < 1e-12f) return;  // scaled to nothing
+    if (std::abs(det) < 1e-12f) return;           // scaled to nothing
     if (outsideView(view, *mesh, model)) return;  // a long track's pieces behind or far away
     for (std::uint32_t i = 0; i < mesh->subMeshes.size(); ++i) {
-      const Material* m = mr.materials.empty() ? nullptr : mr.materials[std::min<std::size_t>(i, mr.materials.size() - 1)];
+      const Material* m =
+          mr.materials.empty() ? nullptr : mr.materials[std::min<std::size_t>(i, mr.materials.size() - 1)];
       DrawItem item;
       item.mesh = mesh;
       item.subMesh = i;
@@ -316,15 +320,18 @@ struct Renderer::Impl {
         meshShader.set("uTextured", d.texture ? 1 : 0);
       }
       glFrontFace(d.mirrored ? GL_CCW : GL_CW);
-      if (d.unlit) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
+      if (d.unlit)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : textures.white().id);
       const SubMesh& sub = d.mesh->subMeshes[d.subMesh];
       glBindVertexArray(d.mesh->vao);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * sizeof(std::uint32_t)),
-                              static_cast<GLsizei>(end - i));
+      glDrawElementsInstanced(
+          GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+          static_cast<GLsizei>(end - i));
       ++stats.drawCalls;
       stats.instances += static_cast<int>(end - i);
       i = end;
@@ -333,9 +340,16 @@ struct Renderer::Impl {
 
   CameraView viewOf(const Camera& cam) const {
     const Transform& t = cam.transform();
-    CameraView v{&cam, t.position(), t.right(), t.up(), t.forward(),
+    CameraView v{&cam,
+                 t.position(),
+                 t.right(),
+                 t.up(),
+                 t.forward(),
                  cam.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * cam.viewMatrix(),
-                 {}, 0, look.scene.sky("day"), {}};
+                 {},
+                 0,
+                 look.scene.sky("day"),
+                 {}};
     v.planes = clipPlanes(v.viewProjection);
     // The fog is 1 - 2^(-(d * density)^2 / ln 2): from here on it is within 1/1000 of its colour.
     const float density = look.scene.fogDensity;
@@ -352,7 +366,8 @@ struct Renderer::Impl {
     forEachActive([&](GameObject& o) {
       if (auto* c = o.getComponent<Camera>(); c && c->enabled) cameras.push_back(c);
     });
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     PictureHash h;
     h.add(width);
     h.add(height);

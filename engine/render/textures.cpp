@@ -21,7 +21,9 @@ void premultiply(unsigned char* rgba, std::size_t pixels) {
 // A cloud as a handful of overlapping round puffs, flat-bottomed, each lit from above so the
 // heap has some volume, with a soft but definite edge.
 std::vector<unsigned char> cloudPixels(int w, int h) {
-  struct Puff { float x, y, r; };
+  struct Puff {
+    float x, y, r;
+  };
   const Puff puffs[] = {{0.28f, 0.42f, 0.20f}, {0.45f, 0.55f, 0.26f}, {0.64f, 0.50f, 0.22f},
                         {0.78f, 0.40f, 0.16f}, {0.16f, 0.34f, 0.13f}, {0.52f, 0.35f, 0.22f}};
   std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4));
@@ -56,7 +58,8 @@ void findOpaqueBounds(Texture& t, const unsigned char* rgba) {
   int minX = t.width, minY = t.height, maxX = -1, maxY = -1;
   for (int y = 0; y < t.height; ++y)
     for (int x = 0; x < t.width; ++x)
-      if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4 + 3]) {
+      if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4 +
+               3]) {
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);

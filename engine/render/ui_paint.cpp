@@ -10,13 +10,18 @@ namespace {
 
 ImVec2 iv(Vec2 v) { return {v.x, v.y}; }
 
-float roundingFor(ScreenRect r, float wanted) { return std::clamp(wanted, 0.f, std::min(r.size().x, r.size().y) * 0.5f); }
+float roundingFor(ScreenRect r, float wanted) {
+  return std::clamp(wanted, 0.f, std::min(r.size().x, r.size().y) * 0.5f);
+}
 
 Color stateColor(const Painter& p, Color base, PointerOn on, bool interactable) {
   Color c = base;
-  if (!interactable) c.a *= p.look.disabledAlpha;
-  else if (on.held) c = lighten(c, -p.look.pressDarken);
-  else if (on.hovered) c = lighten(c, p.look.hoverLighten);
+  if (!interactable)
+    c.a *= p.look.disabledAlpha;
+  else if (on.held)
+    c = lighten(c, -p.look.pressDarken);
+  else if (on.hovered)
+    c = lighten(c, p.look.hoverLighten);
   return c;
 }
 
@@ -75,7 +80,8 @@ void drawButton(const Painter& p, const Button& b, const Image* image, ScreenRec
   p.list->AddRectFilled(iv(body.min), iv(body.max), imColor(c), rounding);
   // A lighter top half gives the button some body.
   ScreenRect top{body.min, {body.max.x, body.min.y + body.size().y * 0.5f}};
-  p.list->AddRectFilled(iv(top.min), iv(top.max), imColor(Color{1, 1, 1, 0.10f * c.a}), rounding, ImDrawFlags_RoundCornersTop);
+  p.list->AddRectFilled(iv(top.min), iv(top.max), imColor(Color{1, 1, 1, 0.10f * c.a}), rounding,
+                        ImDrawFlags_RoundCornersTop);
 }
 
 void drawToggle(const Painter& p, const Toggle& t, ScreenRect r, float scale, PointerOn on) {
@@ -89,7 +95,8 @@ void drawToggle(const Painter& p, const Toggle& t, ScreenRect r, float scale, Po
   p.list->AddRectFilled(iv(box.min), iv(box.max), imColor(c), rounding);
   if (t.isOn) {
     Vec2 s = box.size();
-    ImVec2 tick[3] = {iv(box.min + s * Vec2(0.24f, 0.52f)), iv(box.min + s * Vec2(0.43f, 0.70f)), iv(box.min + s * Vec2(0.77f, 0.31f))};
+    ImVec2 tick[3] = {iv(box.min + s * Vec2(0.24f, 0.52f)), iv(box.min + s * Vec2(0.43f, 0.70f)),
+                      iv(box.min + s * Vec2(0.77f, 0.31f))};
     p.list->AddPolyline(tick, 3, imColor(p.look.toggleKnob, c.a), ImDrawFlags_None, std::max(2.f, side * 0.12f));
   }
 }
@@ -109,8 +116,9 @@ void drawSlider(const Painter& p, const Slider& s, ScreenRect r, PointerOn on) {
   float x = left + (right - left) * t;
   float cy = r.center().y;
   float alpha = s.interactable ? 1 : p.look.disabledAlpha;
-  p.list->AddRectFilled(ImVec2(left - trackH * 0.5f, cy - trackH * 0.5f), ImVec2(right + trackH * 0.5f, cy + trackH * 0.5f),
-                        imColor(p.look.sliderTrack, alpha), trackH * 0.5f);
+  p.list->AddRectFilled(ImVec2(left - trackH * 0.5f, cy - trackH * 0.5f),
+                        ImVec2(right + trackH * 0.5f, cy + trackH * 0.5f), imColor(p.look.sliderTrack, alpha),
+                        trackH * 0.5f);
   p.list->AddRectFilled(ImVec2(left - trackH * 0.5f, cy - trackH * 0.5f), ImVec2(x, cy + trackH * 0.5f),
                         imColor(p.look.sliderFill, alpha), trackH * 0.5f);
   float radius = handle * (on.held ? 0.95f : on.hovered ? 0.9f : 0.85f);
@@ -124,19 +132,21 @@ void drawDropdownBox(const Painter& p, const Dropdown& d, ScreenRect r, float sc
   shadowUnder(p, r, rounding, scale);
   p.list->AddRectFilled(iv(r.min), iv(r.max), imColor(bg), rounding);
   float h = r.size().y;
-  std::string caption = d.value >= 0 && d.value < static_cast<int>(d.options.size()) ? d.options[static_cast<std::size_t>(d.value)] : "";
+  std::string caption =
+      d.value >= 0 && d.value < static_cast<int>(d.options.size()) ? d.options[static_cast<std::size_t>(d.value)] : "";
   TextBox text = dropdownCaption(r);
   drawText(p, p.regular, caption, text.pixels, p.look.dropdownText, text.rect, "left", 0);
   // The arrow points down when closed, up while the list is open.
   Vec2 c(r.max.x - h * 0.5f, r.center().y);
   float a = h * 0.14f;
   float dir = open ? -1.f : 1.f;
-  p.list->AddTriangleFilled(iv(c + Vec2(-a, -a * 0.5f * dir)), iv(c + Vec2(a, -a * 0.5f * dir)), iv(c + Vec2(0, a * 0.6f * dir)),
+  p.list->AddTriangleFilled(iv(c + Vec2(-a, -a * 0.5f * dir)), iv(c + Vec2(a, -a * 0.5f * dir)),
+                            iv(c + Vec2(0, a * 0.6f * dir)),
                             imColor(p.look.dropdownText, d.interactable ? 1 : p.look.disabledAlpha));
 }
 
-void drawDropdownList(const Painter& p, const Dropdown& d, ScreenRect list, float rowHeight, int firstRow, int hoveredRow,
-                      float scale) {
+void drawDropdownList(const Painter& p, const Dropdown& d, ScreenRect list, float rowHeight, int firstRow,
+                      int hoveredRow, float scale) {
   float rounding = std::min(rowHeight * 0.25f, 16 * scale + 4);
   shadowUnder(p, list, rounding, scale * 1.5f);
   p.list->AddRectFilled(iv(list.min), iv(list.max), imColor(p.look.dropdownBackground), rounding);
@@ -144,11 +154,16 @@ void drawDropdownList(const Painter& p, const Dropdown& d, ScreenRect list, floa
   int rows = static_cast<int>(std::round(list.size().y / rowHeight));
   for (int i = 0; i < rows && firstRow + i < static_cast<int>(d.options.size()); ++i) {
     int option = firstRow + i;
-    ScreenRect row{{list.min.x, list.min.y + rowHeight * static_cast<float>(i)}, {list.max.x, list.min.y + rowHeight * static_cast<float>(i + 1)}};
+    ScreenRect row{{list.min.x, list.min.y + rowHeight * static_cast<float>(i)},
+                   {list.max.x, list.min.y + rowHeight * static_cast<float>(i + 1)}};
     if (option == hoveredRow || option == d.value)
-      p.list->AddRectFilled(iv(row.min), iv(row.max), imColor(option == hoveredRow ? p.look.dropdownHighlight : lighten(p.look.dropdownHighlight, 0.5f)), rounding * 0.6f);
+      p.list->AddRectFilled(
+          iv(row.min), iv(row.max),
+          imColor(option == hoveredRow ? p.look.dropdownHighlight : lighten(p.look.dropdownHighlight, 0.5f)),
+          rounding * 0.6f);
     ScreenRect text{{row.min.x + rowHeight * 0.35f, row.min.y}, {row.max.x - rowHeight * 0.2f, row.max.y}};
-    drawText(p, p.regular, d.options[static_cast<std::size_t>(option)], rowHeight * 0.45f, p.look.dropdownText, text, "left", 0);
+    drawText(p, p.regular, d.options[static_cast<std::size_t>(option)], rowHeight * 0.45f, p.look.dropdownText, text,
+             "left", 0);
   }
   p.list->PopClipRect();
 }

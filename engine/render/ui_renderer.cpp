@@ -66,8 +66,10 @@ struct UiRenderer::Impl {
   bool drawnOnce = false;
 
   Impl(Engine& e, const RenderOptions& o)
-      : engine(e), look(loadLook(o.assets / "render/look.json")),
-        textures(o.assets, [&e](const std::string& s) { e.log().line(s); }, false) {
+      : engine(e),
+        look(loadLook(o.assets / "render/look.json")),
+        textures(
+            o.assets, [&e](const std::string& s) { e.log().line(s); }, false) {
     IMGUI_CHECKVERSION();
     ImGuiContext* previous = ImGui::GetCurrentContext();
     context = ImGui::CreateContext();
@@ -109,22 +111,38 @@ struct UiRenderer::Impl {
 
   static ImGuiKey imguiKeyOf(UiKey k) {
     switch (k) {
-      case UiKey::Tab: return ImGuiKey_Tab;
-      case UiKey::Left: return ImGuiKey_LeftArrow;
-      case UiKey::Right: return ImGuiKey_RightArrow;
-      case UiKey::Up: return ImGuiKey_UpArrow;
-      case UiKey::Down: return ImGuiKey_DownArrow;
-      case UiKey::Home: return ImGuiKey_Home;
-      case UiKey::End: return ImGuiKey_End;
-      case UiKey::Delete: return ImGuiKey_Delete;
-      case UiKey::Backspace: return ImGuiKey_Backspace;
-      case UiKey::Enter: return ImGuiKey_Enter;
-      case UiKey::Escape: return ImGuiKey_Escape;
-      case UiKey::A: return ImGuiKey_A;
-      case UiKey::C: return ImGuiKey_C;
-      case UiKey::V: return ImGuiKey_V;
-      case UiKey::X: return ImGuiKey_X;
-      case UiKey::Count: break;
+      case UiKey::Tab:
+        return ImGuiKey_Tab;
+      case UiKey::Left:
+        return ImGuiKey_LeftArrow;
+      case UiKey::Right:
+        return ImGuiKey_RightArrow;
+      case UiKey::Up:
+        return ImGuiKey_UpArrow;
+      case UiKey::Down:
+        return ImGuiKey_DownArrow;
+      case UiKey::Home:
+        return ImGuiKey_Home;
+      case UiKey::End:
+        return ImGuiKey_End;
+      case UiKey::Delete:
+        return ImGuiKey_Delete;
+      case UiKey::Backspace:
+        return ImGuiKey_Backspace;
+      case UiKey::Enter:
+        return ImGuiKey_Enter;
+      case UiKey::Escape:
+        return ImGuiKey_Escape;
+      case UiKey::A:
+        return ImGuiKey_A;
+      case UiKey::C:
+        return ImGuiKey_C;
+      case UiKey::V:
+        return ImGuiKey_V;
+      case UiKey::X:
+        return ImGuiKey_X;
+      case UiKey::Count:
+        break;
     }
     return ImGuiKey_Tab;
   }
@@ -142,18 +160,26 @@ struct UiRenderer::Impl {
       if (changes && changed) break;
       changed = changed || changes;
       switch (e.kind) {
-        case UiEvent::Kind::Move: pointer.position = e.position; break;
+        case UiEvent::Kind::Move:
+          pointer.position = e.position;
+          break;
         case UiEvent::Kind::Button:
           if (e.down != pointer.down) (e.down ? pointer.pressed : pointer.released) = true;
           pointer.down = e.down;
           break;
-        case UiEvent::Kind::Wheel: pointer.wheel += e.wheel; break;
-        case UiEvent::Kind::Key: keysDown[static_cast<int>(e.key)] = e.down; break;
+        case UiEvent::Kind::Wheel:
+          pointer.wheel += e.wheel;
+          break;
+        case UiEvent::Kind::Key:
+          keysDown[static_cast<int>(e.key)] = e.down;
+          break;
         case UiEvent::Kind::Modifiers:
           io.KeyCtrl = e.ctrl;
           io.KeyShift = e.shift;
           break;
-        case UiEvent::Kind::Text: io.AddInputCharactersUTF8(e.text.c_str()); break;
+        case UiEvent::Kind::Text:
+          io.AddInputCharactersUTF8(e.text.c_str());
+          break;
       }
       queue.pop_front();
     }
@@ -175,15 +201,19 @@ struct UiRenderer::Impl {
       on.held = on.hovered && pointer.down && widgetPointer.pressedOn() == &o;
       if (dragging && &dragging->gameObject() == &o) on.held = true;
       auto* image = o.getComponent<Image>();
-      if (auto* b = o.getComponent<Button>()) drawButton(paint, *b, image, w.rect, w.scale, on);
-      else if (image && image->enabled) drawImage(paint, *image, w.rect, w.scale);
+      if (auto* b = o.getComponent<Button>())
+        drawButton(paint, *b, image, w.rect, w.scale, on);
+      else if (image && image->enabled)
+        drawImage(paint, *image, w.rect, w.scale);
       if (auto* t = o.getComponent<Toggle>()) drawToggle(paint, *t, w.rect, w.scale, on);
       if (auto* s = o.getComponent<Slider>()) drawSlider(paint, *s, w.rect, on);
       if (auto* d = o.getComponent<Dropdown>()) drawDropdownBox(paint, *d, w.rect, w.scale, on, open == d);
       if (auto* in = o.getComponent<TextInput>()) {
         bool wasEditing = edit.active;
         if (auto text = editText(paint, *in, w.rect, w.scale, on.hovered && !open && !pageTextEntry, edit))
-          actions.push_back([h = Handle<TextInput>(in), t = *text] { if (h) h->setText(t); });
+          actions.push_back([h = Handle<TextInput>(in), t = *text] {
+            if (h) h->setText(t);
+          });
         if (edit.active && !wasEditing) editing = in;
       }
       if (auto* l = o.getComponent<Label>(); l && l->enabled)
@@ -195,7 +225,10 @@ struct UiRenderer::Impl {
   void finishLostEdit() {
     if (!edit.active || ImGui::IsAnyItemActive()) return;
     edit.active = false;
-    if (editing && editing->text != edit.buffer) actions.push_back([h = editing, t = edit.buffer] { if (h) h->setText(t); });
+    if (editing && editing->text != edit.buffer)
+      actions.push_back([h = editing, t = edit.buffer] {
+        if (h) h->setText(t);
+      });
     editing.reset();
   }
 
@@ -274,7 +307,8 @@ struct UiRenderer::Impl {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 
-    ui::placeWidgets(engine.scene(), shape, [this](const GameObject& o) { return slideOf(o); }, placed);
+    ui::placeWidgets(
+        engine.scene(), shape, [this](const GameObject& o) { return slideOf(o); }, placed);
     GameObject* control = widgetPointer.route(placed, pointer, shape, actions);
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));

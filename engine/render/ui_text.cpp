@@ -140,7 +140,9 @@ TextFit fitText(ImFont* font, std::string_view text, float pixels, Vec2 box, flo
 namespace tw {
 
 ScreenRect textRect(const TextFit& fit, ScreenRect box, std::string_view align) {
-  float left = align == "left" ? box.min.x : align == "right" ? box.max.x - fit.size.x : box.center().x - fit.size.x * 0.5f;
+  float left = align == "left"    ? box.min.x
+               : align == "right" ? box.max.x - fit.size.x
+                                  : box.center().x - fit.size.x * 0.5f;
   float top = box.center().y - fit.size.y * 0.5f;
   return {{left, top}, {left + fit.size.x, top + fit.size.y}};
 }
@@ -163,7 +165,8 @@ void drawText(const Painter& p, ImFont* font, std::string_view text, float pixel
   for (const Line& l : fitted.lines) {
     float x = align == "left" ? r.min.x : align == "right" ? r.max.x - l.width : r.center().x - l.width * 0.5f;
     if (withShadow)
-      p.list->AddText(font, pixels, ImVec2(x + shadow.x, y + shadow.y), imColor(p.look.textShadow, color.a), l.begin, l.end);
+      p.list->AddText(font, pixels, ImVec2(x + shadow.x, y + shadow.y), imColor(p.look.textShadow, color.a), l.begin,
+                      l.end);
     p.list->AddText(font, pixels, ImVec2(x, y), imColor(color), l.begin, l.end);
     y += lineHeight;
   }
@@ -174,8 +177,8 @@ TextBox textFieldText(ScreenRect field) {
   return {{{field.min.x + h * 0.3f, field.min.y}, {field.max.x - h * 0.3f, field.max.y}}, h * 0.45f};
 }
 
-std::optional<std::string> editText(const Painter& p, const TextInput& input, ScreenRect r, float scale, bool takesPointer,
-                                    TextEdit& edit) {
+std::optional<std::string> editText(const Painter& p, const TextInput& input, ScreenRect r, float scale,
+                                    bool takesPointer, TextEdit& edit) {
   const float h = r.size().y;
   const TextBox inner = textFieldText(r);
   const float pixels = inner.pixels;
@@ -186,7 +189,8 @@ std::optional<std::string> editText(const Painter& p, const TextInput& input, Sc
   std::string& text = wasActive ? edit.buffer : shown;
 
   float rounding = std::min(h * 0.25f, r.size().x * 0.5f);
-  p.list->AddRectFilled(ImVec2(r.min.x, r.min.y + 4 * scale), ImVec2(r.max.x, r.max.y + 4 * scale), IM_COL32(0, 0, 0, 36), rounding);
+  p.list->AddRectFilled(ImVec2(r.min.x, r.min.y + 4 * scale), ImVec2(r.max.x, r.max.y + 4 * scale),
+                        IM_COL32(0, 0, 0, 36), rounding);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(inner.rect.min.x - r.min.x, (h - pixels) * 0.5f));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, wasActive ? std::max(1.f, 3 * scale) : 0.f);

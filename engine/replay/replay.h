@@ -34,7 +34,7 @@ struct ReplayInfo {
   int track = 0;  // a campaign track, 0 for a code match
   int kind = 0;   // the game's kind of match (campaign, daily, a player's code)
   float ballSpeed = 1.5f;
-  std::uint64_t seed = 0;  // the random numbers of the match start from it
+  std::uint64_t seed = 0;         // the random numbers of the match start from it
   float frameSeconds = 1 / 60.f;  // real seconds one step stands for
   Vec2 screenSize{1280, 720};
   std::map<std::string, std::string> settings;  // the saved values the match plays with

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[4] = {'T', 'W', 'R', 'P'};
-constexpr std::size_t kHeaderBytes = 12;  // magic, version, payload length
+constexpr std::size_t kHeaderBytes = 12;       // magic, version, payload length
 constexpr std::size_t kMaxEntries = 1u << 22;  // of any list in a file
 
 std::uint32_t crc32(std::string_view bytes) {
@@ -298,8 +298,10 @@ bool writeReplayFile(const fs::path& file, const Replay& replay, std::string& er
   while (ok && done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   const int saved = errno;

@@ -6,7 +6,8 @@ bool ReplayInput::operator==(const ReplayInput& o) const {
   if (acceleration != o.acceleration || touches.size() != o.touches.size()) return false;
   for (std::size_t i = 0; i < touches.size(); ++i) {
     const Touch &a = touches[i], &b = o.touches[i];
-    if (a.fingerId != b.fingerId || a.phase != b.phase || a.position != b.position || a.deltaPosition != b.deltaPosition)
+    if (a.fingerId != b.fingerId || a.phase != b.phase || a.position != b.position ||
+        a.deltaPosition != b.deltaPosition)
       return false;
   }
   return true;
@@ -23,7 +24,8 @@ void StateHasher::add(const void* data, std::size_t n) {
 std::uint64_t ReplaySession::beginMatch(ReplayInfo info, std::uint64_t freshSeed) {
   if (playback_) {
     const ReplayInfo& want = playback_->info;
-    if (playbackStarted_) playbackError_ = "the match started again";
+    if (playbackStarted_)
+      playbackError_ = "the match started again";
     else if (info.mapCode != want.mapCode || info.track != want.track || info.ballSpeed != want.ballSpeed)
       playbackError_ = "the game started another match than the replay's";
     playbackStarted_ = true;

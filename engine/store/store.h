@@ -60,79 +60,79 @@ enum class SettingType { Int, Float, Text };
 // process id inside) for the object's life; the system lets it go when the process ends, even by
 // kill -9, so no stale lock is left. Never waits.
 class DataFolderLock {
-public:
-    explicit DataFolderLock(const std::string& dataDir);
-    ~DataFolderLock();
-    DataFolderLock(const DataFolderLock&) = delete;
-    DataFolderLock& operator=(const DataFolderLock&) = delete;
+ public:
+  explicit DataFolderLock(const std::string& dataDir);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
 
-    bool held() const { return fd_ >= 0; }
-    // Another process owns the folder (a folder that cannot hold a lock file is not busy).
-    bool busy() const { return busy_; }
-    // Why the lock is not held, for the player and the log.
-    const std::string& message() const { return message_; }
+  bool held() const { return fd_ >= 0; }
+  // Another process owns the folder (a folder that cannot hold a lock file is not busy).
+  bool busy() const { return busy_; }
+  // Why the lock is not held, for the player and the log.
+  const std::string& message() const { return message_; }
 
-private:
-    int fd_ = -1;
-    bool busy_ = false;
-    std::string message_;
+ private:
+  int fd_ = -1;
+  bool busy_ = false;
+  std::string message_;
 };
 
 class SettingsStore {
-public:
-    using LogFn = std::function<void(const std::string&)>;
+ public:
+  using LogFn = std::function<void(const std::string&)>;
 
-    // Opens or creates the SQLite file (parent folders are created) and loads every value.
-    // A corrupt or unreadable file is set aside as described above. Never returns null.
-    // `log` receives plain lines (no newline); it may be empty.
-    static std::unique_ptr<SettingsStore> open(const std::string& file, LogFn log);
+  // Opens or creates the SQLite file (parent folders are created) and loads every value.
+  // A corrupt or unreadable file is set aside as described above. Never returns null.
+  // `log` receives plain lines (no newline); it may be empty.
+  static std::unique_ptr<SettingsStore> open(const std::string& file, LogFn log);
 
-    // A store with no file (an in-memory SQLite database): save() runs the same transaction
-    // and succeeds, but nothing outlives the object. For tests.
-    static std::unique_ptr<SettingsStore> inMemory(LogFn log = {});
+  // A store with no file (an in-memory SQLite database): save() runs the same transaction
+  // and succeeds, but nothing outlives the object. For tests.
+  static std::unique_ptr<SettingsStore> inMemory(LogFn log = {});
 
-    ~SettingsStore();
-    SettingsStore(const SettingsStore&) = delete;
-    SettingsStore& operator=(const SettingsStore&) = delete;
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Reads return the stored value, or `def` when the key is absent or was written with
-    // another type (no conversion between types).
-    int getInt(std::string_view key, int def) const;
-    float getFloat(std::string_view key, float def) const;
-    std::string getText(std::string_view key, std::string_view def) const;
+  // Reads return the stored value, or `def` when the key is absent or was written with
+  // another type (no conversion between types).
+  int getInt(std::string_view key, int def) const;
+  float getFloat(std::string_view key, float def) const;
+  std::string getText(std::string_view key, std::string_view def) const;
 
-    // True when the key holds a value of any type.
-    bool has(std::string_view key) const;
-    // The type the key was last written with, or nullopt when absent.
-    std::optional<SettingType> typeOf(std::string_view key) const;
+  // True when the key holds a value of any type.
+  bool has(std::string_view key) const;
+  // The type the key was last written with, or nullopt when absent.
+  std::optional<SettingType> typeOf(std::string_view key) const;
 
-    // Writes replace the value (and its type) in memory and mark the key pending.
-    void setInt(std::string_view key, int value);
-    void setFloat(std::string_view key, float value);
-    void setText(std::string_view key, std::string_view value);
+  // Writes replace the value (and its type) in memory and mark the key pending.
+  void setInt(std::string_view key, int value);
+  void setFloat(std::string_view key, float value);
+  void setText(std::string_view key, std::string_view value);
 
-    // Makes every pending write durable in one transaction. True on success (also when nothing
-    // is pending). On failure logs one line, keeps the pending writes and returns false.
-    bool save();
+  // Makes every pending write durable in one transaction. True on success (also when nothing
+  // is pending). On failure logs one line, keeps the pending writes and returns false.
+  bool save();
 
-    // Number of distinct keys written since the last successful save.
-    std::size_t pendingCount() const;
+  // Number of distinct keys written since the last successful save.
+  std::size_t pendingCount() const;
 
-    // True while progress cannot be saved: the last save failed, or saves are held back since
-    // the file could not be opened for writing. The game tells the player.
-    bool savesFailing() const;
+  // True while progress cannot be saved: the last save failed, or saves are held back since
+  // the file could not be opened for writing. The game tells the player.
+  bool savesFailing() const;
 
-    // Number of saves that wrote something, each one transaction.
-    std::size_t commits() const;
+  // Number of saves that wrote something, each one transaction.
+  std::size_t commits() const;
 
-    // The file this store saves to; empty for inMemory().
-    std::string file() const;
+  // The file this store saves to; empty for inMemory().
+  std::string file() const;
 
-    class Impl;
+  class Impl;
 
-private:
-    explicit SettingsStore(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+ private:
+  explicit SettingsStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tw

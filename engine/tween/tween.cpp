@@ -6,8 +6,10 @@ namespace tw {
 
 static float eased(Ease e, float t) {
   switch (e) {
-    case Ease::Linear: return t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+    case Ease::Linear:
+      return t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
     case Ease::OutBack: {
       const float c1 = 1.70158f, c3 = c1 + 1;
       return 1 + c3 * (t - 1) * (t - 1) * (t - 1) + c1 * (t - 1) * (t - 1);

@@ -35,9 +35,9 @@ const Placement* placementOf(const GameObject& o, const Sizing& sizing) {
 bool hasWidget(const GameObject& o) {
   for (auto& c : o.components()) {
     Component* p = c.get();
-    if (dynamic_cast<RectLayout*>(p) || dynamic_cast<PhoneLayout*>(p) || dynamic_cast<Image*>(p) || dynamic_cast<Label*>(p) ||
-        dynamic_cast<Button*>(p) || dynamic_cast<Dropdown*>(p) || dynamic_cast<TextInput*>(p) ||
-        dynamic_cast<Slider*>(p) || dynamic_cast<Toggle*>(p))
+    if (dynamic_cast<RectLayout*>(p) || dynamic_cast<PhoneLayout*>(p) || dynamic_cast<Image*>(p) ||
+        dynamic_cast<Label*>(p) || dynamic_cast<Button*>(p) || dynamic_cast<Dropdown*>(p) ||
+        dynamic_cast<TextInput*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<Toggle*>(p))
       return true;
   }
   return false;
@@ -47,7 +47,8 @@ bool hasWidget(const GameObject& o) {
 Vec3 shownScale(Vec3 s) { return std::abs(s.x) < kInvisible || std::abs(s.y) < kInvisible ? Vec3(1) : s; }
 
 // The object's rectangle inside `parent`, and the map its children use.
-Frame place(const GameObject& o, const Frame& parent, const Sizing& sizing, const LayoutNudge& nudge, bool asShown = false) {
+Frame place(const GameObject& o, const Frame& parent, const Sizing& sizing, const LayoutNudge& nudge,
+            bool asShown = false) {
   Frame f;
   Vec2 pivotPoint;
   const Placement* r = placementOf(o, sizing);
@@ -80,7 +81,8 @@ Frame place(const GameObject& o, const Frame& parent, const Sizing& sizing, cons
 ScreenRect toWindow(const Frame& f, Vec2 screen) {
   Vec2 a = f.map.apply(f.min), b = f.map.apply(f.min + f.size);
   // Layout y runs up; windows count y down.
-  return ScreenRect{{std::min(a.x, b.x), screen.y - std::max(a.y, b.y)}, {std::max(a.x, b.x), screen.y - std::min(a.y, b.y)}};
+  return ScreenRect{{std::min(a.x, b.x), screen.y - std::max(a.y, b.y)},
+                    {std::max(a.x, b.x), screen.y - std::min(a.y, b.y)}};
 }
 
 Frame rootFrame(const ScreenShape& screen) {
@@ -112,7 +114,8 @@ struct Walk {
     if (f.map.scale.x < kInvisible || f.map.scale.y < kInvisible) return;
     const int layer = ownLayer(o, parentLayer);
     if (hasWidget(o))
-      out.push_back({const_cast<GameObject*>(&o), toWindow(f, screen.size), f.map.scale.y, depth, layer, fontSizeOf(o)});
+      out.push_back(
+          {const_cast<GameObject*>(&o), toWindow(f, screen.size), f.map.scale.y, depth, layer, fontSizeOf(o)});
     for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), f, depth + 1, layer);
   }
 
@@ -125,8 +128,8 @@ struct Walk {
 }  // namespace
 
 bool isControl(const GameObject& o) {
-  return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<Slider>() || o.getComponent<Dropdown>() ||
-         o.getComponent<TextInput>();
+  return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<Slider>() ||
+         o.getComponent<Dropdown>() || o.getComponent<TextInput>();
 }
 
 bool takesPointer(const GameObject& o) {
@@ -168,13 +171,15 @@ float smallestFontSize(const ScreenShape& screen) {
   return ScreenShape::kSmallestTextPoints * screen.unitsPerPoint / rootMap(screen, rootSize).scale.y;
 }
 
-void placeWidgets(const Scene& scene, const ScreenShape& screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out) {
+void placeWidgets(const Scene& scene, const ScreenShape& screen, const LayoutNudge& nudge,
+                  std::vector<PlacedWidget>& out) {
   out.clear();
   Frame root = rootFrame(screen);
   Walk walk{screen, sizingOn(screen), nudge, out};
   for (auto& r : scene.roots()) walk.visit(*r, root, 0, 0);
   // A layer keeps its own scene order: parents still come before their children.
-  std::stable_sort(out.begin(), out.end(), [](const PlacedWidget& a, const PlacedWidget& b) { return a.layer < b.layer; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const PlacedWidget& a, const PlacedWidget& b) { return a.layer < b.layer; });
 }
 
 }  // namespace tw::ui

@@ -63,10 +63,10 @@ struct LayoutMap {
 
 struct PlacedWidget {
   GameObject* object = nullptr;
-  ScreenRect rect;    // window units, y down
-  float scale = 1;    // screen units per reference pixel, vertical (text sizes follow it)
-  int depth = 0;      // nesting level, for finding the nearest interactive ancestor
-  int layer = 0;      // drawing layer (RectLayout::layer, the highest of it and its parents)
+  ScreenRect rect;     // window units, y down
+  float scale = 1;     // screen units per reference pixel, vertical (text sizes follow it)
+  int depth = 0;       // nesting level, for finding the nearest interactive ancestor
+  int layer = 0;       // drawing layer (RectLayout::layer, the highest of it and its parents)
   float fontSize = 0;  // reference pixels, of its label (labelFontSize)
 };
 
@@ -89,7 +89,8 @@ float smallestFontSize(const ScreenShape& screen);
 
 // Walks the live scene in drawing order (by layer, then parents before children) and lists
 // every active, visible object that carries a RectLayout or a widget.
-void placeWidgets(const Scene& scene, const ScreenShape& screen, const LayoutNudge& nudge, std::vector<PlacedWidget>& out);
+void placeWidgets(const Scene& scene, const ScreenShape& screen, const LayoutNudge& nudge,
+                  std::vector<PlacedWidget>& out);
 
 // The slider value under a pointer x position.
 float sliderValueAt(const Slider& s, ScreenRect r, float x);

@@ -13,7 +13,8 @@ float sliderValueAt(const Slider& s, ScreenRect r, float x) {
   return s.minValue + t * (s.maxValue - s.minValue);
 }
 
-WidgetPointer::ListGeometry WidgetPointer::listGeometry(const Dropdown& d, ScreenRect box, const ScreenShape& screen) const {
+WidgetPointer::ListGeometry WidgetPointer::listGeometry(const Dropdown& d, ScreenRect box,
+                                                        const ScreenShape& screen) const {
   ListGeometry g;
   g.rowHeight = box.size().y * 0.9f;
   // On a phone each option is a thumb tall, and the list keeps out of the safe-area insets.
@@ -47,9 +48,14 @@ std::optional<ScreenRect> WidgetPointer::optionRect(const std::vector<PlacedWidg
 }
 
 void WidgetPointer::activate(GameObject& o, std::vector<std::function<void()>>& actions) {
-  if (auto* b = o.getComponent<Button>()) actions.push_back([h = Handle<Button>(b)] { if (h) h->click(); });
+  if (auto* b = o.getComponent<Button>())
+    actions.push_back([h = Handle<Button>(b)] {
+      if (h) h->click();
+    });
   if (auto* t = o.getComponent<Toggle>(); t && t->interactable)
-    actions.push_back([h = Handle<Toggle>(t)] { if (h) h->press(); });
+    actions.push_back([h = Handle<Toggle>(t)] {
+      if (h) h->press();
+    });
   if (auto* d = o.getComponent<Dropdown>(); d && d->interactable) {
     open_ = d;
     listFirstRow_ = std::max(0, d->value - 2);
@@ -79,7 +85,9 @@ GameObject* WidgetPointer::route(const std::vector<PlacedWidget>& placed, const 
       if (row < 0) open_.reset();  // a press beside the list closes it and goes no further
     }
     if (open_ && pointer.released && row >= 0 && row == listPressedRow_) {
-      actions.push_back([h = open_, row] { if (h) h->setValue(row); });
+      actions.push_back([h = open_, row] {
+        if (h) h->setValue(row);
+      });
       open_.reset();
     }
     pressedOn_.reset();
@@ -94,7 +102,9 @@ GameObject* WidgetPointer::route(const std::vector<PlacedWidget>& placed, const 
   if (dragging_ && pointer.down)
     if (const PlacedWidget* p = placedOf(placed, &dragging_->gameObject())) {
       float v = sliderValueAt(*dragging_, p->rect, pointer.position.x);
-      actions.push_back([h = dragging_, v] { if (h) h->setValue(v); });
+      actions.push_back([h = dragging_, v] {
+        if (h) h->setValue(v);
+      });
     }
   if (pointer.released) {
     if (control && pressedOn_ == control && !control->getComponent<Slider>()) activate(*control, actions);

@@ -54,7 +54,7 @@ class Image : public ComponentOf<Image, Component> {
  public:
   static constexpr std::string_view kTypeName = "Image";
   Color color{1, 1, 1, 1};
-  std::string sprite;   // asset path, empty for a plain panel
+  std::string sprite;  // asset path, empty for a plain panel
   float fillAmount = 1;
   float rounding = 12;  // corner radius in reference pixels
   bool enabled = true;
@@ -66,7 +66,7 @@ class Label : public ComponentOf<Label, Component> {
   static constexpr std::string_view kTypeName = "Label";
   std::string text;
   Color color{1, 1, 1, 1};
-  float fontSize = 36;   // reference pixels
+  float fontSize = 36;           // reference pixels
   std::string align = "center";  // left | center | right
   bool enabled = true;
   void describe(Fields& f) override;
@@ -79,7 +79,10 @@ class ClickHandlers {
   int add(Fn fn);
   void remove(int id);
   void removeAll() { handlers_.clear(); }
-  void setOnly(Fn fn) { removeAll(); add(std::move(fn)); }  // the one handler from now on
+  void setOnly(Fn fn) {
+    removeAll();
+    add(std::move(fn));
+  }  // the one handler from now on
   void fire() const;
   std::size_t count() const { return handlers_.size(); }
 
@@ -92,7 +95,8 @@ class Button : public ComponentOf<Button, Component> {
  public:
   static constexpr std::string_view kTypeName = "Button";
   Button() = default;
-  Button(const Button& o) : ComponentOf(o), interactable(o.interactable), color(o.color), onClickTarget(o.onClickTarget) {}
+  Button(const Button& o)
+      : ComponentOf(o), interactable(o.interactable), color(o.color), onClickTarget(o.onClickTarget) {}
   bool interactable = true;
   bool focused = false;  // chosen with a gamepad: drawn as if the pointer were on it
   Color color{0.2f, 0.5f, 0.9f, 1};
@@ -127,11 +131,15 @@ class TextInput : public ComponentOf<TextInput, Component> {
   static constexpr std::string_view kTypeName = "TextInput";
   TextInput() = default;
   TextInput(const TextInput& o)
-      : ComponentOf(o), text(o.text), placeholder(o.placeholder), characterLimit(o.characterLimit), keyboard(o.keyboard),
+      : ComponentOf(o),
+        text(o.text),
+        placeholder(o.placeholder),
+        characterLimit(o.characterLimit),
+        keyboard(o.keyboard),
         interactable(o.interactable) {}
   std::string text;  // UTF-8
   std::string placeholder;
-  int characterLimit = 0;  // 0: no limit (counted in characters, not bytes)
+  int characterLimit = 0;         // 0: no limit (counted in characters, not bytes)
   std::string keyboard = "text";  // "numeric": a phone shows its digit keys for the field
   bool interactable = true;
   std::vector<std::function<void(const std::string&)>> onValueChanged;
@@ -144,7 +152,13 @@ class Slider : public ComponentOf<Slider, Component> {
  public:
   static constexpr std::string_view kTypeName = "Slider";
   Slider() = default;
-  Slider(const Slider& o) : ComponentOf(o), minValue(o.minValue), maxValue(o.maxValue), value(o.value), wholeNumbers(o.wholeNumbers), interactable(o.interactable) {}
+  Slider(const Slider& o)
+      : ComponentOf(o),
+        minValue(o.minValue),
+        maxValue(o.maxValue),
+        value(o.value),
+        wholeNumbers(o.wholeNumbers),
+        interactable(o.interactable) {}
   float minValue = 0, maxValue = 1, value = 0;
   bool wholeNumbers = false;
   bool interactable = true;

@@ -62,12 +62,16 @@ void Anuncios::start() {
     LRecojerPremio.clear();
   } else if (clave != "dobleRecompensa" && clave != "PuntosWay" && PremioRecogido) {
     Handle<Anuncios> yo(this);
-    PremioRecogido->onClick.add([yo] { if (yo) yo->cartelPremio(); });
+    PremioRecogido->onClick.add([yo] {
+      if (yo) yo->cartelPremio();
+    });
   }
   if (!m_Button) m_Button = gameObject().getComponent<tw::Button>();
   if (m_Button) {
     Handle<Anuncios> yo(this);
-    m_Button->onClick.add([yo] { if (yo) yo->ShowAd(); });
+    m_Button->onClick.add([yo] {
+      if (yo) yo->ShowAd();
+    });
   }
   update();
 }

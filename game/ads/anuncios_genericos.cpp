@@ -28,7 +28,9 @@ void AnunciosGenericos::start() {
   if (tipoAnuncio != reward) return;
   if (activicacionReward) {
     Handle<AnunciosGenericos> yo(this);
-    activicacionReward->onClick.add([yo] { if (yo) yo->activarRewardedGenerico(); });
+    activicacionReward->onClick.add([yo] {
+      if (yo) yo->activarRewardedGenerico();
+    });
   }
   cargarRewardGenerico(unidad());
 }

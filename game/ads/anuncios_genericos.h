@@ -7,8 +7,8 @@
 
 #include "engine/platform/ads.h"
 #include "engine/ui/ui.h"
-#include "game/common/sin_copia.h"
 #include "game/common/common.h"
+#include "game/common/sin_copia.h"
 #include "game/play/colaboradores_partida.h"
 
 namespace tiltway {

@@ -27,44 +27,45 @@ inline constexpr int kIntMax = std::numeric_limits<int>::max();
 inline constexpr float kFloatMax = std::numeric_limits<float>::max();
 
 struct ClaveInt {
-    std::string_view nombre;
-    int porDefecto;
-    int minimo = kIntMin;
-    int maximo = kIntMax;
+  std::string_view nombre;
+  int porDefecto;
+  int minimo = kIntMin;
+  int maximo = kIntMax;
 };
 struct ClaveFloat {
-    std::string_view nombre;
-    float porDefecto;
-    float minimo = -kFloatMax;
-    float maximo = kFloatMax;
+  std::string_view nombre;
+  float porDefecto;
+  float minimo = -kFloatMax;
+  float maximo = kFloatMax;
 };
 struct ClaveTexto {
-    std::string_view nombre;
-    std::string_view porDefecto;
+  std::string_view nombre;
+  std::string_view porDefecto;
 };
 // Keys built at run time (prefix + number) own their text.
 struct ClaveIntDinamica {
-    std::string nombre;
-    int porDefecto;
-    int minimo = kIntMin;
-    int maximo = kIntMax;
+  std::string nombre;
+  int porDefecto;
+  int minimo = kIntMin;
+  int maximo = kIntMax;
 };
 struct ClaveTextoDinamica {
-    std::string nombre;
-    std::string_view porDefecto;
+  std::string nombre;
+  std::string_view porDefecto;
 };
 
 // --- Fixed keys --------------------------------------------------------------------------------
 
 // Currencies and progress
-inline constexpr ClaveInt Puntos{"Puntos", 0, 0};        // coins (the wallet field Dinero)
-inline constexpr ClaveInt Billetes{"billetes", 0, 0};    // tickets
+inline constexpr ClaveInt Puntos{"Puntos", 0, 0};         // coins (the wallet field Dinero)
+inline constexpr ClaveInt Billetes{"billetes", 0, 0};     // tickets
 inline constexpr ClaveInt MdesBlo{"MdesBlo", 1, 1, 101};  // highest unlocked campaign track, 1..101
-inline constexpr ClaveInt Valorar{"valorar", 5};      // track at which the rate prompt shows; 1000 = rated
+inline constexpr ClaveInt Valorar{"valorar", 5};          // track at which the rate prompt shows; 1000 = rated
 inline constexpr ClaveTexto CodigoPartidaDiaria{"codigoPartidaDiaria", ""};  // map code of the daily track
 
 // Balls and skills
-inline constexpr ClaveInt Bola{"bola", 1};    // ball in use: 1-5 normal, 6 the event ball, 11-15 colourable, 21-22 special
+inline constexpr ClaveInt Bola{"bola",
+                               1};  // ball in use: 1-5 normal, 6 the event ball, 11-15 colourable, 21-22 special
 inline constexpr ClaveInt Color{"color", 1, 1, 6};  // colour 1-6 of the colourable balls
 // Flags: 0 no, 1 yes.
 inline constexpr ClaveInt N2{"n2", 0, 0, 1};  // normal balls 2..5 owned ("n2" is also the day-7 ball)
@@ -81,27 +82,28 @@ inline constexpr ClaveInt E1{"e1", 0, 0, 1};  // special balls 1 and 2 owned
 inline constexpr ClaveInt E2{"e2", 0, 0, 1};
 inline constexpr ClaveInt Ca1{"ca1", 0, 0, 1};  // checkpoint skill owned
 inline constexpr ClaveInt Ca2{"ca2", 0, 0, 1};  // gravity skill owned
-inline constexpr ClaveInt Habi{"habi", 0};    // skill last bought: 21 checkpoint, 22 gravity; never read (no default: 0)
+inline constexpr ClaveInt Habi{"habi", 0};  // skill last bought: 21 checkpoint, 22 gravity; never read (no default: 0)
 
 // Control and settings
 inline constexpr ClaveInt Gyro{"Gyro", 0, 0, 1};                  // control scheme: 1 tilt, 0 touch
 inline constexpr ClaveFloat VRot{"VRot", 6.0f};                   // rotation speed
 inline constexpr ClaveFloat Sensibilidad{"Sensibilidad", -1.0f};  // tilt sensitivity
 inline constexpr ClaveFloat VBola{"vBola", 1.5f, 1.0f, 2.0f};     // ball speed = match time scale: 1 easy .. 2 hard
-inline constexpr ClaveInt Tactil{"tactil", 0, 0, 1};              // initial value of the control-scheme list; never written
-inline constexpr ClaveInt RotY{"RotY", 0};                        // copy of the control-scheme list; never read (no default: 0)
-inline constexpr ClaveInt Idioma{"idioma", 0, 0, 1};              // 0 Spanish, 1 English
-inline constexpr ClaveInt Privacidad{"privacidad", 0, 0, 1};      // flag: first-run privacy prompt accepted
+inline constexpr ClaveInt Tactil{"tactil", 0, 0, 1};  // initial value of the control-scheme list; never written
+inline constexpr ClaveInt RotY{"RotY", 0};            // copy of the control-scheme list; never read (no default: 0)
+inline constexpr ClaveInt Idioma{"idioma", 0, 0, 1};  // 0 Spanish, 1 English
+inline constexpr ClaveInt Privacidad{"privacidad", 0, 0, 1};  // flag: first-run privacy prompt accepted
 inline constexpr ClaveInt DificultadEstablecida{"DificultadEstablecida", 0, 0, 1};  // flag: a difficulty was chosen
-inline constexpr ClaveInt Sonido{"sonido", 1, 0, 1};              // flag: sound on
+inline constexpr ClaveInt Sonido{"sonido", 1, 0, 1};                                // flag: sound on
 
 // Player and rankings
-inline constexpr ClaveTexto Name{"name", ""};                 // player name in the rankings
-inline constexpr ClaveInt CodigoJugador{"CodigoJugador", 0, 0, 1000000000};  // player code 1..1 000 000 000; 0 = none yet
-inline constexpr ClaveInt Dia{"dia", 1, 1, 31};               // date of the last ranking position reward
+inline constexpr ClaveTexto Name{"name", ""};  // player name in the rankings
+inline constexpr ClaveInt CodigoJugador{"CodigoJugador", 0, 0,
+                                        1000000000};  // player code 1..1 000 000 000; 0 = none yet
+inline constexpr ClaveInt Dia{"dia", 1, 1, 31};       // date of the last ranking position reward
 inline constexpr ClaveInt Mes{"mes", 1, 1, 12};
 inline constexpr ClaveInt Ano{"ano", 2018};
-inline constexpr ClaveTexto BaseDeHoras{"BaseDeHoras", ""};   // "dd/MM/yyyy H:mm:ss" of the last network time
+inline constexpr ClaveTexto BaseDeHoras{"BaseDeHoras", ""};  // "dd/MM/yyyy H:mm:ss" of the last network time
 
 // Money on its way. A reward granted and not yet collected (the shop's reward card: a promo or
 // gift code used up) is saved here in the transaction that grants it, and moves into the wallet
@@ -118,18 +120,58 @@ inline constexpr ClaveInt CanjeMonedas{"canjeMonedas", 0, 0};    // its coins
 inline constexpr ClaveInt CanjeBilletes{"canjeBilletes", 0, 0};  // its tickets
 
 // Daily reward and seasonal event
-inline constexpr ClaveInt DiaTotal{"diaTotal", 0, 0, 366};            // day of the year of the last collection
-inline constexpr ClaveInt AnoTotal{"anoTotal", 0};                    // year of the last collection; 0 = an older save without it
+inline constexpr ClaveInt DiaTotal{"diaTotal", 0, 0, 366};  // day of the year of the last collection
+inline constexpr ClaveInt AnoTotal{"anoTotal", 0};          // year of the last collection; 0 = an older save without it
 inline constexpr ClaveInt RecompensaDia{"recompensaDia", 0, 0, 6};    // calendar day 0..6 of the next reward
 inline constexpr ClaveInt BolaRecompensa{"bolaRecompensa", 0, 0, 1};  // flag: the day-7 ball was won
 inline constexpr ClaveInt EventoNavidad{"EventoNavidad", 0, 0, 1};    // flag: the event popup was shown
 
 // Every fixed key, by type (for tests and tools that list the saved state).
-inline constexpr ClaveInt TodasLasClavesInt[] = {
-    Puntos, Billetes, MdesBlo, Valorar, Bola, Color, N2, N3, N4, N5, N6, P1, P2, P3, P4, P5, E1, E2, Ca1, Ca2,
-    Habi, Gyro, Tactil, RotY, Idioma, Privacidad, DificultadEstablecida, Sonido, CodigoJugador, Dia, Mes, Ano, DiaTotal, AnoTotal,
-    RecompensaDia, BolaRecompensa, EventoNavidad, PremioMonedas, PremioBilletes, RegaloEnCurso, RegaloMonedas,
-    RegaloBilletes, CanjeEnCurso, CanjeMonedas, CanjeBilletes};
+inline constexpr ClaveInt TodasLasClavesInt[] = {Puntos,
+                                                 Billetes,
+                                                 MdesBlo,
+                                                 Valorar,
+                                                 Bola,
+                                                 Color,
+                                                 N2,
+                                                 N3,
+                                                 N4,
+                                                 N5,
+                                                 N6,
+                                                 P1,
+                                                 P2,
+                                                 P3,
+                                                 P4,
+                                                 P5,
+                                                 E1,
+                                                 E2,
+                                                 Ca1,
+                                                 Ca2,
+                                                 Habi,
+                                                 Gyro,
+                                                 Tactil,
+                                                 RotY,
+                                                 Idioma,
+                                                 Privacidad,
+                                                 DificultadEstablecida,
+                                                 Sonido,
+                                                 CodigoJugador,
+                                                 Dia,
+                                                 Mes,
+                                                 Ano,
+                                                 DiaTotal,
+                                                 AnoTotal,
+                                                 RecompensaDia,
+                                                 BolaRecompensa,
+                                                 EventoNavidad,
+                                                 PremioMonedas,
+                                                 PremioBilletes,
+                                                 RegaloEnCurso,
+                                                 RegaloMonedas,
+                                                 RegaloBilletes,
+                                                 CanjeEnCurso,
+                                                 CanjeMonedas,
+                                                 CanjeBilletes};
 inline constexpr ClaveFloat TodasLasClavesFloat[] = {VRot, Sensibilidad, VBola};
 inline constexpr ClaveTexto TodasLasClavesTexto[] = {CodigoPartidaDiaria, Name, BaseDeHoras};
 
@@ -146,11 +188,11 @@ inline ClaveIntDinamica premioRanking(int f) { return {"premioRanking" + std::to
 inline ClaveTextoDinamica ranura(int n) { return {"ranura" + std::to_string(n), ""}; }
 // Flag: the seasonal tickets prize of that year and day of the month was collected ("navidad2020d25").
 inline ClaveIntDinamica navidad(int year, int day) {
-    return {"navidad" + std::to_string(year) + "d" + std::to_string(day), 0, 0, 1};
+  return {"navidad" + std::to_string(year) + "d" + std::to_string(day), 0, 0, 1};
 }
 // Flag: the seasonal ball prize of that year and day was collected ("navidadf2020d25final").
 inline ClaveIntDinamica navidadFinal(int year, int day) {
-    return {"navidadf" + std::to_string(year) + "d" + std::to_string(day) + "final", 0, 0, 1};
+  return {"navidadf" + std::to_string(year) + "d" + std::to_string(day) + "final", 0, 0, 1};
 }
 // Flag: a promotional code was redeemed; the code text itself is the key.
 inline ClaveIntDinamica codigoPromocional(std::string_view codigo) { return {std::string(codigo), 0, 0, 1}; }
@@ -160,27 +202,25 @@ inline ClaveIntDinamica codigoRegalo(int n) { return {"regalo" + std::to_string(
 // --- Reading and writing -------------------------------------------------------------------------
 
 inline int leer(const tw::SettingsStore& s, const ClaveInt& c) {
-    return std::clamp(s.getInt(c.nombre, c.porDefecto), c.minimo, c.maximo);
+  return std::clamp(s.getInt(c.nombre, c.porDefecto), c.minimo, c.maximo);
 }
 inline float leer(const tw::SettingsStore& s, const ClaveFloat& c) {
-    const float v = s.getFloat(c.nombre, c.porDefecto);
-    return std::isfinite(v) ? std::clamp(v, c.minimo, c.maximo) : c.porDefecto;
+  const float v = s.getFloat(c.nombre, c.porDefecto);
+  return std::isfinite(v) ? std::clamp(v, c.minimo, c.maximo) : c.porDefecto;
 }
 inline std::string leer(const tw::SettingsStore& s, const ClaveTexto& c) { return s.getText(c.nombre, c.porDefecto); }
 inline int leer(const tw::SettingsStore& s, const ClaveIntDinamica& c) {
-    return std::clamp(s.getInt(c.nombre, c.porDefecto), c.minimo, c.maximo);
+  return std::clamp(s.getInt(c.nombre, c.porDefecto), c.minimo, c.maximo);
 }
 inline std::string leer(const tw::SettingsStore& s, const ClaveTextoDinamica& c) {
-    return s.getText(c.nombre, c.porDefecto);
+  return s.getText(c.nombre, c.porDefecto);
 }
 
 inline void escribir(tw::SettingsStore& s, const ClaveInt& c, int v) { s.setInt(c.nombre, v); }
 inline void escribir(tw::SettingsStore& s, const ClaveFloat& c, float v) { s.setFloat(c.nombre, v); }
 inline void escribir(tw::SettingsStore& s, const ClaveTexto& c, std::string_view v) { s.setText(c.nombre, v); }
 inline void escribir(tw::SettingsStore& s, const ClaveIntDinamica& c, int v) { s.setInt(c.nombre, v); }
-inline void escribir(tw::SettingsStore& s, const ClaveTextoDinamica& c, std::string_view v) {
-    s.setText(c.nombre, v);
-}
+inline void escribir(tw::SettingsStore& s, const ClaveTextoDinamica& c, std::string_view v) { s.setText(c.nombre, v); }
 
 // What the game reads for the key text `clave` (its value, clamped, or its default when
 // absent) as the automation driver prints it; nullopt for a text that is no key of the game.

@@ -108,7 +108,8 @@ std::string_view codigoEnTexto(std::string_view texto) {
     std::size_t fin = i;
     while (fin < entero.size() && !esBlanco(entero[fin])) ++fin;
     const std::string_view palabra = entero.substr(i, fin - i);
-    if (!palabra.empty() && palabra.front() >= '0' && palabra.front() <= '9' && palabra.find(';') != std::string_view::npos)
+    if (!palabra.empty() && palabra.front() >= '0' && palabra.front() <= '9' &&
+        palabra.find(';') != std::string_view::npos)
       codigo = palabra;
     i = fin;
   }
@@ -138,7 +139,8 @@ tw::GameObject* construirPista(tw::Scene& scene, const std::vector<tw::Handle<tw
   tw::GameObject* inicio = nullptr;
   tw::Transform* union_ = nullptr;
   for (int n : numeros) {
-    const bool hay = n >= 0 && static_cast<std::size_t>(n) < plantillas.size() && plantillas[static_cast<std::size_t>(n)];
+    const bool hay =
+        n >= 0 && static_cast<std::size_t>(n) < plantillas.size() && plantillas[static_cast<std::size_t>(n)];
     if (!hay || (inicio && !union_)) {
       if (inicio) scene.destroy(*inicio);
       return nullptr;

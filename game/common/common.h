@@ -40,14 +40,22 @@ struct parametrosTween {
   static constexpr float tiempoMenus = 0.2f;
 };
 
-void mostrar(GameObject& menu);                     // scale to scale1 over tiempoMenus
-void ocultar(GameObject& menu);                     // scale to scale0 over tiempoMenus
+void mostrar(GameObject& menu);  // scale to scale1 over tiempoMenus
+void ocultar(GameObject& menu);  // scale to scale0 over tiempoMenus
 void escalarA(GameObject& obj, Vec3 escala, float segundos = parametrosTween::tiempoMenus);
-inline void mostrar(const Handle<GameObject>& h) { if (h) mostrar(*h); }
-inline void ocultar(const Handle<GameObject>& h) { if (h) ocultar(*h); }
-inline void activar(const Handle<GameObject>& h, bool on) { if (h) h->setActive(on); }
+inline void mostrar(const Handle<GameObject>& h) {
+  if (h) mostrar(*h);
+}
+inline void ocultar(const Handle<GameObject>& h) {
+  if (h) ocultar(*h);
+}
+inline void activar(const Handle<GameObject>& h, bool on) {
+  if (h) h->setActive(on);
+}
 // The 3D game title is shown at one and a half times the menus' scale.
-inline void mostrarTitulo(const Handle<GameObject>& titulo) { if (titulo) escalarA(*titulo, parametrosTween::scale1 * 1.5f); }
+inline void mostrarTitulo(const Handle<GameObject>& titulo) {
+  if (titulo) escalarA(*titulo, parametrosTween::scale1 * 1.5f);
+}
 
 // Language index: 0 Spanish, 1 English. A localised text is a two-element array, Spanish first.
 enum Idioma : int { Espanol = 0, Ingles = 1 };

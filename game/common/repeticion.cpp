@@ -46,12 +46,15 @@ std::optional<tw::Replay> leerGuardada(tw::Engine& engine, const fs::path& archi
   tw::Replay r;
   std::string porque;
   switch (tw::readReplayFile(archivo, r, porque)) {
-    case tw::ReplayRead::Ok: return r;
-    case tw::ReplayRead::Missing: return std::nullopt;
+    case tw::ReplayRead::Ok:
+      return r;
+    case tw::ReplayRead::Missing:
+      return std::nullopt;
     case tw::ReplayRead::Damaged: {
       const fs::path aparte = tw::setReplayAside(archivo);
-      engine.log().line("replays: " + archivo.filename().string() + " is unusable (" + porque + "); " +
-                        (aparte.empty() ? "it could not be moved aside" : "moved it aside to " + aparte.filename().string()));
+      engine.log().line(
+          "replays: " + archivo.filename().string() + " is unusable (" + porque + "); " +
+          (aparte.empty() ? "it could not be moved aside" : "moved it aside to " + aparte.filename().string()));
       return std::nullopt;
     }
   }
@@ -64,7 +67,8 @@ bool guardarSiMejorVuelta(tw::Engine& engine, const tw::Replay& vuelta) {
   if (vuelta.info.track <= 0 || !vuelta.result.finished) return false;
   const fs::path archivo = archivoMejorVuelta(engine, vuelta.info.track);
   if (archivo.empty()) return false;
-  if (auto guardada = leerGuardada(engine, archivo); guardada && guardada->result.time <= vuelta.result.time) return false;
+  if (auto guardada = leerGuardada(engine, archivo); guardada && guardada->result.time <= vuelta.result.time)
+    return false;
   if (!tw::makeOwnerOnlyFolders(archivo.parent_path().string())) {
     engine.log().line("replays: cannot make the folder " + archivo.parent_path().string());
     return false;

@@ -39,7 +39,8 @@ void refrescarTextos(tw::Engine& e) {
 namespace tiltway {
 std::vector<std::string> categoriasTienda(tw::Engine& e, int idioma) {
   std::vector<std::string> nombres;
-  for (int i = 1; i <= kCategoriasTienda; ++i) nombres.push_back(textoDe(e, "ventanaTienda" + std::to_string(i), idioma));
+  for (int i = 1; i <= kCategoriasTienda; ++i)
+    nombres.push_back(textoDe(e, "ventanaTienda" + std::to_string(i), idioma));
   return nombres;
 }
 }  // namespace tiltway

@@ -1,18 +1,16 @@
 #include "game/control/acelerometro.h"
 
-
 #include "engine/input/input.h"
 #include "game/control/configuracion.h"
+#include "game/control/formato.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
-#include "game/control/formato.h"
 
 namespace tiltway {
 
 namespace {
 constexpr ReglaCaida kReglaCaidaAcelerometro{-20, false, false, false, 10};
 constexpr float kGradosPorPixel = -0.4f;  // yaw of a horizontal drag
-
 
 void escribir(const Handle<tw::Label>& l, float v) {
   if (l) l->text = textoNumero(v);

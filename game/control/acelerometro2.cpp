@@ -1,9 +1,9 @@
 #include "game/control/acelerometro2.h"
 
+#include "game/common/claves.h"
 #include "game/control/configuracion.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
-#include "game/common/claves.h"
 
 namespace tiltway {
 
@@ -106,10 +106,14 @@ tw::Routine Acelerometro2::frenado() {
     co_await tw::WaitSeconds{0.2f};
     xPulso = banderas.xPlusR ? 2 * xPulso : 0;
     yPulso = banderas.yPlusR ? 2 * yPulso : 0;
-    if (xPulso > 4) xmas = true;
-    else if (xPulso < -4) xmas = false;
-    if (yPulso > 4) ymas = true;
-    else if (yPulso < -4) ymas = false;
+    if (xPulso > 4)
+      xmas = true;
+    else if (xPulso < -4)
+      xmas = false;
+    if (yPulso > 4)
+      ymas = true;
+    else if (yPulso < -4)
+      ymas = false;
     if (xmas != banderas.xPlus) {
       co_await rampaFrenado();
       xPulso = 0;

@@ -16,16 +16,16 @@ class Acelerometro2 : public tw::ComponentOf<Acelerometro2, ControlInclinacion> 
  public:
   static constexpr std::string_view kTypeName = "Acelerometro2";
 
-  bool SistemaGyro = false;  // the tilt scheme is chosen ("Gyro" = 1)
+  bool SistemaGyro = false;       // the tilt scheme is chosen ("Gyro" = 1)
   HistorialRebobinado historial;  // MapaPos, MapaRot, BolaPos and tiempos, oldest first
 
   void describe(tw::Fields& f) override;
   void onEnable() override;
   void update() override;
 
-  void obtenerBola() override;          // hand-over of the match's ball
-  void respawn();              // back to the oldest entry of the history
-  void restaurarMovimiento();  // ends the respawn's stop (called by name 0.5 s later)
+  void obtenerBola() override;  // hand-over of the match's ball
+  void respawn();               // back to the oldest entry of the history
+  void restaurarMovimiento();   // ends the respawn's stop (called by name 0.5 s later)
 
  private:
   FotoPartida fotoActual() const;

@@ -19,7 +19,9 @@ Vec3 AnimacionMovil::inclinacionEn(double segundos) const {
   const std::size_t hasta = (desde + 1) % poses;
   const float k = static_cast<float>(enPoses - static_cast<double>(desde));
   const float suave = k * k * (3 - 2 * k);  // eases out of one pose and into the next
-  auto pose = [&](std::size_t i) { return Vec3(inclinaciones[3 * i], inclinaciones[3 * i + 1], inclinaciones[3 * i + 2]); };
+  auto pose = [&](std::size_t i) {
+    return Vec3(inclinaciones[3 * i], inclinaciones[3 * i + 1], inclinaciones[3 * i + 2]);
+  };
   return pose(desde) + (pose(hasta) - pose(desde)) * suave;
 }
 

@@ -56,7 +56,8 @@ bool Autopiloto::tramoSeguro(const PuntoRuta& espera, float distancia, float vel
   const double enCiclo = std::fmod(std::max(0.0, edad), static_cast<double>(kCiclo));
   // Back after a gap, the section stays for the return time and a whole solid time; on the
   // first round only for the solid time.
-  const double hastaQueSeVa = enCiclo < kHastaDesaparecer ? kHastaDesaparecer - enCiclo : kCiclo - enCiclo + kHastaDesaparecer;
+  const double hastaQueSeVa =
+      enCiclo < kHastaDesaparecer ? kHastaDesaparecer - enCiclo : kCiclo - enCiclo + kHastaDesaparecer;
   const auto& pts = ruta_.puntos();
   const std::size_t j = static_cast<std::size_t>(&espera - pts.data());
   const float fin = (j + 1 < pts.size() ? pts[j + 1].distancia : espera.distancia) + 0.6f;
@@ -85,8 +86,10 @@ float Autopiloto::velocidadObjetivo(float velocidad) {
     if (j + 1 < pts.size() && pts[j + 1].distancia < s) continue;  // behind the ball
     if (2 * estilo_.frenadaParada * (p.distancia - s) > estilo_.crucero * estilo_.crucero) break;
     if (p.limite > 0) {
-      if (j <= pos_.segmento) v = std::min(v, p.limite * cuidado);
-      else antesDe(p.distancia, p.limite * cuidado);
+      if (j <= pos_.segmento)
+        v = std::min(v, p.limite * cuidado);
+      else
+        antesDe(p.distancia, p.limite * cuidado);
     }
     // A vanishing section that is gone, or will be before the ball is across: stop at the
     // waiting point, and come back to it when a little past it.
@@ -124,8 +127,10 @@ tw::Vec3 Autopiloto::velocidadDeseada(tw::Vec3 p, float rapidez, float dt, float
   if (carrerilla_ >= 0) {
     tiempoCarrerilla_ += dt;
     const float falta = pos_.distancia - carrerilla_;
-    if (falta < 0.3f || tiempoCarrerilla_ > 5) carrerilla_ = -1;
-    else meta = carrerilla_, objetivo = std::min(2.f, std::sqrt(2 * estilo_.frenada * falta));
+    if (falta < 0.3f || tiempoCarrerilla_ > 5)
+      carrerilla_ = -1;
+    else
+      meta = carrerilla_, objetivo = std::min(2.f, std::sqrt(2 * estilo_.frenada * falta));
   }
   const bool atras = carrerilla_ >= 0 || volverA_ >= 0;
   if (carrerilla_ < 0 && volverA_ >= 0) {

@@ -37,11 +37,11 @@ struct MandosAutopiloto {
 
 // How it plays: speeds in m/s, accelerations in m/s^2.
 struct EstiloAutopiloto {
-  float crucero = 5.5f;        // top speed on open track
-  float frenada = 0.9f;        // deceleration it plans with ahead of a slow part
-  float frenadaParada = 0.4f;  // and ahead of a stop (a waiting point, the end)
-  float inclinacionMax = 13;   // degrees of lean it allows the floor
-  float giroTactil = 24;       // touch scheme: fastest turn, degrees per game second
+  float crucero = 5.5f;         // top speed on open track
+  float frenada = 0.9f;         // deceleration it plans with ahead of a slow part
+  float frenadaParada = 0.4f;   // and ahead of a stop (a waiting point, the end)
+  float inclinacionMax = 13;    // degrees of lean it allows the floor
+  float giroTactil = 24;        // touch scheme: fastest turn, degrees per game second
   float vueltaALaLinea = 0.7f;  // sideways speed toward the line per metre off it, 1/s
   float lateralMax = 1.2f;      // fastest sideways speed toward the line
   bool evitarFrenadas = true;   // tilt scheme: keep the strong-tilt flags, so no braking ramp
@@ -67,7 +67,7 @@ class Autopiloto {
   void paso();
 
   bool siguiendo() const { return bool(bola_); }
-  bool alFinal() const;                  // the ball has reached the end of the route
+  bool alFinal() const;  // the ball has reached the end of the route
   float recorrido() const { return pos_.distancia; }
   // The piece the ball is on, counted along the track from 0 for the start.
   int piezaActual() const { return ruta_.vacia() ? 0 : ruta_.puntos()[pos_.segmento].modulo; }
@@ -75,8 +75,8 @@ class Autopiloto {
   tw::Vec2 ultimaInclinacion() const { return entrada_; }  // the accelerometer x, y it wrote last
   // What it made of the last frame, for traces.
   struct Lectura {
-    float objetivo = 0;    // the speed it wanted
-    tw::Vec3 deseada{0};   // the velocity it wanted
+    float objetivo = 0;       // the speed it wanted
+    tw::Vec3 deseada{0};      // the velocity it wanted
     tw::Vec3 suelo{0, 1, 0};  // the floor's normal under the ball
   };
   const Lectura& lectura() const { return lectura_; }
@@ -84,7 +84,7 @@ class Autopiloto {
  private:
   static constexpr float kGrados = 180.f / 3.14159265f;  // degrees in a radian
   struct Nivel {
-    float giro;   // degrees per game second the law turns at this reading
+    float giro;     // degrees per game second the law turns at this reading
     float lectura;  // the accelerometer reading that gets it
   };
   void calibrar();
@@ -113,8 +113,8 @@ class Autopiloto {
   tw::Vec2 entrada_{0};
   Lectura lectura_;
   // Stuck (against a ridge, a wall): it backs up for a run-up.
-  float quieto_ = 0;          // game seconds without getting anywhere
-  float carrerilla_ = -1;     // route distance the run-up starts from; below 0 when not backing up
+  float quieto_ = 0;       // game seconds without getting anywhere
+  float carrerilla_ = -1;  // route distance the run-up starts from; below 0 when not backing up
   float tiempoCarrerilla_ = 0;
   float volverA_ = -1;  // a waiting point just behind the ball that it goes back to
   // Touch scheme: where the finger is, and whether it is down.

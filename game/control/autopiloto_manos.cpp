@@ -58,13 +58,14 @@ float Autopiloto::elegirLectura(float error, float inclinacion, bool canalX, flo
     masLento = std::min(masLento, signo * n.giro);
   }
   const float deshacer = 0.8f * (inclinacion > 0 ? -masLento : masRapido) / kGrados;
-  const float restante = deshacer > 1e-4f
-                             ? kAceleracionPorInclinacion * inclinacion * std::abs(inclinacion) / (2 * deshacer)
-                             : 0;
+  const float restante =
+      deshacer > 1e-4f ? kAceleracionPorInclinacion * inclinacion * std::abs(inclinacion) / (2 * deshacer) : 0;
   const float sigma = error - restante;
   float deseado = 0;
-  if (std::abs(sigma) > kErrorFuerte) deseado = std::copysign(2.5f * mandos_.omega, sigma);
-  else if (std::abs(sigma) > kErrorDebil) deseado = std::copysign(mandos_.omega, sigma);
+  if (std::abs(sigma) > kErrorFuerte)
+    deseado = std::copysign(2.5f * mandos_.omega, sigma);
+  else if (std::abs(sigma) > kErrorDebil)
+    deseado = std::copysign(mandos_.omega, sigma);
   const float tope = std::sin(estilo_.inclinacionMax / kGrados);
   if (deseado * inclinacion > 0 && std::abs(inclinacion) >= tope) deseado = 0;
   const float recargo = frenar || !estilo_.evitarFrenadas ? 0 : 1.2f * mandos_.omega;

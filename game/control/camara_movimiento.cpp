@@ -6,9 +6,9 @@
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
+#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
-#include "game/common/claves.h"
 
 namespace tiltway {
 

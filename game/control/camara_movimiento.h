@@ -23,25 +23,25 @@ class WayPoints;
 class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDePartida> {
  public:
   static constexpr std::string_view kTypeName = "CamaraMovimiento";
-  static constexpr float kDuracionGravedad = 10;     // game seconds the skill holds the ball
-  static constexpr float kRecargaPorSegundo = 0.02f;  // charge per real second: 50 s in all
-  static constexpr float kGastoPorSegundo = 0.11f;    // drain of the image while acting
+  static constexpr float kDuracionGravedad = 10;         // game seconds the skill holds the ball
+  static constexpr float kRecargaPorSegundo = 0.02f;     // charge per real second: 50 s in all
+  static constexpr float kGastoPorSegundo = 0.11f;       // drain of the image while acting
   static constexpr float kPixelesPorSegundoTecla = 300;  // the drag a held arrow key stands for
-  static constexpr float kFrenoGravedad = 100;        // linear and angular drag of the skill
+  static constexpr float kFrenoGravedad = 100;           // linear and angular drag of the skill
 
   Handle<MenuPartidas> mPartidas;  // the match flow
-  int UltimoMapa = 0;             // map number of the previous hand-over
-  Vec3 touchDeltaPosition{0};     // x, y: movement of the current touch, pixels
-  Handle<GameObject> mapa;        // the tilting root of the current track
-  float rotacionCamara = 0;       // x of the camera's rotation quaternion
+  int UltimoMapa = 0;              // map number of the previous hand-over
+  Vec3 touchDeltaPosition{0};      // x, y: movement of the current touch, pixels
+  Handle<GameObject> mapa;         // the tilting root of the current track
+  float rotacionCamara = 0;        // x of the camera's rotation quaternion
   Handle<GameObject> Bola;
   Handle<tw::Label> XPos;         // read-out of the touch's height
   float AlturaPantallaMedia = 0;  // half the screen height, pixels
   float velbola = 0;              // ball-speed slider at hand-over
   Handle<tw::Slider> SVelBola;
-  float vRot = 0;                 // rotation-speed slider at hand-over, / 100
+  float vRot = 0;  // rotation-speed slider at hand-over, / 100
   Handle<tw::Slider> VRotSlider;
-  bool SistemaGyro = false;       // the tilt scheme is chosen
+  bool SistemaGyro = false;        // the tilt scheme is chosen
   Handle<WayPoints> waypointCode;  // the checkpoint controller
   Handle<GameObject> MenuWaypoint, MenuWaypointCobrar, MenuGravedad;
   Handle<tw::Image> GravedadImage;
@@ -57,7 +57,7 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDeParti
   void onTriggerEnter(GameObject& other) override;
   void onTriggerExit(GameObject& other) override;
 
-  void ObtenerBola();     // hand-over of the match's ball
+  void ObtenerBola();  // hand-over of the match's ball
   void obtenerBola() override { ObtenerBola(); }
   void habilidadesCambiadas() override;
   void AnularGravedad();  // the gravity button: starts the skill

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "game/control/camara_movimiento.h"
-#include "game/play/menu_partidas.h"
-#include "game/control/formato.h"
 #include "game/common/repeticion.h"
+#include "game/control/camara_movimiento.h"
+#include "game/control/formato.h"
+#include "game/play/menu_partidas.h"
 
 namespace tiltway {
 

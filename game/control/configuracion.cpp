@@ -66,7 +66,8 @@ void Configuracion::start() {
   Sensibilidad = claves::leer(store, claves::Sensibilidad);
   // The list starts on the stored scheme: closing the menu writes the list back under "Gyro",
   // so starting it anywhere else would undo the player's choice.
-  const int esquema = store.has(claves::Gyro.nombre) ? claves::leer(store, claves::Gyro) : claves::leer(store, claves::Tactil);
+  const int esquema =
+      store.has(claves::Gyro.nombre) ? claves::leer(store, claves::Gyro) : claves::leer(store, claves::Tactil);
   if (tipoRot) tipoRot->setValueWithoutNotify(esquema);
   vBola = claves::leer(store, claves::VBola);
   Nombre = claves::leer(store, claves::Name);

@@ -20,9 +20,9 @@ class Configuracion : public tw::ComponentOf<Configuracion, AjustesDePartida> {
   static constexpr std::string_view kTypeName = "Configuracion";
   static constexpr Vec3 kEscalaTitulo{1.5f, 1.5f, 1.5f};  // the 3D title over the main menu
 
-  Handle<GameObject> menuInicial;        // the main menu
-  Handle<GameObject> Nombre3D;           // the 3D title
-  Handle<GameObject> MenuConfiguracion;  // the settings panel
+  Handle<GameObject> menuInicial;                                 // the main menu
+  Handle<GameObject> Nombre3D;                                    // the 3D title
+  Handle<GameObject> MenuConfiguracion;                           // the settings panel
   Handle<GameObject> MGeneral, MControles, Midioma, MPrivacidad;  // the tab panels
   // The tab buttons in the panels' order (general, controls, language, privacy): the open
   // tab's button takes ColorPestanaAbierta, the others ColorPestana.
@@ -31,7 +31,7 @@ class Configuracion : public tw::ComponentOf<Configuracion, AjustesDePartida> {
   bool menuAbierto = false;
   int idioma = 0;
   Handle<tw::Button> espanolCon, inglesCon;
-  Handle<Lenguage> IdiomaCode;           // the localisation controller (reloads every text)
+  Handle<Lenguage> IdiomaCode;  // the localisation controller (reloads every text)
   Handle<tw::TextInput> CajaNombre;
   std::string Nombre;
   float velocidadRot = 6;
@@ -41,9 +41,9 @@ class Configuracion : public tw::ComponentOf<Configuracion, AjustesDePartida> {
   Handle<GameObject> SliderSensivilidad;  // holds the sensitivity slider: tilt scheme only
   float vBola = 1.5f;
   Handle<tw::Slider> SVBola;
-  Handle<tw::Dropdown> tipoRot;           // option 0 touch, option 1 tilt
-  int GyroDis = 0;                        // 1 when the device has a gyroscope
-  std::vector<std::string> Opciones;      // option texts handed to the list
+  Handle<tw::Dropdown> tipoRot;                         // option 0 touch, option 1 tilt
+  int GyroDis = 0;                                      // 1 when the device has a gyroscope
+  std::vector<std::string> Opciones;                    // option texts handed to the list
   std::vector<std::string> LOpcionTactil, LOpcionGiro;  // the two scheme names, Spanish first
 
   void describe(tw::Fields& f) override;

@@ -1,10 +1,10 @@
 // The settings menu's tabs, the control-scheme list and the language buttons.
 #include <string>
 
-#include "game/lang/lenguage.h"
-#include "game/control/configuracion.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
+#include "game/control/configuracion.h"
+#include "game/lang/lenguage.h"
 
 namespace tiltway {
 
@@ -18,9 +18,12 @@ void Configuracion::mostrarPestana(const Handle<GameObject>& pestana) {
   std::size_t i = 0;
   for (auto* p : {&MGeneral, &MControles, &Midioma, &MPrivacidad}) {
     const bool abierta = *p == pestana.get();
-    if (abierta) mostrar(*p);
-    else ocultar(*p);
-    if (i < BotonesPestanas.size() && BotonesPestanas[i]) BotonesPestanas[i]->color = abierta ? ColorPestanaAbierta : ColorPestana;
+    if (abierta)
+      mostrar(*p);
+    else
+      ocultar(*p);
+    if (i < BotonesPestanas.size() && BotonesPestanas[i])
+      BotonesPestanas[i]->color = abierta ? ColorPestanaAbierta : ColorPestana;
     ++i;
   }
 }
@@ -49,8 +52,10 @@ void Configuracion::controles() {
 }
 
 void Configuracion::mostrarSliderSensibilidad(int gyro) {
-  if (gyro != 0) mostrar(SliderSensivilidad);
-  else ocultar(SliderSensivilidad);
+  if (gyro != 0)
+    mostrar(SliderSensivilidad);
+  else
+    ocultar(SliderSensivilidad);
 }
 
 void Configuracion::GuardarDatosGyro() {
@@ -69,8 +74,10 @@ void Configuracion::elegirIdioma(int nuevo, const char* aviso) {
   claves::escribir(store, claves::Idioma, idioma);
   store.save();
   engine().log().line(std::to_string(idioma));
-  if (IdiomaCode) IdiomaCode->CargarIdioma();
-  else refrescarTextos(engine());
+  if (IdiomaCode)
+    IdiomaCode->CargarIdioma();
+  else
+    refrescarTextos(engine());
   engine().log().line(aviso);
 }
 

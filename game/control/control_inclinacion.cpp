@@ -1,9 +1,9 @@
 #include "game/control/control_inclinacion.h"
 
 #include "engine/input/input.h"
+#include "game/common/claves.h"
 #include "game/control/configuracion.h"
 #include "game/play/menu_partidas.h"
-#include "game/common/claves.h"
 
 namespace tiltway {
 
@@ -34,9 +34,7 @@ float ControlInclinacion::sensibilidad() const {
   return sensivilidad ? sensivilidad->value : claves::Sensibilidad.porDefecto;
 }
 
-float ControlInclinacion::velocidadRotacion() const {
-  return velocidad ? velocidad->value : claves::VRot.porDefecto;
-}
+float ControlInclinacion::velocidadRotacion() const { return velocidad ? velocidad->value : claves::VRot.porDefecto; }
 
 void ControlInclinacion::girarSobreBola(GameObject& obj, Vec3 eje, float grados) const {
   if (grados == 0 || !Bola) return;
@@ -49,8 +47,8 @@ void ControlInclinacion::inclinar(float omega, bool conBanderas) {
   const Vec3 a = input->state().acceleration;
   // Turns about one axis commute, so the four blocks of the law reduce to one net turn about
   // right followed by one about forward, both through the ball.
-  GiroInclinacion g = leyInclinacion({a.x, a.y}, sensibilidad(), omega, engine().time().deltaTime,
-                                     conBanderas ? &banderas : nullptr);
+  GiroInclinacion g =
+      leyInclinacion({a.x, a.y}, sensibilidad(), omega, engine().time().deltaTime, conBanderas ? &banderas : nullptr);
   girarSobreBola(*rootXZ, {1, 0, 0}, g.sobreDerecha);
   girarSobreBola(*rootXZ, {0, 0, 1}, g.sobreAdelante);
 }
@@ -85,8 +83,7 @@ tw::Routine ControlInclinacion::vigilarCaida(ReglaCaida regla) {
     activar(MenuDerrota, true);  // the panel freezes game time while it is on
     if (regla.ocultarMenuEnPartida)
       if (MenuPartidas* mp = partidas()) ocultar(mp->menuEnPartida);
-    if (regla.esperarCierre)
-      co_await tw::WaitUntil{[this] { return !MenuDerrota || !MenuDerrota->activeSelf(); }};
+    if (regla.esperarCierre) co_await tw::WaitUntil{[this] { return !MenuDerrota || !MenuDerrota->activeSelf(); }};
     co_await tw::WaitSeconds{regla.gracia};
   }
 }

@@ -18,11 +18,11 @@ class MenuPartidas;
 
 // How a controller decides that the ball has fallen and what it does then.
 struct ReglaCaida {
-  float umbral;                // vertical speed (negative) below which the ball is falling
-  bool escalaConTiempo;        // the threshold is multiplied by the game-time scale
-  bool ocultarMenuEnPartida;   // the in-match menu hides with the defeat panel's arrival
-  bool esperarCierre;          // waits for the defeat panel to close before the grace time
-  float gracia;                // game seconds before watching again
+  float umbral;               // vertical speed (negative) below which the ball is falling
+  bool escalaConTiempo;       // the threshold is multiplied by the game-time scale
+  bool ocultarMenuEnPartida;  // the in-match menu hides with the defeat panel's arrival
+  bool esperarCierre;         // waits for the defeat panel to close before the grace time
+  float gracia;               // game seconds before watching again
 };
 
 class ControlInclinacion : public ControlDePartida {
@@ -33,11 +33,11 @@ class ControlInclinacion : public ControlDePartida {
   float VelocidadAngular = 0;        // base turn rate, degrees per game second
   Handle<GameObject> Bola;
   Handle<tw::Rigidbody> bola;
-  Handle<MenuPartidas> MPartidas;    // found by name ("ContainerMenuPartidas")
+  Handle<MenuPartidas> MPartidas;  // found by name ("ContainerMenuPartidas")
   Handle<Configuracion> Mconfiguracion;
-  Handle<tw::Slider> sensivilidad;   // the sensitivity slider, read live
-  Handle<tw::Slider> velocidad;      // the rotation-speed slider, read live
-  Vec3 velocidadBola{0};             // the ball's velocity as of the last frame
+  Handle<tw::Slider> sensivilidad;  // the sensitivity slider, read live
+  Handle<tw::Slider> velocidad;     // the rotation-speed slider, read live
+  Vec3 velocidadBola{0};            // the ball's velocity as of the last frame
   Handle<GameObject> MenuDerrota;
   BanderasInclinacion banderas;
   int xPulso = 0, yPulso = 0;

@@ -17,9 +17,9 @@ struct Panel {
 };
 // One panel on each axis direction, facing the origin.
 constexpr Panel kPaneles[6] = {
-    {"plus x", {1, 0, 0}, {0, 90, 0}, {0.9f, 0.1f, 0.1f, 1}},   {"plus y", {0, 1, 0}, {-90, 0, 0}, {0.1f, 0.9f, 0.1f, 1}},
-    {"plus z", {0, 0, 1}, {0, 0, 0}, {0.1f, 0.1f, 0.9f, 1}},    {"neg x", {-1, 0, 0}, {0, -90, 0}, {0.9f, 0.5f, 0.5f, 1}},
-    {"neg y", {0, -1, 0}, {90, 0, 0}, {0.5f, 0.9f, 0.5f, 1}},   {"neg z", {0, 0, -1}, {0, 180, 0}, {0.5f, 0.5f, 0.9f, 1}},
+    {"plus x", {1, 0, 0}, {0, 90, 0}, {0.9f, 0.1f, 0.1f, 1}}, {"plus y", {0, 1, 0}, {-90, 0, 0}, {0.1f, 0.9f, 0.1f, 1}},
+    {"plus z", {0, 0, 1}, {0, 0, 0}, {0.1f, 0.1f, 0.9f, 1}},  {"neg x", {-1, 0, 0}, {0, -90, 0}, {0.9f, 0.5f, 0.5f, 1}},
+    {"neg y", {0, -1, 0}, {90, 0, 0}, {0.5f, 0.9f, 0.5f, 1}}, {"neg z", {0, 0, -1}, {0, 180, 0}, {0.5f, 0.5f, 0.9f, 1}},
 };
 }  // namespace
 
@@ -40,7 +40,8 @@ void Giroscopio2::start() {
   quads.clear();
   for (std::size_t i = 0; i < 6; ++i) {
     const Panel& p = kPaneles[i];
-    quads.emplace_back(&createQuad(plantilla, p.posicion, p.angulos, p.nombre, p.color, i < labels.size() ? labels[i] : ""));
+    quads.emplace_back(
+        &createQuad(plantilla, p.posicion, p.angulos, p.nombre, p.color, i < labels.size() ? labels[i] : ""));
   }
   engine().scene().destroy(plantilla);
 }
@@ -66,7 +67,8 @@ void Giroscopio2::update() {
 }
 
 void Giroscopio2::GyroModifyCamera() {
-  if (auto* input = engine().service<tw::Input>()) gameObject().transform().setRotation(GyroToTrelio(input->state().gyroscopeAttitude));
+  if (auto* input = engine().service<tw::Input>())
+    gameObject().transform().setRotation(GyroToTrelio(input->state().gyroscopeAttitude));
 }
 
 void Giroscopio2::escribirLineas() {

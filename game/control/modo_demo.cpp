@@ -1,12 +1,11 @@
 #include "game/control/modo_demo.h"
 
-
 #include "game/common/codigo_mapa.h"
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
+#include "game/control/entrada_sobrepuesta.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
-#include "game/control/entrada_sobrepuesta.h"
 
 namespace tiltway {
 
@@ -82,7 +81,8 @@ void ModoDemo::onDisable() {
 bool ModoDemo::construir(const std::string& codigo) {
   MenuPartidas* mp = partidas();
   if (!mp) return false;
-  const LecturaCodigo l = leerCodigoMapa(codigo, static_cast<int>(mp->Colores.size()), static_cast<int>(mp->Modulos.size()));
+  const LecturaCodigo l =
+      leerCodigoMapa(codigo, static_cast<int>(mp->Colores.size()), static_cast<int>(mp->Modulos.size()));
   if (!l.valido()) return false;
   marcha_.pista = construirPista(engine().scene(), mp->Modulos, l.codigo.numeros);
   return marcha_.pista && marcha_.pista->childCount() > 0;
@@ -152,7 +152,9 @@ void ModoDemo::jugar() {
   inclinar(0.5f * velocidadRotacion(), false);
   marcha_.piloto->paso();
   const tw::Vec3 p = marcha_.bola->transform().position();
-  if (Camara) Camara->transform().setPositionAndRotation(p + ColCamara::kDesplazamiento, tw::quatFromEuler(ColCamara::kOrientacion));
+  if (Camara)
+    Camara->transform().setPositionAndRotation(p + ColCamara::kDesplazamiento,
+                                               tw::quatFromEuler(ColCamara::kOrientacion));
   const bool acabada = marcha_.piloto->alFinal() || p.y < -kCaida || engine().time().time - marcha_.desde > DuracionMax;
   if (!acabada) {
     marcha_.visto = 0;

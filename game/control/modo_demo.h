@@ -26,15 +26,15 @@ class ModoDemo : public tw::ComponentOf<ModoDemo, ControlInclinacion> {
  public:
   static constexpr std::string_view kTypeName = "ModoDemo";
 
-  Handle<GameObject> MenuInicio;   // the main menu: the demo plays while it is shown
-  Handle<GameObject> Camara;       // the play camera, lent to the demo
-  float Espera = 2.5f;             // real seconds the menu is up before a demo starts
-  float Pausa = 2;                 // real seconds between two demo tracks
-  float DuracionMax = 90;          // game seconds after which a demo track gives way to another
-  int PistaMax = 100;              // demo tracks are drawn from campaign tracks 1..PistaMax
-  int Semilla = 7;                 // of the demo's own random stream
+  Handle<GameObject> MenuInicio;      // the main menu: the demo plays while it is shown
+  Handle<GameObject> Camara;          // the play camera, lent to the demo
+  float Espera = 2.5f;                // real seconds the menu is up before a demo starts
+  float Pausa = 2;                    // real seconds between two demo tracks
+  float DuracionMax = 90;             // game seconds after which a demo track gives way to another
+  int PistaMax = 100;                 // demo tracks are drawn from campaign tracks 1..PistaMax
+  int Semilla = 7;                    // of the demo's own random stream
   std::string EtiquetaBola = "Demo";  // not "Bolas": coins and goals ignore the demo ball
-  bool SoloConDispositivo = true;  // only with a player's device as input (not under a script)
+  bool SoloConDispositivo = true;     // only with a player's device as input (not under a script)
 
   ModoDemo();
   ~ModoDemo() override;

@@ -6,9 +6,9 @@
 
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
+#include "game/common/claves.h"
 #include "game/control/camara_movimiento.h"
 #include "game/control/configuracion.h"
-#include "game/common/claves.h"
 #include "game/play/derrota.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"

@@ -24,7 +24,7 @@ class EscenarioAutopiloto {
   virtual tw::GameRuntime& runtime() = 0;
   virtual bool empezar(std::string& error) = 0;  // loads the game scene
   virtual bool fotograma() = 0;                  // false once the window was closed
-  virtual tw::ScriptedInput& manos() = 0;       // the input the autopilot writes
+  virtual tw::ScriptedInput& manos() = 0;        // the input the autopilot writes
 };
 
 // The same with no window: a fixed real delta per frame, the game's own scripted input.
@@ -46,13 +46,13 @@ class EscenarioSinVentana : public EscenarioAutopiloto {
 
 // What to play and how.
 struct PartidaAutopiloto {
-  int pista = 1;          // a campaign track, unless `codigo` is given
-  std::string codigo;     // a map code, played as a player's code match
+  int pista = 1;           // a campaign track, unless `codigo` is given
+  std::string codigo;      // a map code, played as a player's code match
   float velocidad = 1.5f;  // the ball speed of the settings
   EsquemaControl esquema = EsquemaControl::Inclinacion;
-  int caidasMax = 3;            // restarts allowed before the track counts as not finished
-  float segundosMax = 300;      // match clock at which the track counts as not finished
-  bool traza = false;           // the ball and the autopilot's readings on standard error
+  int caidasMax = 3;                            // restarts allowed before the track counts as not finished
+  float segundosMax = 300;                      // match clock at which the track counts as not finished
+  bool traza = false;                           // the ball and the autopilot's readings on standard error
   const std::atomic<bool>* cancelar = nullptr;  // set: stop at the next frame
 };
 
@@ -65,9 +65,9 @@ struct ResultadoAutopiloto {
   int monedas = 0;
   int caidas = 0;
   long fotogramas = 0;
-  int pieza = 0;          // the piece of the last fall, or where it got stuck (0 the start)
-  std::string modulo;     // that piece's module number
-  std::string motivo;     // for a track not finished, in words
+  int pieza = 0;       // the piece of the last fall, or where it got stuck (0 the start)
+  std::string modulo;  // that piece's module number
+  std::string motivo;  // for a track not finished, in words
 };
 
 // How far along the track the ball got: 0 at the start, 1 at the finish.

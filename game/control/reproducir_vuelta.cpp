@@ -85,8 +85,8 @@ ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw:
   if (!pulsacionPerdida.empty()) return fallo("the press " + pulsacionPerdida + " has nothing to press");
   const auto& fin = sesion.playbackResult();
   if (!fin)
-    return fallo("the run does not reach the finish (" + std::to_string(sesion.stepsFed()) + " steps played, the clock at " +
-                 segundos(mp->TiempoFloat) + ")");
+    return fallo("the run does not reach the finish (" + std::to_string(sesion.stepsFed()) +
+                 " steps played, the clock at " + segundos(mp->TiempoFloat) + ")");
   r.tiempo = fin->time;
   if (sesion.stepsFed() != vuelta.frames.size())
     return fallo("the run finished after " + std::to_string(sesion.stepsFed()) + " steps, not the replay's " +

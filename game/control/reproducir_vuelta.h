@@ -15,8 +15,8 @@ namespace tiltway {
 struct ResultadoReproduccion {
   bool terminada = false;  // the run finished, as recorded
   int pista = 0;
-  float tiempo = 0;        // the match clock at the finish
-  std::string motivo;      // why not
+  float tiempo = 0;    // the match clock at the finish
+  std::string motivo;  // why not
 };
 
 class EscenarioAutopiloto;

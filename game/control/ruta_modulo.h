@@ -16,7 +16,7 @@ class RutaModulo : public tw::ComponentOf<RutaModulo, tw::Component> {
 
   std::vector<float> Puntos;       // x, y, z of each point
   std::vector<float> Velocidades;  // speed limit from each point to the next, m/s; 0: none
-  int Espera = -1;  // the point where a ball waits while the vanishing section ahead is gone
+  int Espera = -1;                 // the point where a ball waits while the vanishing section ahead is gone
 
   void describe(tw::Fields& f) override {
     f.field("Puntos", Puntos);

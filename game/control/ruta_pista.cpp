@@ -89,9 +89,12 @@ PosicionRuta RutaPista::seguir(const std::vector<tw::Vec3>& mundo, tw::Vec3 p, P
   // before the start of it.
   for (int pasos = 0; pasos < 4; ++pasos) {
     const float t = parametro(r.segmento);
-    if (t > 1 && r.segmento < ultimo) ++r.segmento;
-    else if (t < 0 && r.segmento > 0 && parametro(r.segmento - 1) < 1) --r.segmento;
-    else break;
+    if (t > 1 && r.segmento < ultimo)
+      ++r.segmento;
+    else if (t < 0 && r.segmento > 0 && parametro(r.segmento - 1) < 1)
+      --r.segmento;
+    else
+      break;
   }
   const std::size_t i = r.segmento;
   const float t = std::clamp(parametro(i), 0.f, 1.f);

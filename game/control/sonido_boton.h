@@ -14,7 +14,7 @@ class sonidoBoton : public tw::ComponentOf<sonidoBoton, tw::Behaviour> {
   static constexpr std::string_view kTypeName = "sonidoBoton";
 
   std::string sonido = "click";  // the sound's name in the sound table
-  int vecesSonado = 0;   // clicks played so far
+  int vecesSonado = 0;           // clicks played so far
 
   void describe(tw::Fields& f) override;
   void awake() override;

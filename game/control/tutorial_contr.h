@@ -23,8 +23,8 @@ class Configuracion;
 class TutorialContr : public tw::ComponentOf<TutorialContr, TutorialDelPrimerInicio> {
  public:
   static constexpr std::string_view kTypeName = "TutorialContr";
-  static constexpr float kLlenadoPorSegundo = 0.2f;   // the lock lasts 5 s of game time
-  static constexpr float kSegundosPorAspecto = 3.f;   // showcase ball, real time
+  static constexpr float kLlenadoPorSegundo = 0.2f;  // the lock lasts 5 s of game time
+  static constexpr float kSegundosPorAspecto = 3.f;  // showcase ball, real time
   static constexpr float kVelocidadFacil = 1.f, kVelocidadNormal = 1.5f, kVelocidadDificil = 2.f;
 
   Handle<GameObject> movil;  // the phone model
@@ -42,8 +42,8 @@ class TutorialContr : public tw::ComponentOf<TutorialContr, TutorialDelPrimerIni
   Handle<Configuracion> ConfigCode;
   Handle<GameObject> EscenarioTienda;
   Handle<tw::MeshRenderer> RenderBola;
-  std::vector<tw::Material*> Bolas;  // Bola1 to Bola5, in cycle order
-  int Gyro = 0;                      // 1 tilt, otherwise touch
+  std::vector<tw::Material*> Bolas;     // Bola1 to Bola5, in cycle order
+  int Gyro = 0;                         // 1 tilt, otherwise touch
   Handle<MenuAbrible> ControlRankings;  // the rankings menu, where the first tutorial ends
   int idioma = 0;
   std::vector<std::string> Lgyro, LTactil, LGyroTactil, Ltienda, Lranking, creador;

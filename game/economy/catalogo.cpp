@@ -30,11 +30,16 @@ constexpr Articulo kHabilidades[] = {
 
 std::span<const Articulo> pagina(int p) {
   switch (p) {
-    case kPaginaNormales: return kNormales;
-    case kPaginaPersonalizables: return kPersonalizables;
-    case kPaginaEspeciales: return kEspeciales;
-    case kPaginaHabilidades: return kHabilidades;
-    default: return {};
+    case kPaginaNormales:
+      return kNormales;
+    case kPaginaPersonalizables:
+      return kPersonalizables;
+    case kPaginaEspeciales:
+      return kEspeciales;
+    case kPaginaHabilidades:
+      return kHabilidades;
+    default:
+      return {};
   }
 }
 

@@ -13,9 +13,9 @@ enum class Divisa { Ninguna, Monedas, Billetes };
 
 struct Articulo {
   const claves::ClaveInt* clave = nullptr;  // ownership key (1 = owned); none: always owned
-  int indiceBola = 0;      // ball index written under "bola" on apply; 0: none
-  int habilidad = 0;       // skill index written under "habi"; 0: not a skill
-  int precio = 0;          // outside the event; 0: not sold
+  int indiceBola = 0;                       // ball index written under "bola" on apply; 0: none
+  int habilidad = 0;                        // skill index written under "habi"; 0: not a skill
+  int precio = 0;                           // outside the event; 0: not sold
   Divisa divisa = Divisa::Ninguna;
   bool recompensaDiaria = false;  // sold only to a wallet of 100 times its price
 };

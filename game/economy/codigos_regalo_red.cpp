@@ -62,7 +62,8 @@ void Tienda::crearCodigo() {
   // transaction: whatever happens next, they are on the board or back in the wallet.
   const int codigo = tw::secureRange(kCodigoMinimo, kCodigoMaximo);
   Movimiento movimiento(almacen(engine()));
-  const bool alcanza = movimiento.saldo(Moneda::Puntos) >= monedas && movimiento.saldo(Moneda::Billetes) >= billetesRegalo;
+  const bool alcanza =
+      movimiento.saldo(Moneda::Puntos) >= monedas && movimiento.saldo(Moneda::Billetes) >= billetesRegalo;
   if (!regaloValido(monedas, billetesRegalo) || !alcanza) {
     if (EstadoRegalo) EstadoRegalo->text = texto(LRegaloVacio);
     return;
@@ -213,8 +214,10 @@ tw::Routine Tienda::SacarDelRanking() {
   claves::escribir(s, claves::CanjeMonedas, 0);
   claves::escribir(s, claves::CanjeBilletes, 0);
   movimiento.guardar();
-  if (mio) mostrarPanel(conCantidades(LPremioRegalo, monedas, billetesRegalo), texto(LRecojer));
-  else rechazar(LCodigoNoValido);  // another player redeemed it first
+  if (mio)
+    mostrarPanel(conCantidades(LPremioRegalo, monedas, billetesRegalo), texto(LRecojer));
+  else
+    rechazar(LCodigoNoValido);  // another player redeemed it first
 }
 
 }  // namespace tiltway

@@ -42,7 +42,8 @@ void Tienda::CombertirDivisa() {
   // Only what the wallet can hold: the tickets past the coins' ceiling stay tickets. Both
   // currencies change in one saved transaction.
   Movimiento movimiento(almacen(engine()));
-  const int convertibles = std::min({*n, movimiento.saldo(Moneda::Billetes), movimiento.cabe(Moneda::Puntos) / kMonedasPorBillete});
+  const int convertibles =
+      std::min({*n, movimiento.saldo(Moneda::Billetes), movimiento.cabe(Moneda::Puntos) / kMonedasPorBillete});
   if (convertibles > 0 && movimiento.gastar(Moneda::Billetes, convertibles)) {
     movimiento.sumar(Moneda::Puntos, convertibles * kMonedasPorBillete);
     movimiento.guardar();

@@ -74,8 +74,8 @@ FechaHora NTP::horaLocal(std::uint64_t milisegundos1900) {
   const std::time_t t = static_cast<std::time_t>(segundos);
   std::tm local{};
   localtime_r(&t, &local);
-  return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-          static_cast<int>(ms)};
+  return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour,
+          local.tm_min,  local.tm_sec,     static_cast<int>(ms)};
 }
 
 std::string NTP::textoFecha(const FechaHora& f) {

@@ -42,10 +42,14 @@ std::optional<std::uint64_t> NTP::leerRespuesta(std::span<const std::uint8_t> en
     return std::nullopt;
   }
   const int salto = recibido[0] >> 6, modo = recibido[0] & 7, estrato = recibido[1];
-  if (modo != 4) motivo = "reply in mode " + std::to_string(modo);
-  else if (salto == 3) motivo = "server clock not synchronised";
-  else if (estrato == 0) motivo = "kiss-o'-death from the server";
-  else if (estrato > 15) motivo = "stratum " + std::to_string(estrato);
+  if (modo != 4)
+    motivo = "reply in mode " + std::to_string(modo);
+  else if (salto == 3)
+    motivo = "server clock not synchronised";
+  else if (estrato == 0)
+    motivo = "kiss-o'-death from the server";
+  else if (estrato > 15)
+    motivo = "stratum " + std::to_string(estrato);
   else if (enviado.size() < kTamPaquete ||
            !std::equal(recibido.begin() + kOriginate, recibido.begin() + kOriginate + 8, enviado.begin() + kTransmit))
     motivo = "originate timestamp is not ours";

@@ -101,9 +101,10 @@ void RecompensaDiaria::awake() {
 void RecompensaDiaria::start() {
   Handle<RecompensaDiaria> yo(this);
   auto enlazar = [&yo](const Handle<tw::Button>& b, void (RecompensaDiaria::*op)()) {
-    if (b) b->onClick.add([yo, op] {
-      if (yo) (yo.get()->*op)();
-    });
+    if (b)
+      b->onClick.add([yo, op] {
+        if (yo) (yo.get()->*op)();
+      });
   };
   enlazar(ConfirmarEvento, &RecompensaDiaria::InfoeventoConfirmado);
   if (EnEvento) {

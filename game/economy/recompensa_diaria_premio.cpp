@@ -1,9 +1,9 @@
 // recojerPremio: the day's reward into the wallet, today recorded, the daily track generated.
 #include <array>
 
-#include "game/common/sonido.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
+#include "game/common/sonido.h"
 #include "game/economy/recompensa_diaria.h"
 #include "game/play/generador_mapas.h"
 
@@ -17,8 +17,13 @@ struct Recompensa {
 };
 // Calendar days 1 to 7 (index UltimoDia); day 7 pays tickets once the ball is owned.
 constexpr std::array<Recompensa, RecompensaDiaria::kDias> kRecompensas{{
-    {Moneda::Puntos, 100}, {Moneda::Puntos, 300}, {Moneda::Puntos, 500}, {Moneda::Puntos, 700},
-    {Moneda::Billetes, 2}, {Moneda::Billetes, 3}, {Moneda::Billetes, 4},
+    {Moneda::Puntos, 100},
+    {Moneda::Puntos, 300},
+    {Moneda::Puntos, 500},
+    {Moneda::Puntos, 700},
+    {Moneda::Billetes, 2},
+    {Moneda::Billetes, 3},
+    {Moneda::Billetes, 4},
 }};
 
 }  // namespace

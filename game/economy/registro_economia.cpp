@@ -1,9 +1,9 @@
 // The component types of the economy, for scene files.
+#include "game/economy/registro_economia.h"
 #include "game/economy/caja_regalo.h"
 #include "game/economy/consulta_hora_carga.h"
 #include "game/economy/ntp.h"
 #include "game/economy/recompensa_diaria.h"
-#include "game/economy/registro_economia.h"
 #include "game/economy/tienda.h"
 
 namespace tiltway {

@@ -36,7 +36,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   static constexpr Vec3 kGiroCamara{0, -90, 0};
   static constexpr Vec3 kPosicionPonerColor{100, 100, 100};
   static constexpr int kMonedasPorBillete = 100;  // converter
-  static constexpr int kCodigoMinimo = 1000;  // gift codes, drawn from the secure source
+  static constexpr int kCodigoMinimo = 1000;      // gift codes, drawn from the secure source
   static constexpr int kCodigoMaximo = 999999999;
   // A gift's limits when the board list gives the gift board none.
   static constexpr int kRegaloMaximoMonedas = 10000000;
@@ -44,14 +44,14 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
 
   // --- Collaborators and state ------------------------------------------------------------------
   Handle<RecompensaDiaria> CodeRecompensaDiaria;  // daily reward: its EnEvento flag
-  bool EnPartida = false;       // opened from a running match (the checkpoints set it)
-  bool menuActivo = false;      // open; the model turns only then
-  bool rotHoriz = true;         // the model turns about its vertical axis, else about its x axis
-  bool BolaAdquirida = false;   // the item shown is owned
-  int bolaGuardada = 1;         // ball index in use
-  int Dinero = 0, billetes = 0;  // wallet copies
+  bool EnPartida = false;                         // opened from a running match (the checkpoints set it)
+  bool menuActivo = false;                        // open; the model turns only then
+  bool rotHoriz = true;                           // the model turns about its vertical axis, else about its x axis
+  bool BolaAdquirida = false;                     // the item shown is owned
+  int bolaGuardada = 1;                           // ball index in use
+  int Dinero = 0, billetes = 0;                   // wallet copies
   int mostradoN = 0, MostradoP = 1, MostradoEs = 1, MostradoCa = 1;  // shown position per page
-  int ColorGuardado = 1;        // colour chosen last, 1..6
+  int ColorGuardado = 1;                                             // colour chosen last, 1..6
   int idioma = 0;
   int puntosCode = 0, billetesCode = 0;  // what the reward panel's button credits
 
@@ -70,7 +70,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   tw::Material* bola_p_5 = nullptr;
   tw::Material* bola_e_1 = nullptr;
   tw::Material* bola_e_2 = nullptr;
-  std::vector<Color> Colores;  // colours 1..6 of the customizable balls (entry 0 is colour 1)
+  std::vector<Color> Colores;            // colours 1..6 of the customizable balls (entry 0 is colour 1)
   Handle<tw::MeshRenderer> RenderMBola;  // the model's look
   Handle<tw::MeshRenderer> bolaPartida;  // the ball template's look: every match's ball
   Handle<GameObject> BolaModel;          // the turning model
@@ -101,13 +101,13 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   Handle<tw::Label> CombersionMoneda, EstadoRegalo;  // converter preview; how the new gift code went
   std::vector<std::string> LCodigoErroneo, LCodigoNoValido, LRecojer;
   std::vector<std::string> LPremioPromo1, LPremioPromo;  // messages of promo code 1 and of 2-4
-  std::vector<std::string> LPremioRegalo;  // gift message, with {monedas} and {billetes} in it
-  std::vector<std::string> LPremioPendiente;  // a reward granted before, with {monedas} and {billetes}
-  std::vector<std::string> LComprobandoCodigo;  // while the board is asked about a typed code
+  std::vector<std::string> LPremioRegalo;                // gift message, with {monedas} and {billetes} in it
+  std::vector<std::string> LPremioPendiente;             // a reward granted before, with {monedas} and {billetes}
+  std::vector<std::string> LComprobandoCodigo;           // while the board is asked about a typed code
   std::vector<std::string> LRegaloCreando, LRegaloCreado, LRegaloFallido, LRegaloVacio, LIntentarMasTarde;
   std::vector<std::string> LRegaloPendiente;  // the last gift still waits for the board's word
   std::string tableroRegalos = "gift-codes";  // the gift-code board of the leaderboard service
-  std::string codigosEdu;                  // the gift board's answer about the code typed last
+  std::string codigosEdu;                     // the gift board's answer about the code typed last
   std::vector<std::string> lineasCodigos;
   std::vector<int> CodigoEdu, ValorCodigoEdu, ValorCodigoEduBilletes;
   bool codigoEncontrado = false;
@@ -197,9 +197,9 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   bool regaloValido(long long monedas, long long billetesRegalo);
 
   int generacionRotacion_ = 0;
-  bool borrandoCodigo_ = false;  // a redeemed gift code's delete is under way
-  bool creandoCodigo_ = false;   // a new gift code's add is under way
-  bool asentando_ = false;       // the board is being asked about a gift left in flight
+  bool borrandoCodigo_ = false;    // a redeemed gift code's delete is under way
+  bool creandoCodigo_ = false;     // a new gift code's add is under way
+  bool asentando_ = false;         // the board is being asked about a gift left in flight
   bool regaloPorMostrar_ = false;  // a gift settled while its panel was closed: shown at the next opening
 };
 

@@ -72,7 +72,8 @@ void Tienda::ponerColor(int numero) {
   ColorGuardado = numero;
   engine().log().line("poner " + std::to_string(numero));
   tw::Material* look = lookPersonalizable(MostradoP);
-  if (look && numero >= 1 && numero <= static_cast<int>(Colores.size())) look->color = Colores[static_cast<std::size_t>(numero - 1)];
+  if (look && numero >= 1 && numero <= static_cast<int>(Colores.size()))
+    look->color = Colores[static_cast<std::size_t>(numero - 1)];
 }
 
 // The player's choice is kept at once: a game that ends with the shop open keeps it too.

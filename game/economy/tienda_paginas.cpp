@@ -9,10 +9,14 @@ using namespace catalogo;
 
 int& Tienda::contador(int p) {
   switch (p) {
-    case kPaginaNormales: return mostradoN;
-    case kPaginaPersonalizables: return MostradoP;
-    case kPaginaEspeciales: return MostradoEs;
-    default: return MostradoCa;
+    case kPaginaNormales:
+      return mostradoN;
+    case kPaginaPersonalizables:
+      return MostradoP;
+    case kPaginaEspeciales:
+      return MostradoEs;
+    default:
+      return MostradoCa;
   }
 }
 

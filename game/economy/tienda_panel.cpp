@@ -23,7 +23,8 @@ void Tienda::concederPremio(Movimiento& movimiento, int monedas, int billetesPre
 }
 
 std::string Tienda::conCantidades(const std::vector<std::string>& L, int monedas, int billetesTexto) const {
-  return remplazar(remplazar(texto(L), "{monedas}", std::to_string(monedas)), "{billetes}", std::to_string(billetesTexto));
+  return remplazar(remplazar(texto(L), "{monedas}", std::to_string(monedas)), "{billetes}",
+                   std::to_string(billetesTexto));
 }
 
 void Tienda::mostrarPanel(const std::string& mensaje, const std::string& boton) {
@@ -45,8 +46,9 @@ bool Tienda::premioPendiente() {
 void Tienda::mostrarPremioPendiente() {
   if (!premioPendiente()) return;
   tw::SettingsStore& s = almacen(engine());
-  mostrarPanel(conCantidades(LPremioPendiente, claves::leer(s, claves::PremioMonedas), claves::leer(s, claves::PremioBilletes)),
-               texto(LRecojer));
+  mostrarPanel(
+      conCantidades(LPremioPendiente, claves::leer(s, claves::PremioMonedas), claves::leer(s, claves::PremioBilletes)),
+      texto(LRecojer));
 }
 
 void Tienda::InformacionCompras() { mostrarPanel(texto(LInfoCompras), texto(LCerrar)); }
@@ -56,8 +58,10 @@ void Tienda::AbrirExplicacionPrecios() { ocultar(RecompensaCode); }
 
 // The card's ×: closing a card that holds a reward collects it.
 void Tienda::cerrarRecompensa() {
-  if (premioPendiente() && (!RecojerCode || RecojerCode->interactable)) RecojerPremio();
-  else ocultar(RecompensaCode);
+  if (premioPendiente() && (!RecojerCode || RecojerCode->interactable))
+    RecojerPremio();
+  else
+    ocultar(RecompensaCode);
 }
 
 // Moves the pending reward into the wallet once, in one transaction: a second press while the

@@ -14,7 +14,7 @@ class CompartirTexto : public tw::ComponentOf<CompartirTexto, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "CompartirTexto";
 
-  std::string texto;             // what is shared
+  std::string texto;                  // what is shared
   Handle<tw::Button> BotonCompartir;  // empty: the button on this object
   // Asked before each share; false holds this one back (its owner has something to say first).
   std::function<bool()> consentir;

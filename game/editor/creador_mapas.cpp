@@ -150,16 +150,18 @@ void CreadorMapas::start() {
 void CreadorMapas::enlazarBotones() {
   Handle<CreadorMapas> yo(this);
   auto enlazar = [yo](const Handle<tw::Button>& b, void (CreadorMapas::*op)()) {
-    if (b) b->onClick.add([yo, op] {
-      if (yo) (yo.get()->*op)();
-    });
+    if (b)
+      b->onClick.add([yo, op] {
+        if (yo) (yo.get()->*op)();
+      });
   };
   auto enlazarLista = [yo](const std::vector<Handle<tw::Button>>& botones, int desde, void (CreadorMapas::*op)(int)) {
     for (std::size_t i = 0; i < botones.size(); ++i) {
       const int n = desde + static_cast<int>(i);
-      if (botones[i]) botones[i]->onClick.add([yo, op, n] {
-        if (yo) (yo.get()->*op)(n);
-      });
+      if (botones[i])
+        botones[i]->onClick.add([yo, op, n] {
+          if (yo) (yo.get()->*op)(n);
+        });
     }
   };
   enlazar(AbrirMenu, &CreadorMapas::abrirMenuCreador);
@@ -181,12 +183,14 @@ void CreadorMapas::enlazarBotones() {
   enlazarLista(ColorBBotones, 0, &CreadorMapas::ponerColorBorde);
   enlazarLista(RanuraG, 1, &CreadorMapas::GuardarMapaSeleccionado);
   enlazarLista(recuperarCode, 1, &CreadorMapas::cargarMapaguardado);
-  if (activarColores) activarColores->onValueChanged.push_back([yo](bool) {
-    if (yo) yo->VerColores();
-  });
-  if (AcConfiCamara) AcConfiCamara->onValueChanged.push_back([yo](bool) {
-    if (yo) yo->configuracionCamara();
-  });
+  if (activarColores)
+    activarColores->onValueChanged.push_back([yo](bool) {
+      if (yo) yo->VerColores();
+    });
+  if (AcConfiCamara)
+    AcConfiCamara->onValueChanged.push_back([yo](bool) {
+      if (yo) yo->configuracionCamara();
+    });
 }
 
 // The palette buttons wear the colour they pick.
@@ -365,15 +369,20 @@ void CreadorMapas::mirarPrueba() {
   }
   const ResultadoAutopiloto v = p->resultado();
   switch (v.fin) {
-    case FinAutopiloto::Terminada: TextoTerminable->text = texto(LTerminable, std::to_string(redondearPar(v.tiempo))); break;
+    case FinAutopiloto::Terminada:
+      TextoTerminable->text = texto(LTerminable, std::to_string(redondearPar(v.tiempo)));
+      break;
     // Piece k is the k-th placed, as the piece counter counts; 0 is the start.
     case FinAutopiloto::Caidas:
       TextoTerminable->text = v.pieza == 0 ? textoEn(LCaidaSalida, idioma) : texto(LCaida, std::to_string(v.pieza));
       break;
     case FinAutopiloto::Atascada:
-      TextoTerminable->text = v.pieza == 0 ? textoEn(LAtascadaSalida, idioma) : texto(LAtascada, std::to_string(v.pieza));
+      TextoTerminable->text =
+          v.pieza == 0 ? textoEn(LAtascadaSalida, idioma) : texto(LAtascada, std::to_string(v.pieza));
       break;
-    default: TextoTerminable->text = textoEn(LSinPrueba, idioma); break;
+    default:
+      TextoTerminable->text = textoEn(LSinPrueba, idioma);
+      break;
   }
   terminadaSinPoder_ = v.fin == FinAutopiloto::Caidas || v.fin == FinAutopiloto::Atascada;
   engine().log().line("prueba " + p->codigo() + ": " + (v.terminada() ? "terminada" : v.motivo));

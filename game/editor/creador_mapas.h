@@ -75,7 +75,7 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   // --- Templates and look (set with the scene) ------------------------------------------------
   Handle<GameObject> Inicio, Final;
   std::vector<Handle<GameObject>> Modulos;  // the 13 module templates, by module number
-  std::vector<Color> ColoresPoner;  // the palette; empty takes the match flow's colour table
+  std::vector<Color> ColoresPoner;          // the palette; empty takes the match flow's colour table
   tw::Material* MPista = nullptr;
   tw::Material* MPista2 = nullptr;
   tw::Material* MBorde = nullptr;
@@ -126,8 +126,8 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   void cargarMapaguardado(int n);
   void salirDesdeCreador();
   void volverInicio();
-  void jugarTerminada();   // the finished track, played at once
-  void seguirEditando();   // back from the finished-track panel to building, the finish taken off
+  void jugarTerminada();  // the finished track, played at once
+  void seguirEditando();  // back from the finished-track panel to building, the finish taken off
   void VerColores();
   void configuracionCamara();
 

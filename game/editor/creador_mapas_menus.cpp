@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "game/editor/prueba_terminable.h"
-#include "game/play/aviso_codigo.h"
 #include "game/common/claves.h"
 #include "game/common/codigo_mapa.h"
+#include "game/editor/prueba_terminable.h"
+#include "game/play/aviso_codigo.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
 
@@ -130,15 +130,19 @@ void CreadorMapas::VerColores() {
   tw::Log& log = engine().log();
   log.line("hola");
   const bool on = activarColores && activarColores->isOn;
-  if (on) mostrar(paletaColores);
-  else ocultar(paletaColores);
+  if (on)
+    mostrar(paletaColores);
+  else
+    ocultar(paletaColores);
   log.line(std::string("hola") + (on ? "True" : "False"));
 }
 
 void CreadorMapas::configuracionCamara() {
   const bool on = AcConfiCamara && AcConfiCamara->isOn;
-  if (on) mostrar(MenuCamara);
-  else ocultar(MenuCamara);
+  if (on)
+    mostrar(MenuCamara);
+  else
+    ocultar(MenuCamara);
   engine().log().line(std::string("hola") + (activarColores && activarColores->isOn ? "True" : "False"));
 }
 

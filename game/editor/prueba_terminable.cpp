@@ -9,9 +9,8 @@ namespace {
 constexpr float kSegundosPorFotograma = 1 / 30.f;  // as the campaign check plays
 }
 
-ResultadoAutopiloto PruebaTerminable::jugar(tw::GameRuntime::Options juego, const std::string& codigo,
-                                            float velocidad, const ProgresoAutopiloto& progreso,
-                                            const std::atomic<bool>* cancelar) {
+ResultadoAutopiloto PruebaTerminable::jugar(tw::GameRuntime::Options juego, const std::string& codigo, float velocidad,
+                                            const ProgresoAutopiloto& progreso, const std::atomic<bool>* cancelar) {
   juego.dataDir.clear();         // never the player's saved game
   juego.realNetwork = false;     // nor the time server
   juego.settleRequests = false;  // and no frame waits on a request

@@ -23,7 +23,7 @@ class PruebaTerminable {
   PruebaTerminable& operator=(const PruebaTerminable&) = delete;
 
   void cancelar() { cancelar_ = true; }
-  bool acabada() const { return acabada_; }    // the worker is done: resultado() is final
+  bool acabada() const { return acabada_; }     // the worker is done: resultado() is final
   float progreso() const { return progreso_; }  // 0..1 of the track's route so far
   ResultadoAutopiloto resultado() const;
   const std::string& codigo() const { return codigo_; }

@@ -1,6 +1,6 @@
+#include "game/editor/registro_editor.h"
 #include "game/editor/compartir_texto.h"
 #include "game/editor/creador_mapas.h"
-#include "game/editor/registro_editor.h"
 
 namespace tiltway {
 void registrarEditor(tw::Engine& engine) {

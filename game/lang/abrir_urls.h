@@ -14,8 +14,8 @@ class AbrirUrls : public tw::ComponentOf<AbrirUrls, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "AbrirUrls";
 
-  std::string Url;         // the address to open
-  std::string ajusteUrl;   // the build setting that holds it ("storePage"); empty: `Url` as it is
+  std::string Url;        // the address to open
+  std::string ajusteUrl;  // the build setting that holds it ("storePage"); empty: `Url` as it is
 
   void describe(tw::Fields& f) override;
   void awake() override;

@@ -48,9 +48,12 @@ void politicaEmergente::awake() {
   mostrar(menuPrivacidad);
   auto* plataforma = engine().service<tw::Platform>();
   const std::string sistema = plataforma ? plataforma->systemLanguage() : std::string();
-  if (sistema == "es") guardarIdioma(tiltway::Espanol, "Catellano");
-  else if (sistema == "en") guardarIdioma(tiltway::Ingles, "ingles");
-  else mostrar(selecionIdioma);  // nothing stored until the player chooses
+  if (sistema == "es")
+    guardarIdioma(tiltway::Espanol, "Catellano");
+  else if (sistema == "en")
+    guardarIdioma(tiltway::Ingles, "ingles");
+  else
+    mostrar(selecionIdioma);  // nothing stored until the player chooses
 }
 
 void politicaEmergente::start() {
@@ -63,8 +66,10 @@ void politicaEmergente::guardarIdioma(int nuevo, const char* aviso) {
   claves::escribir(store, claves::Idioma, idioma);
   store.save();
   engine().log().line(std::to_string(idioma));
-  if (lenguaje) lenguaje->CargarIdioma();
-  else refrescarTextos(engine());
+  if (lenguaje)
+    lenguaje->CargarIdioma();
+  else
+    refrescarTextos(engine());
   engine().log().line(aviso);
 }
 

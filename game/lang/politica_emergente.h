@@ -30,7 +30,7 @@ class politicaEmergente : public tw::ComponentOf<politicaEmergente, tw::Behaviou
   Handle<GameObject> menuInicial, menuPrivacidad, selecionIdioma, MenuDificultad;
   Handle<tw::Button> Espanol, ingles, BCerrarIdioma, aceptar;
   Handle<tw::Label> TCerrarIdioma, idiomaSeleccionado;
-  Handle<Lenguage> lenguaje;                  // the localisation, reloaded after a change
+  Handle<Lenguage> lenguaje;                    // the localisation, reloaded after a change
   Handle<TutorialDelPrimerInicio> TutoControl;  // the tutorial
 
   void describe(tw::Fields& f) override;

@@ -22,8 +22,10 @@ void ScreenShots::describe(tw::Fields& f) {
 void ScreenShots::update() {
   auto* input = engine().service<tw::Input>();
   if (!input || input->state().textFocus || !input->state().keyDown(tecla)) return;
-  if (input->state().key("shift")) startRoutine(capturar(capturasRafaga, &LRafagaGuardada));
-  else startRoutine(capturar(1, &LCapturaGuardada));
+  if (input->state().key("shift"))
+    startRoutine(capturar(capturasRafaga, &LRafagaGuardada));
+  else
+    startRoutine(capturar(1, &LCapturaGuardada));
 }
 
 // One capture a frame; a notice, when there is one, after the last picture is written, so it
@@ -37,8 +39,10 @@ tw::Routine ScreenShots::capturar(int n, const std::vector<std::string>* aviso) 
   co_await tw::EndOfFrame{};
   if (!aviso) co_return;
   const std::string carpeta = carpetaCapturas(engine()).string();
-  if (n > 1) avisar(*aviso, {std::to_string(n), carpeta});
-  else avisar(*aviso, {carpeta});
+  if (n > 1)
+    avisar(*aviso, {std::to_string(n), carpeta});
+  else
+    avisar(*aviso, {carpeta});
 }
 
 void ScreenShots::avisar(const std::vector<std::string>& L, const std::vector<std::string>& valores) {

@@ -17,8 +17,8 @@ class ScreenShots : public tw::ComponentOf<ScreenShots, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "ScreenShots";
 
-  int capturasRafaga = 10;       // captures in a burst
-  std::string tecla = "f12";     // the screenshot key
+  int capturasRafaga = 10;    // captures in a burst
+  std::string tecla = "f12";  // the screenshot key
   // The key's notices, per language; "{}" the capture folder (a burst's: its count first).
   std::vector<std::string> LCapturaGuardada, LRafagaGuardada;
   // The current time; the wall clock unless a test sets another.

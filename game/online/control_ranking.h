@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/ui/ui.h"
-#include "game/common/menu_abrible.h"
 #include "game/common/common.h"
+#include "game/common/menu_abrible.h"
 
 namespace tiltway {
 

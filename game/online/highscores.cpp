@@ -117,7 +117,8 @@ void Highscores::tuTiempo() {
   TiempoCaptado = fase;
   for (std::size_t i = 0; i < Tiempos.size(); ++i, ++TiempoCaptado)
     if (bloqueHecho()) SumaTiempos += claves::leer(store, claves::RecordInt(TiempoCaptado));
-  if (TuTiempo) TuTiempo->text = texto(LTuTiempo) + (bloqueHecho() ? ControlTiempo::ConvertirTiempo(SumaTiempos) : "----");
+  if (TuTiempo)
+    TuTiempo->text = texto(LTuTiempo) + (bloqueHecho() ? ControlTiempo::ConvertirTiempo(SumaTiempos) : "----");
 }
 
 void Highscores::AbrirMenu() {

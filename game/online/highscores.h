@@ -77,11 +77,11 @@ class Highscores : public tw::ComponentOf<Highscores, TableroDeBloque> {
   Handle<GameObject> MenuRanking, MenuRankings, menuRecompensa;
   Handle<tw::Button> AbrirRanking, ActualizarRanking, Salir, recojerPuntos;
   Handle<tw::Label> TuTiempo, TuPosicion, PuntosRecibidos;
-  Handle<tw::Label> EstadoRanking;  // says when the board could not be read
+  Handle<tw::Label> EstadoRanking;        // says when the board could not be read
   Handle<ControlRanking> controlRanking;  // "ControlRanking": the rankings menu
   Handle<MenuPartidas> mPartidas;         // the match flow
   std::vector<std::string> LHasRecibido, LporPosicion, LporEntrar, LTuPosicion, LTuTiempo;
-  std::vector<std::string> LSinConexion;     // the board could not be read
+  std::vector<std::string> LSinConexion;      // the board could not be read
   std::vector<std::string> LPremioPendiente;  // coins granted before and not collected; "{}" the amount
 
   static constexpr float kPausaReintento = 3;  // real seconds before a failed read may be tried again

@@ -130,8 +130,8 @@ tw::Routine Highscores::MeterRanking() {
   } else {
     co_await tw::EndOfFrame{};
   }
-  auto r = pedir(peticionAnadir(d.raiz, d.codigos.privateCode, std::to_string(CodigoJugador), CodigoJugador, SumaTiempos,
-                                NombreJugador));
+  auto r = pedir(peticionAnadir(d.raiz, d.codigos.privateCode, std::to_string(CodigoJugador), CodigoJugador,
+                                SumaTiempos, NombreJugador));
   co_await tw::untilFinished(r);
   entrando_ = false;
   if (!r || r->failed() || !r->text().starts_with("OK")) {

@@ -95,7 +95,8 @@ void Highscores::FormatHighscores(const std::string& textStream) {
     if (fila < Nombre.size() && Nombre[fila]) Nombre[fila]->text = linea->nombre;
     NombresString[fila] = linea->nombre;
     CodigosJuagdor[fila] = linea->codigo;
-    if (fila < TiempoText.size() && TiempoText[fila]) TiempoText[fila]->text = ControlTiempo::ConvertirTiempo(linea->segundos);
+    if (fila < TiempoText.size() && TiempoText[fila])
+      TiempoText[fila]->text = ControlTiempo::ConvertirTiempo(linea->segundos);
     TiempoS[fila] = linea->segundos;
     highscoresList[i] = {linea->nombre, linea->segundos};
     log.line(highscoresList[i].username + ": " + std::to_string(highscoresList[i].score));

@@ -16,7 +16,8 @@ struct ServicioTableros {
 
 }  // namespace
 
-std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets, const std::filesystem::path& dataDir) {
+std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets,
+                                       const std::filesystem::path& dataDir) {
   auto s = std::make_shared<ServicioTableros>();
   tw::Log& log = e.log();
   const tw::BuildConfig& config = e.config();
@@ -29,7 +30,8 @@ std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::pat
         // The boards as the list makes them: the gift codes on a secret board.
         std::vector<board::BoardSpec> tableros;
         for (const TableroDeLista& b : lista)
-          tableros.push_back({b.nombre, b.secreto ? board::secretRules(b.maxScore, b.maxSeconds) : board::BoardRules{}});
+          tableros.push_back(
+              {b.nombre, b.secreto ? board::secretRules(b.maxScore, b.maxSeconds) : board::BoardRules{}});
         owner->embebido = board::EmbeddedService::start(dataDir, tableros);
         t.fijarRaiz(owner->embebido->baseUrl());
         for (const board::EmbeddedBoard& b : owner->embebido->boards())

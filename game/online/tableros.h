@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +89,7 @@ std::vector<std::string> nombresDe(const std::vector<TableroDeLista>& lista);
 // embedded service when `webURL` is empty, started at the first use with its database in
 // `dataDir`, in memory when that is empty). The returned object owns both; keep it while the
 // engine runs.
-std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets, const std::filesystem::path& dataDir);
+std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets,
+                                       const std::filesystem::path& dataDir);
 
 }  // namespace tiltway

@@ -37,17 +37,28 @@ void AvisoCodigo::awake() {
 
 const std::vector<std::string>& AvisoCodigo::motivo(ErrorCodigo error) const {
   switch (error) {
-    case ErrorCodigo::Vacio: return LVacio;
-    case ErrorCodigo::SinPuntoYComa: return LSinPuntoYComa;
-    case ErrorCodigo::SinGuion: return LSinGuion;
-    case ErrorCodigo::ColorNoNumerico: return LColorNoNumerico;
-    case ErrorCodigo::ColorFueraDeRango: return LColorFueraDeRango;
-    case ErrorCodigo::ModuloNoNumerico: return LModuloNoNumerico;
-    case ErrorCodigo::ModuloFueraDeRango: return LModuloFueraDeRango;
-    case ErrorCodigo::InicioNoPrimero: return LInicioNoPrimero;
-    case ErrorCodigo::FinNoUltimo: return LFinNoUltimo;
-    case ErrorCodigo::DemasiadosModulos: return LDemasiadosModulos;
-    case ErrorCodigo::Ninguno: break;
+    case ErrorCodigo::Vacio:
+      return LVacio;
+    case ErrorCodigo::SinPuntoYComa:
+      return LSinPuntoYComa;
+    case ErrorCodigo::SinGuion:
+      return LSinGuion;
+    case ErrorCodigo::ColorNoNumerico:
+      return LColorNoNumerico;
+    case ErrorCodigo::ColorFueraDeRango:
+      return LColorFueraDeRango;
+    case ErrorCodigo::ModuloNoNumerico:
+      return LModuloNoNumerico;
+    case ErrorCodigo::ModuloFueraDeRango:
+      return LModuloFueraDeRango;
+    case ErrorCodigo::InicioNoPrimero:
+      return LInicioNoPrimero;
+    case ErrorCodigo::FinNoUltimo:
+      return LFinNoUltimo;
+    case ErrorCodigo::DemasiadosModulos:
+      return LDemasiadosModulos;
+    case ErrorCodigo::Ninguno:
+      break;
   }
   return LVacio;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/ui/ui.h"
-#include "game/common/common.h"
 #include "game/common/codigo_mapa.h"
+#include "game/common/common.h"
 
 namespace tiltway {
 
@@ -22,8 +22,8 @@ class AvisoCodigo : public tw::ComponentOf<AvisoCodigo, tw::Behaviour> {
   Handle<tw::Button> Cerrar;
   // Two-language texts (Spanish first): the titles and one reason per kind of fault.
   std::vector<std::string> LTituloCodigo, LTituloDiaria;
-  std::vector<std::string> LVacio, LSinPuntoYComa, LSinGuion, LColorNoNumerico, LColorFueraDeRango,
-      LModuloNoNumerico, LModuloFueraDeRango, LInicioNoPrimero, LFinNoUltimo, LDemasiadosModulos, LSinPartidaDiaria;
+  std::vector<std::string> LVacio, LSinPuntoYComa, LSinGuion, LColorNoNumerico, LColorFueraDeRango, LModuloNoNumerico,
+      LModuloFueraDeRango, LInicioNoPrimero, LFinNoUltimo, LDemasiadosModulos, LSinPartidaDiaria;
 
   std::string ultimoAviso;  // the text last shown, for logs and scripts
 

@@ -1,8 +1,8 @@
 #include "game/play/derrota.h"
 #include "game/common/sonido.h"
 
-#include "game/play/menu_partidas.h"
 #include "game/common/repeticion.h"
+#include "game/play/menu_partidas.h"
 
 namespace tiltway {
 
@@ -21,8 +21,14 @@ void derrota::describe(tw::Fields& f) {
 
 void derrota::awake() {
   Handle<derrota> yo(this);
-  if (Continuar) Continuar->onClick.add([yo] { if (yo) yo->cancelar(); });
-  if (Reiniciar) Reiniciar->onClick.add([yo] { if (yo) yo->reiniciar(); });
+  if (Continuar)
+    Continuar->onClick.add([yo] {
+      if (yo) yo->cancelar();
+    });
+  if (Reiniciar)
+    Reiniciar->onClick.add([yo] {
+      if (yo) yo->reiniciar();
+    });
 }
 
 void derrota::onEnable() {

@@ -52,8 +52,10 @@ void GeneradorMapas::generarNivel() {
   const std::string fin = std::to_string(kModuloFinal);
   for (int i = 0; i < kEntradas; ++i) {
     auto& ranura = Modulos[static_cast<std::size_t>(i)];
-    if (i == kEntradas - 1) ranura = fin;
-    else ranura = CodigoModulo[static_cast<std::size_t>(azar.range(0, static_cast<int>(CodigoModulo.size()) - 1))];
+    if (i == kEntradas - 1)
+      ranura = fin;
+    else
+      ranura = CodigoModulo[static_cast<std::size_t>(azar.range(0, static_cast<int>(CodigoModulo.size()) - 1))];
     ModuloAnadir = ranura;
     Codigo += ranura + ".";
     if (ranura == fin) {

@@ -19,9 +19,9 @@ class GeneradorMapas : public tw::ComponentOf<GeneradorMapas, tw::Behaviour> {
   static constexpr int kPremioDiario = 600;  // coins for winning the daily track
 
   Handle<MenuPartidas> menuPartida;
-  std::string Codigo;                 // the daily code being built or last read
-  std::string ModuloAnadir;           // the entry appended last
-  std::vector<std::string> Modulos;   // one slot per generated entry (30)
+  std::string Codigo;                     // the daily code being built or last read
+  std::string ModuloAnadir;               // the entry appended last
+  std::vector<std::string> Modulos;       // one slot per generated entry (30)
   std::vector<std::string> CodigoModulo;  // the module numbers the generator may draw (8)
   int Color1 = 0, Color2 = 0;
   Handle<tw::Button> AbrirMapa;

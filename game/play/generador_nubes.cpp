@@ -39,7 +39,8 @@ void GeneradorNubes::crearNube(GameObject& padre) {
 
   GameObject& dibujo = n.child(0);
   auto* sprite = dibujo.getComponent<tw::SpriteRenderer>();
-  if (sprite && !nubes.empty()) sprite->sprite = nubes[static_cast<std::size_t>(azar.range(0, static_cast<int>(nubes.size()) - 1))];
+  if (sprite && !nubes.empty())
+    sprite->sprite = nubes[static_cast<std::size_t>(azar.range(0, static_cast<int>(nubes.size()) - 1))];
   const float gris = static_cast<float>(azar.range(255 - maxVariacionColor, 255)) / 255.f;
   if (sprite) sprite->color = {gris, gris, gris, 1};
   const float s = azar.range(minScale, maxScale);

@@ -14,15 +14,15 @@ class GeneradorNubes : public tw::ComponentOf<GeneradorNubes, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "GeneradorNubes";
 
-  Handle<GameObject> nube;           // cloud template
-  std::vector<std::string> nubes;    // cloud pictures to choose from
+  Handle<GameObject> nube;         // cloud template
+  std::vector<std::string> nubes;  // cloud pictures to choose from
   int nNubes = 0;
-  int maxVariacionColor = 0;         // largest darkening of a cloud's grey below 255
-  int maxDistance = 100;             // exclusive
-  int minDistance = 75;              // inclusive
+  int maxVariacionColor = 0;  // largest darkening of a cloud's grey below 255
+  int maxDistance = 100;      // exclusive
+  int minDistance = 75;       // inclusive
   float maxScale = 6;
   float minScale = 3;
-  float maxSpeed = 6;                // degrees per second of game time
+  float maxSpeed = 6;  // degrees per second of game time
   float minSpeed = 3;
   Handle<GameObject> nubeContainer;  // parent of the clouds: this object unless set
 

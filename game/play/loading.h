@@ -16,7 +16,7 @@ class Loading : public tw::ComponentOf<Loading, tw::Behaviour> {
   // The platform's load stops here until the new scene is let in.
   static constexpr float kCargaRetenida = 0.9f;
 
-  std::string sceneToLoad;          // scene file, from the assets folder
+  std::string sceneToLoad;  // scene file, from the assets folder
   Handle<tw::Label> percentText;
   Handle<tw::Image> progressImage;  // drawn by its fill amount
 

@@ -3,8 +3,8 @@
 #include "game/play/menu_partidas.h"
 
 #include "engine/platform/services.h"
-#include "game/play/aviso_codigo.h"
 #include "game/common/claves.h"
+#include "game/play/aviso_codigo.h"
 #include "game/play/way_points.h"
 
 namespace tiltway {
@@ -133,9 +133,10 @@ void MenuPartidas::describe(tw::Fields& f) {
 void MenuPartidas::awake() {
   Handle<MenuPartidas> yo(this);
   auto enlazar = [&yo](const Handle<tw::Button>& b, void (MenuPartidas::*op)()) {
-    if (b) b->onClick.add([yo, op] {
-      if (yo) (yo.get()->*op)();
-    });
+    if (b)
+      b->onClick.add([yo, op] {
+        if (yo) (yo.get()->*op)();
+      });
   };
   enlazar(cerrarJuegoButton, &MenuPartidas::cerrarJuego);
   enlazar(SiguienteNivel, &MenuPartidas::SiguentePartidaVictoria);
@@ -163,7 +164,8 @@ void MenuPartidas::update() {
   if (menuConfiguracion) velBola = menuConfiguracion->velocidadBola();
   // The player was taken away (a hidden page, a phone held upright): the match pauses as with
   // its pause button, and its pause panel waits for the player.
-  if (auto* plataforma = engine().service<tw::Platform>(); plataforma && plataforma->interruptions() != interrupcionesVistas_) {
+  if (auto* plataforma = engine().service<tw::Platform>();
+      plataforma && plataforma->interruptions() != interrupcionesVistas_) {
     interrupcionesVistas_ = plataforma->interruptions();
     if (partidaCurso && pausaButton) pausaButton->click();
   }
@@ -195,8 +197,10 @@ LecturaCodigo MenuPartidas::leerCodigo(std::string_view codigo) const {
 // The banner belongs to the ads; while the scene has none a match shows nothing.
 void MenuPartidas::banner(bool encender) {
   if (!genericAdds) return;
-  if (encender) genericAdds->activarBanner();
-  else genericAdds->desactivarBanner();
+  if (encender)
+    genericAdds->activarBanner();
+  else
+    genericAdds->desactivarBanner();
 }
 
 void MenuPartidas::pantallaDespierta(bool despierta) {

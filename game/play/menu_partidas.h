@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/ui/ui.h"
-#include "game/common/common.h"
 #include "game/common/codigo_mapa.h"
+#include "game/common/common.h"
 #include "game/play/colaboradores_partida.h"
 #include "game/play/controles_partida.h"
 
@@ -27,8 +27,8 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   static constexpr int kPistasCampania = 100;
 
   // --- Match state -----------------------------------------------------------------------------
-  int MapaMostrado = 1;       // campaign track shown in the track menu (1..100)
-  int MapaDesbloqueado = 1;   // copy of "MdesBlo" (1..101)
+  int MapaMostrado = 1;         // campaign track shown in the track menu (1..100)
+  int MapaDesbloqueado = 1;     // copy of "MdesBlo" (1..101)
   bool partidaCreador = false;  // the current or last match is a code match
   bool partidaCurso = false;    // a match is in progress (also while paused)
   float TiempoFloat = 0;        // match timer, seconds of real play time
@@ -77,21 +77,21 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   tw::Material* post_pista = nullptr;
   tw::Material* post_borde = nullptr;
   Handle<tw::Button> cerrarJuegoButton, SiguienteNivel, valorarLuegoButton, Valorar, pausaButton, playButton;
-  Handle<GameObject> PrefabBola;  // the ball template
-  Handle<GameObject> Bola;        // the ball of the current match
-  Handle<AvisoCodigo> avisoCodigo;  // tells the player why a code cannot be played
+  Handle<GameObject> PrefabBola;       // the ball template
+  Handle<GameObject> Bola;             // the ball of the current match
+  Handle<AvisoCodigo> avisoCodigo;     // tells the player why a code cannot be played
   Handle<tw::Button> BotonJugarPista;  // the track menu's play button: off on a locked track
 
   // --- Collaborators ---------------------------------------------------------------------------
   Handle<EventoDeTemporada> CodeRecompensaDiaria;  // the daily reward: is the seasonal event on
-  Handle<ControlDePartida> cYMov, ControlTactil;  // the camera and touch controller
+  Handle<ControlDePartida> cYMov, ControlTactil;   // the camera and touch controller
   Handle<ControlDePartida> ColocionCamara;         // the camera follow
   Handle<AjustesDePartida> menuConfiguracion;      // the settings menu
-  Handle<BannerDePartida> genericAdds;  // the banner ad of a match
-  Handle<WayPoints> waypoint;         // the checkpoints
-  std::vector<Handle<TableroDeBloque>> rankings;  // the ten block boards
-  Handle<SegundaVidaDePartida> anuncioRespawn;  // the second-life video, for the tilt controller
-  Handle<ControlDePartida> CodeAcele;  // the tilt controller of the current track
+  Handle<BannerDePartida> genericAdds;             // the banner ad of a match
+  Handle<WayPoints> waypoint;                      // the checkpoints
+  std::vector<Handle<TableroDeBloque>> rankings;   // the ten block boards
+  Handle<SegundaVidaDePartida> anuncioRespawn;     // the second-life video, for the tilt controller
+  Handle<ControlDePartida> CodeAcele;              // the tilt controller of the current track
 
   void describe(tw::Fields& f) override;
   void awake() override;
@@ -145,7 +145,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void construirModulos(const CodigoMapa& c);
   void rechazarCodigo(ErrorCodigo e);
   tw::Routine rutinaAparecerMapa(int generacion);
-  void quitarPista();  // destroys the track and the ball
+  void quitarPista();       // destroys the track and the ball
   void cancelarLlamadas();  // the pending hand-overs and victory of the last start
   // menu_partidas_victoria.cpp
   void victoriaCampania();

@@ -111,8 +111,10 @@ void MenuPartidas::inicioComun(bool campania) {
   segundosMostrados_ = -1;
   activar(SalirButton, false);
   activar(Play, false);
-  if (campania) mostrar(menusPartidas);
-  else ocultar(menusPartidas);
+  if (campania)
+    mostrar(menusPartidas);
+  else
+    ocultar(menusPartidas);
   VMoneda = 5 * engine().random().range(7, 29);
 }
 
@@ -198,8 +200,10 @@ void MenuPartidas::quitarPista() {
 void MenuPartidas::Reiniciar() {
   quitarPista();
   if (!partidaCurso) return;
-  if (partidaCreador) PorCreador();
-  else iniciarpartida();
+  if (partidaCreador)
+    PorCreador();
+  else
+    iniciarpartida();
 }
 
 void MenuPartidas::pausar() {

@@ -47,8 +47,10 @@ void MenuPartidas::SuguienteMapa() {
   // The icons beside the shown one keep the colours of the track being left.
   if (pre_borde && Borde) pre_borde->color = Borde->color;
   if (pre_pista && Pista) pre_pista->color = Pista->color;
-  if (abrirMenu) abrirMenu = false;
-  else if (AnimIconos) AnimIconos->setTrigger("siguiente");
+  if (abrirMenu)
+    abrirMenu = false;
+  else if (AnimIconos)
+    AnimIconos->setTrigger("siguiente");
   if (lecturaMostrada_.valido()) colorear(lecturaMostrada_.codigo);
   activar(flechaAnteriorMapa, true);
   activar(flechaSiguienteMapa, MapaMostrado != kPistasCampania);

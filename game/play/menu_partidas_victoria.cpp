@@ -14,7 +14,7 @@ constexpr int kMonedaCodigo = 50;           // every coin of a code match is wor
 constexpr int kPremioPrimeraVictoria = 10;  // coins per track number, first win
 constexpr int kPremioRepeticion = 5;        // coins per track number, replay
 constexpr int kValorarNunca = 1000;
-constexpr int kValorarHasta = 12;           // the rate prompt never shows beyond this track
+constexpr int kValorarHasta = 12;  // the rate prompt never shows beyond this track
 constexpr int kValorarLuego = 3;
 constexpr float kSegundosCartel = 2;
 }  // namespace
@@ -33,8 +33,10 @@ void MenuPartidas::ganarPartida() {
   engine().time().timeScale = 1;
   if (Tiempo) Tiempo->text.clear();
   pantallaDespierta(false);
-  if (partidaCreador) victoriaCodigo();
-  else victoriaCampania();
+  if (partidaCreador)
+    victoriaCodigo();
+  else
+    victoriaCampania();
   victoriaAbierta_ = true;
 }
 
@@ -69,8 +71,10 @@ void MenuPartidas::victoriaCampania() {
   const auto claveRecord = claves::RecordInt(M);
   const int R = claves::leer(store, claveRecord);
   ultimoRecord = R;
-  if (R == 0 || tiempoPartida < R) claves::escribir(store, claveRecord, tiempoPartida);
-  else if (RecordS) RecordS->text = ControlTiempo::ConvertirTiempo(R);
+  if (R == 0 || tiempoPartida < R)
+    claves::escribir(store, claveRecord, tiempoPartida);
+  else if (RecordS)
+    RecordS->text = ControlTiempo::ConvertirTiempo(R);
   if (primeraVictoria) U = M + 1;  // the next track unlocks; 101 after track 100
 
   MapaDesbloqueado = U;
@@ -176,8 +180,10 @@ tw::Routine MenuPartidas::rutinaCartelMonedas(int generacion) {
 }
 
 void MenuPartidas::cerrarJuego() {
-  if (auto* plataforma = engine().service<tw::Platform>()) plataforma->quit();
-  else engine().requestQuit();
+  if (auto* plataforma = engine().service<tw::Platform>())
+    plataforma->quit();
+  else
+    engine().requestQuit();
 }
 
 }  // namespace tiltway

@@ -80,8 +80,10 @@ void MiniaturaPista::construir(const std::string& codigo) {
   const tw::Material* borde = MPartidas->Borde;
   for (tw::MeshRenderer* m : mallas) {
     const tw::Material* mat = m->material();
-    if (mat && (mat == pista1 || mat == pista2)) m->overrideColor = true, m->color = colorDe(l.codigo.colorPista);
-    else if (mat && mat == borde) m->overrideColor = true, m->color = colorDe(l.codigo.colorBorde);
+    if (mat && (mat == pista1 || mat == pista2))
+      m->overrideColor = true, m->color = colorDe(l.codigo.colorPista);
+    else if (mat && mat == borde)
+      m->overrideColor = true, m->color = colorDe(l.codigo.colorBorde);
   }
   std::vector<GameObject*> todos{pista};
   for (std::size_t i = 0; i < todos.size(); ++i) {

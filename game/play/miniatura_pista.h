@@ -19,14 +19,14 @@ class MiniaturaPista : public tw::ComponentOf<MiniaturaPista, tw::Behaviour> {
   static constexpr std::string_view kTypeName = "MiniaturaPista";
 
   Handle<MenuPartidas> MPartidas;
-  Handle<GameObject> Camara;  // the menu camera the model stands in front of
-  Handle<GameObject> Rotulo;  // shown while a model is (a caption; may be empty)
-  int Desplazamiento = 0;     // which track: the shown one plus this
-  bool Diaria = false;        // the daily track instead (none until one was drawn)
-  float Giro = 40;            // degrees per real second about the vertical
-  float Inclinacion = -30;    // degrees the model leans toward the camera, to show its top
-  float Distancia = 16;       // world units in front of the camera
-  float Relleno = 0.9f;       // share of the icon's width the model's length fills
+  Handle<GameObject> Camara;   // the menu camera the model stands in front of
+  Handle<GameObject> Rotulo;   // shown while a model is (a caption; may be empty)
+  int Desplazamiento = 0;      // which track: the shown one plus this
+  bool Diaria = false;         // the daily track instead (none until one was drawn)
+  float Giro = 40;             // degrees per real second about the vertical
+  float Inclinacion = -30;     // degrees the model leans toward the camera, to show its top
+  float Distancia = 16;        // world units in front of the camera
+  float Relleno = 0.9f;        // share of the icon's width the model's length fills
   std::string CodigoMostrado;  // the code of the model on show; empty for none
 
   void describe(tw::Fields& f) override;

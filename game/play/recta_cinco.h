@@ -12,13 +12,13 @@ namespace tiltway {
 class RectaCinco : public tw::ComponentOf<RectaCinco, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "RectaCinco";
-  static constexpr float kSolida = 20;     // before the blinks
+  static constexpr float kSolida = 20;      // before the blinks
   static constexpr float kParpadeo = 0.3f;  // each half of a blink
   static constexpr int kParpadeos = 3;
-  static constexpr float kAusente = 10;    // gone
-  static constexpr float kDeVuelta = 5;    // back, before the next 20 s
+  static constexpr float kAusente = 10;  // gone
+  static constexpr float kDeVuelta = 5;  // back, before the next 20 s
 
-  Handle<tw::Collider> collider;   // what the ball rolls on; set with the template
+  Handle<tw::Collider> collider;    // what the ball rolls on; set with the template
   Handle<tw::MeshRenderer> Render;  // set with the template
 
   void describe(tw::Fields& f) override;

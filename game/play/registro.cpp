@@ -1,5 +1,4 @@
 #include "game/play/registro.h"
-#include "game/play/registro.h"
 
 namespace tiltway {
 void registrarPlay(tw::Engine& engine) {

@@ -10,9 +10,9 @@ class rootNube : public tw::ComponentOf<rootNube, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "rootNube";
 
-  float velocidad = 0;              // degrees per second of game time
-  Handle<GameObject> transNube;     // its own object unless set
-  Vec3 root{0};                     // current local Euler angles
+  float velocidad = 0;           // degrees per second of game time
+  Handle<GameObject> transNube;  // its own object unless set
+  Vec3 root{0};                  // current local Euler angles
 
   void describe(tw::Fields& f) override;
   void start() override;

@@ -10,9 +10,7 @@ void RotMoneda::describe(tw::Fields& f) { f.field("MPartidas", MPartidas); }
 
 void RotMoneda::awake() { MPartidas = buscarMenuPartidas(engine()); }
 
-void RotMoneda::update() {
-  transform().rotate(Vec3{0, kGradosPorSegundo * engine().time().deltaTime, 0});
-}
+void RotMoneda::update() { transform().rotate(Vec3{0, kGradosPorSegundo * engine().time().deltaTime, 0}); }
 
 void RotMoneda::onTriggerEnter(GameObject& otro) {
   if (recogida_ || !esBola(otro)) return;

@@ -42,23 +42,23 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   Vec3 PosBola{0};                  // saved world position of the ball
   Vec3 PosWayPoint{0};              // saved marker position relative to the tilting root
   Handle<MenuPartidas> MParidas;
-  int UltimoMapa = 0;               // track number of the last hand-over
+  int UltimoMapa = 0;  // track number of the last hand-over
   Handle<GameObject> bola;
-  Handle<GameObject> mapa;          // the track's tilting root
+  Handle<GameObject> mapa;  // the track's tilting root
   Handle<tw::Button> ponerWayPoint, ponerWayPointC;
   Handle<tw::Button> IrWayPoint, IrWayPointC;
   Handle<tw::Button> CerrarB, TiendaB;
   bool WayPointEstablecido = false;
-  float tiempoCaptado = 0;          // match time when the checkpoint was placed
+  float tiempoCaptado = 0;  // match time when the checkpoint was placed
   Handle<tw::Image> imagenPonerWay, imagenPonerWayC;
   bool RegenerandoWayPoint = false;
-  float porcentajeRelleno = 0;      // 0..1
-  std::string Clave;                // "cobrar" or "75"
+  float porcentajeRelleno = 0;       // 0..1
+  std::string Clave;                 // "cobrar" or "75"
   Handle<GameObject> CobrarMonedas;  // charge sign
   Handle<tw::Label> CartelCobrarT, CartelPrecioT, CantidadDinero;
   Handle<tw::Label> CartelPrecioTIzq;  // the left place button's price: both pairs cost the same
-  int Dinero = 0;                   // coins as last read or written here
-  Handle<GameObject> MasDinero;     // the more-coins panel
+  int Dinero = 0;                      // coins as last read or written here
+  Handle<GameObject> MasDinero;        // the more-coins panel
   Handle<TiendaDePartida> tiendaCode;  // the shop, for the more-coins panel's shop button
 
   void describe(tw::Fields& f) override;

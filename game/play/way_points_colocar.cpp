@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/core/core.h"
-#include "game/common/sonido.h"
 #include "game/common/cartera.h"
+#include "game/common/repeticion.h"
+#include "game/common/sonido.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
-#include "game/common/repeticion.h"
 
 namespace tiltway {
 

@@ -23,8 +23,8 @@
 #include "../board/board_process.h"
 #include "../engine/net/loopback_http.h"
 #include "engine/net/net.h"
-#include "tests/game/common/juego_real.h"
 #include "game/online/highscores.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 namespace {
@@ -176,7 +176,8 @@ class Client {
   static std::string header(const Reply& r, const std::string& name) {
     std::stringstream lines(r.headers);
     for (std::string l; std::getline(lines, l);) {
-      if (l.size() <= name.size() || l[name.size()] != ':' || strncasecmp(l.c_str(), name.c_str(), name.size()) != 0) continue;
+      if (l.size() <= name.size() || l[name.size()] != ':' || strncasecmp(l.c_str(), name.c_str(), name.size()) != 0)
+        continue;
       std::string value = l.substr(name.size() + 1);
       value.erase(0, value.find_first_not_of(" \t"));
       while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
@@ -246,9 +247,10 @@ struct Deployment {
     // A certificate for 127.0.0.1 and localhost, made for this run.
     cert = dir.path / "cert.pem";
     key = dir.path / "key.pem";
-    const auto [certCode, certOut] =
-        shell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost"
-              " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout " + key.string() + " -out " + cert.string());
+    const auto [certCode, certOut] = shell(
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=localhost"
+        " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout " +
+        key.string() + " -out " + cert.string());
     if (certCode != 0) {
       failure = "openssl could not make the certificate: " + certOut;
       return;
@@ -270,8 +272,7 @@ struct Deployment {
   std::vector<std::string> serviceCommand(int port) const {
     std::stringstream unit(contents(kSource / "deploy" / "tiltway-board@.service"));
     std::string line;
-    while (std::getline(unit, line) && !line.starts_with("ExecStart=")) {
-    }
+    while (std::getline(unit, line) && !line.starts_with("ExecStart=")) {}
     if (!line.starts_with("ExecStart=")) return {"/bin/false"};
     int n = 0;
     line = replaceAll(line.substr(10), "/usr/local/bin/tiltway-board", TILTWAY_BOARD_BIN, n);
@@ -343,21 +344,21 @@ class Proxy {
     http = freePort();
     const std::string site = d.siteConfig(https, http, rate, missing);
     std::ofstream(root_ / "site.conf") << site;
-    std::ofstream(root_ / "nginx.conf")
-        << (::geteuid() == 0 ? "user root;\n" : "") << "daemon off;\nmaster_process on;\nworker_processes 2;\n"
-        << "pid " << (root_ / "nginx.pid").string() << ";\n"
-        << "error_log " << (root_ / "error.log").string() << " warn;\n"
-        << "events { worker_connections 512; }\n"
-        << "http {\n"
-        << "  access_log " << (root_ / "all-access.log").string() << ";\n"
-        << "  client_body_temp_path " << (root_ / "tmp/body").string() << ";\n"
-        << "  proxy_temp_path " << (root_ / "tmp/proxy").string() << ";\n"
-        << "  fastcgi_temp_path " << (root_ / "tmp/fastcgi").string() << ";\n"
-        << "  uwsgi_temp_path " << (root_ / "tmp/uwsgi").string() << ";\n"
-        << "  scgi_temp_path " << (root_ / "tmp/scgi").string() << ";\n"
-        << "  include " << (root_ / "site.conf").string() << ";\n}\n";
-    const auto [code, out] = shell(d.nginx.string() + " -t -p " + root_.string() + " -c " + (root_ / "nginx.conf").string() +
-                                   " -e " + (root_ / "error.log").string());
+    std::ofstream(root_ / "nginx.conf") << (::geteuid() == 0 ? "user root;\n" : "")
+                                        << "daemon off;\nmaster_process on;\nworker_processes 2;\n"
+                                        << "pid " << (root_ / "nginx.pid").string() << ";\n"
+                                        << "error_log " << (root_ / "error.log").string() << " warn;\n"
+                                        << "events { worker_connections 512; }\n"
+                                        << "http {\n"
+                                        << "  access_log " << (root_ / "all-access.log").string() << ";\n"
+                                        << "  client_body_temp_path " << (root_ / "tmp/body").string() << ";\n"
+                                        << "  proxy_temp_path " << (root_ / "tmp/proxy").string() << ";\n"
+                                        << "  fastcgi_temp_path " << (root_ / "tmp/fastcgi").string() << ";\n"
+                                        << "  uwsgi_temp_path " << (root_ / "tmp/uwsgi").string() << ";\n"
+                                        << "  scgi_temp_path " << (root_ / "tmp/scgi").string() << ";\n"
+                                        << "  include " << (root_ / "site.conf").string() << ";\n}\n";
+    const auto [code, out] = shell(d.nginx.string() + " -t -p " + root_.string() + " -c " +
+                                   (root_ / "nginx.conf").string() + " -e " + (root_ / "error.log").string());
     configOk = code == 0;
     configCheck = out;
     if (!configOk) return;
@@ -388,7 +389,8 @@ class Despliegue : public ::testing::Test, public JuegoEnPrueba {
     ASSERT_TRUE(d.failure.empty()) << d.failure;
   }
   std::string add(const std::string& name, int score, int seconds, const std::string& text) const {
-    return "/lb/" + d.ranking.privateCode + "/add/" + name + "/" + std::to_string(score) + "/" + std::to_string(seconds) + "/" + text;
+    return "/lb/" + d.ranking.privateCode + "/add/" + name + "/" + std::to_string(score) + "/" +
+           std::to_string(seconds) + "/" + text;
   }
   std::string list() const { return "/lb/" + d.ranking.publicCode + "/pipe-seconds-asc"; }
   std::string direct(int i, const std::string& path) const {
@@ -409,8 +411,8 @@ TEST_F(Despliegue, TheUnitAndTheProxyConfigurationAreValid) {
   // The unit as installed, its program where the test has it.
   const fs::path unit = d.dir.path / "tiltway-board@8081.service";
   int n = 0;
-  std::ofstream(unit) << replaceAll(contents(kSource / "deploy" / "tiltway-board@.service"), "/usr/local/bin/tiltway-board",
-                                    TILTWAY_BOARD_BIN, n);
+  std::ofstream(unit) << replaceAll(contents(kSource / "deploy" / "tiltway-board@.service"),
+                                    "/usr/local/bin/tiltway-board", TILTWAY_BOARD_BIN, n);
   const auto [code, out] = shell(analyze.string() + " verify " + unit.string());
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find(unit.filename().string()), std::string::npos) << "no complaint about the unit: " << out;
@@ -452,7 +454,8 @@ TEST_F(Despliegue, EveryAcknowledgedAddIsReadThroughEveryServiceAfterOneWasKille
   d.services[1]->kill9();
   const int atKill = done;
   for (auto& t : clients) t.join();
-  EXPECT_EQ(failedAdds, 0) << "the proxy passes a request that met the dead service on: " << ::testing::PrintToString(failures);
+  EXPECT_EQ(failedAdds, 0) << "the proxy passes a request that met the dead service on: "
+                           << ::testing::PrintToString(failures);
   EXPECT_EQ(failedReads, 0);
 
   // Every acknowledged add, through both living services, through the proxy, and through the
@@ -460,9 +463,10 @@ TEST_F(Despliegue, EveryAcknowledgedAddIsReadThroughEveryServiceAfterOneWasKille
   d.services[1]->restart();
   ASSERT_TRUE(d.answers(direct(1, "/healthz")));
   Client c(d.cert);
-  std::vector<std::pair<std::string, std::string>> readers = {
-      {"service 1", direct(0, list())}, {"service 2 (killed, started again)", direct(1, list())},
-      {"service 3", direct(2, list())}, {"the proxy", proxy.url(list())}};
+  std::vector<std::pair<std::string, std::string>> readers = {{"service 1", direct(0, list())},
+                                                              {"service 2 (killed, started again)", direct(1, list())},
+                                                              {"service 3", direct(2, list())},
+                                                              {"the proxy", proxy.url(list())}};
   for (const auto& [who, url] : readers) {
     const Reply r = c.get(url);
     ASSERT_EQ(r.status, 200) << who << r.error;
@@ -480,10 +484,11 @@ TEST_F(Despliegue, EveryAcknowledgedAddIsReadThroughEveryServiceAfterOneWasKille
     EXPECT_GT(adds, 0u) << "service " << i + 1 << " answered no add";
     shares += " " + std::to_string(adds);
   }
-  std::printf("deployment: %d clients, %zu adds acknowledged of %d, %d failed, %d reads (%d failed), service 2 killed "
-              "after %d adds; adds answered by each service:%s\n",
-              kClients, acknowledged.size(), kClients * kAdds, failedAdds.load(), reads.load(), failedReads.load(), atKill,
-              shares.c_str());
+  std::printf(
+      "deployment: %d clients, %zu adds acknowledged of %d, %d failed, %d reads (%d failed), service 2 killed "
+      "after %d adds; adds answered by each service:%s\n",
+      kClients, acknowledged.size(), kClients * kAdds, failedAdds.load(), reads.load(), failedReads.load(), atKill,
+      shares.c_str());
 }
 
 TEST_F(Despliegue, TheProxyCompressesCachesRedirectsAndMasksTheCodes) {
@@ -551,7 +556,8 @@ TEST_F(Despliegue, GuessesAreCountedPerPlayerBehindTheProxy) {
     r = guesser.get(proxy.url("/lb/" + d.gifts.publicCode + "/pipe-get/" + std::to_string(100000 + guesses)));
   EXPECT_EQ(r.status, 429) << "the guesser is stopped";
   EXPECT_NE(Client::header(r, "Retry-After"), "") << "by the service's guess limit, not by nginx";
-  EXPECT_EQ(player.get(proxy.url("/lb/" + d.gifts.publicCode + "/pipe-get/7777")).status, 200) << "another player is not";
+  EXPECT_EQ(player.get(proxy.url("/lb/" + d.gifts.publicCode + "/pipe-get/7777")).status, 200)
+      << "another player is not";
   std::printf("guess limit behind the proxy: the guesser refused at its guess %d, another player answered\n", guesses);
 }
 
@@ -592,7 +598,8 @@ TEST_F(Despliegue, TheGamesClientReachesTheBoardsOverHttps) {
   }
   EXPECT_FALSE(enElLog("Error Downloading")) << proxy.errors();
   EXPECT_EQ(tablero.NombresString[0], "Arriba");
-  for (const char* v : {"TILTWAY_WEBURL", "TILTWAY_RANKING_01_PRIVATECODE", "TILTWAY_RANKING_01_PUBLICCODE", "TILTWAY_HTTPCAFILE"})
+  for (const char* v :
+       {"TILTWAY_WEBURL", "TILTWAY_RANKING_01_PRIVATECODE", "TILTWAY_RANKING_01_PUBLICCODE", "TILTWAY_HTTPCAFILE"})
     ::unsetenv(v);
 }
 

@@ -35,9 +35,15 @@ tw::ScreenShape movil(tw::Vec2 pixeles, float porPunto, float izquierda = 0, flo
   s.insetBottom = abajo * porPunto;
   return s;
 }
-const std::vector<tw::ScreenShape> kPantallas = {
-    {{1280, 720}},  {{2400, 1080}}, {{2340, 1080}}, {{1920, 1200}}, {{1024, 768}},
-    movil({2400, 1080}, 3), movil({2112.5f, 975}, 2.5f), movil({2400, 1080}, 3, 47, 0, 21), movil({2112.5f, 975}, 2.5f, 0, 47, 21)};
+const std::vector<tw::ScreenShape> kPantallas = {{{1280, 720}},
+                                                 {{2400, 1080}},
+                                                 {{2340, 1080}},
+                                                 {{1920, 1200}},
+                                                 {{1024, 768}},
+                                                 movil({2400, 1080}, 3),
+                                                 movil({2112.5f, 975}, 2.5f),
+                                                 movil({2400, 1080}, 3, 47, 0, 21),
+                                                 movil({2112.5f, 975}, 2.5f, 0, 47, 21)};
 constexpr float kHuecoPuntos = 4;  // between two controls on a phone
 
 constexpr float kHolgura = 1;  // screen pixels: rounding, and edges that just touch
@@ -123,7 +129,9 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
   int revisadas = 0;
   std::string tamanoActual;
 
-  void SetUp() override { ASSERT_TRUE(medida.fontsFound()) << "the look file's fonts are not installed (scripts/setup)"; }
+  void SetUp() override {
+    ASSERT_TRUE(medida.fontsFound()) << "the look file's fonts are not installed (scripts/setup)";
+  }
 
   void anotar(const std::string& fallo, const std::string& donde) {
     Visto& v = fallos[fallo];
@@ -195,8 +203,9 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
     Vista v;
     for (auto& raiz : escena().roots()) colocar(*raiz, pantalla, v.todo);
     // Layer by layer, each in scene order, as the widget layer draws them.
-    std::stable_sort(v.todo.begin(), v.todo.end(),
-                     [](const Colocado& a, const Colocado& b) { return tw::widgetLayer(*a.objeto) < tw::widgetLayer(*b.objeto); });
+    std::stable_sort(v.todo.begin(), v.todo.end(), [](const Colocado& a, const Colocado& b) {
+      return tw::widgetLayer(*a.objeto) < tw::widgetLayer(*b.objeto);
+    });
     v.oculto.assign(v.todo.size(), false);
     v.bajo.assign(v.todo.size(), nullptr);
     for (std::size_t i = 0; i < v.todo.size(); ++i)
@@ -218,7 +227,9 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
     const Vista v = ver(kPantallas.front());
     for (std::size_t i = 0; i < v.todo.size(); ++i)
       if (v.todo[i].objeto == o) {
-        if (v.oculto[i]) anotar("pressed behind a panel a player could not get past: " + o->path() + " under " + v.bajo[i]->path(), donde);
+        if (v.oculto[i])
+          anotar("pressed behind a panel a player could not get past: " + o->path() + " under " + v.bajo[i]->path(),
+                 donde);
         return;
       }
     anotar("pressed while not on screen: " + o->path(), donde);
@@ -266,7 +277,8 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
         const tw::GameObject& encima = *todo[j].objeto;
         auto* l = encima.getComponent<tw::Label>();
         const bool seVe = tapa(encima) || (l && l->enabled && !l->text.empty());
-        const bool enTarjeta = std::any_of(tarjetas.begin(), tarjetas.end(), [&](auto& t) { return dentro(todo[j].rect, t); });
+        const bool enTarjeta =
+            std::any_of(tarjetas.begin(), tarjetas.end(), [&](auto& t) { return dentro(todo[j].rect, t); });
         if (seVe && !desciende(encima, panel) && !enTarjeta && !enElBanner(encima))
           anotar("drawn above the open panel " + velo.path() + ": " + encima.path(), donde);
       }
@@ -278,7 +290,8 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
         const tw::ScreenRect t =
             tw::textRect(medida.label(*l, c.rect, c.escala, tw::labelFontSize(*l, pantalla)), c.rect, l->align);
         textos.push_back({&c, t});
-        if (!dentro(t, marco)) anotar("text off the screen's safe area: " + c.objeto->path() + " \"" + l->text + "\"", donde);
+        if (!dentro(t, marco))
+          anotar("text off the screen's safe area: " + c.objeto->path() + " \"" + l->text + "\"", donde);
       }
       if (!esControl(*c.objeto)) continue;
       if (!dentro(c.rect, marco)) anotar("control off the screen's safe area: " + c.objeto->path(), donde);
@@ -292,7 +305,8 @@ class Disposicion : public ::testing::Test, public RecorridoPantallas {
       for (std::size_t j = i + 1; j < todo.size(); ++j) {
         const Colocado& p = todo[j];
         if (oculto[j] || esControl(*p.objeto) || !tapa(*p.objeto) || emparentados(*p.objeto, *c.objeto)) continue;
-        if (secan(p.rect, c.rect)) anotar("picture over a control: " + p.objeto->path() + " over " + c.objeto->path(), donde);
+        if (secan(p.rect, c.rect))
+          anotar("picture over a control: " + p.objeto->path() + " over " + c.objeto->path(), donde);
       }
       controles.push_back(&c);
     }
@@ -371,7 +385,8 @@ TEST_F(Disposicion, EveryScreenOfTheScriptsInBothLanguages) {
   ASSERT_GE(guiones.size(), 10u);
   for (const auto& guion : guiones)
     for (int i : {Espanol, Ingles})
-      cadaCaptura(guion, i, visita(), [this](const std::string& linea, const std::string& donde) { alPulsar(linea, donde); });
+      cadaCaptura(guion, i, visita(),
+                  [this](const std::string& linea, const std::string& donde) { alPulsar(linea, donde); });
   EXPECT_GE(revisadas, 2 * 40);
   EXPECT_TRUE(fallos.empty()) << informe();
 }

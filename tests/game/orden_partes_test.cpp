@@ -57,15 +57,27 @@ std::map<std::string, std::string> estado(tw::Scene& escena) {
       for (const tw::FieldInfo& i : f.fields()) {
         std::ostringstream v;
         switch (i.kind) {
-          case tw::FieldKind::Bool: v << *static_cast<bool*>(i.ptr); break;
-          case tw::FieldKind::Int: v << *static_cast<int*>(i.ptr); break;
-          case tw::FieldKind::Float: v << *static_cast<float*>(i.ptr); break;
-          case tw::FieldKind::Text: v << *static_cast<std::string*>(i.ptr); break;
-          case tw::FieldKind::Vec3: v << tw::formatVec3(*static_cast<tw::Vec3*>(i.ptr)); break;
-          case tw::FieldKind::ObjectList:
-            for (auto& h : *static_cast<std::vector<tw::Handle<tw::GameObject>>*>(i.ptr)) v << (h ? h->name() : "-") << ",";
+          case tw::FieldKind::Bool:
+            v << *static_cast<bool*>(i.ptr);
             break;
-          default: continue;
+          case tw::FieldKind::Int:
+            v << *static_cast<int*>(i.ptr);
+            break;
+          case tw::FieldKind::Float:
+            v << *static_cast<float*>(i.ptr);
+            break;
+          case tw::FieldKind::Text:
+            v << *static_cast<std::string*>(i.ptr);
+            break;
+          case tw::FieldKind::Vec3:
+            v << tw::formatVec3(*static_cast<tw::Vec3*>(i.ptr));
+            break;
+          case tw::FieldKind::ObjectList:
+            for (auto& h : *static_cast<std::vector<tw::Handle<tw::GameObject>>*>(i.ptr))
+              v << (h ? h->name() : "-") << ",";
+            break;
+          default:
+            continue;
         }
         r[o->path() + " " + std::string(c->typeName()) + "." + std::string(i.name)] = v.str();
       }
@@ -79,8 +91,8 @@ class OrdenDePartes : public ::testing::TestWithParam<bool> {};
 TEST_P(OrdenDePartes, TheGameStartsTheSameWithItsPartsInTheOtherOrder) {
   const bool evento = GetParam();
   const fs::path real = tw::findAssets(nullptr);
-  const fs::path alReves =
-      assetsAlReves(real, fs::temp_directory_path() / ("tw-partes-" + std::to_string(::getpid()) + (evento ? "-e" : "")));
+  const fs::path alReves = assetsAlReves(
+      real, fs::temp_directory_path() / ("tw-partes-" + std::to_string(::getpid()) + (evento ? "-e" : "")));
   std::map<std::string, std::string> antes, despues;
   for (const fs::path& assets : {real, alReves}) {
     JuegoEnPrueba j;
@@ -102,8 +114,10 @@ TEST_P(OrdenDePartes, TheGameStartsTheSameWithItsPartsInTheOtherOrder) {
   std::string diferencias;
   for (const auto& [campo, valor] : antes) {
     auto it = despues.find(campo);
-    if (it == despues.end()) diferencias += campo + ": missing\n";
-    else if (it->second != valor) diferencias += campo + ": " + valor + " / " + it->second + "\n";
+    if (it == despues.end())
+      diferencias += campo + ": missing\n";
+    else if (it->second != valor)
+      diferencias += campo + ": " + valor + " / " + it->second + "\n";
   }
   EXPECT_EQ(antes.size(), despues.size());
   EXPECT_TRUE(diferencias.empty()) << diferencias;

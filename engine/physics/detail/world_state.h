@@ -44,14 +44,14 @@ struct ShapeKey {
 struct ColliderEntry {
   Collider* collider = nullptr;
   std::uint64_t id = 0;
-  BodyEntry* owner = nullptr;  // nearest Rigidbody on the object or above
-  GroupEntry* group = nullptr; // nearest ColliderGroup, when it is nearer than any Rigidbody
+  BodyEntry* owner = nullptr;   // nearest Rigidbody on the object or above
+  GroupEntry* group = nullptr;  // nearest ColliderGroup, when it is nearer than any Rigidbody
   // Where it is placed now; a change of any of these re-places it.
   Role role = Role::Off;
   BodyEntry* placedOwner = nullptr;
   GroupEntry* placedGroup = nullptr;
-  int childIndex = -1;     // Role::Grouped: its child in the group's compound
-  Pose placedLocal;        // Role::Grouped: its pose in the group, as placed
+  int childIndex = -1;  // Role::Grouped: its child in the group's compound
+  Pose placedLocal;     // Role::Grouped: its pose in the group, as placed
   bool placedTrigger = false;
   ShapeKey key;
   std::unique_ptr<btCollisionShape> shape;
@@ -64,7 +64,7 @@ struct GroupEntry {
   ColliderGroup* group = nullptr;
   std::unique_ptr<btCompoundShape> shape;
   std::unique_ptr<btRigidBody> object;  // kinematic, in the world while it has parts
-  std::vector<ColliderEntry*> parts;     // in child order of the compound shape
+  std::vector<ColliderEntry*> parts;    // in child order of the compound shape
   bool inWorld = false;
   float friction = 0;  // of its parts, set by the first one
   float bounciness = 0;

@@ -16,25 +16,25 @@ struct Sky {
 
 struct SceneLook {
   std::map<std::string, Sky, std::less<>> skies;  // "day" is the one cameras use by default
-  Vec3 sunEuler{50, -30, 0};  // used when the scene has no Light
+  Vec3 sunEuler{50, -30, 0};                      // used when the scene has no Light
   Color sunColor;
   float sunIntensity = 1;
   Color ambientSky, ambientGround;
   float rimStrength = 0.3f;
   float specularStrength = 0.25f;
   float fogDensity = 0.004f;
-  Color revealGlow;       // the bright edge of a track that is fading in
-  float revealLength = 60;  // track length (units from the origin) the reveal front sweeps
+  Color revealGlow;            // the bright edge of a track that is fading in
+  float revealLength = 60;     // track length (units from the origin) the reveal front sweeps
   std::string revealProperty;  // the material float that drives the reveal; empty: none does
   const Sky& sky(std::string_view name) const;
 };
 
 struct WidgetLook {
   std::filesystem::path fontRegular, fontBold;
-  float fontBakePixels = 64;  // glyphs are rasterised once at this size and scaled
+  float fontBakePixels = 64;    // glyphs are rasterised once at this size and scaled
   float smallestFontScale = 1;  // a text that does not fit shrinks down to this share of its size
-  Color textShadow;           // drop shadow under labels, alpha 0 for none
-  float textShadowOffset = 2;  // reference pixels
+  Color textShadow;             // drop shadow under labels, alpha 0 for none
+  float textShadowOffset = 2;   // reference pixels
   float hoverLighten = 0.08f, pressDarken = 0.15f;
   float disabledAlpha = 0.45f;
   Color inputBackground, inputText, inputPlaceholder, inputBorder;

@@ -30,10 +30,10 @@ struct MeshData {
   std::vector<SubMesh> subMeshes;
 };
 
-MeshData makeBox();                                  // 1x1x1 about the origin
+MeshData makeBox();                                      // 1x1x1 about the origin
 MeshData makeSphere(int segments = 48, int rings = 24);  // diameter 1
-MeshData makeCylinder(int segments = 40);            // height 2 along Y, diameter 1
-MeshData makeQuad();                                 // 1x1 in the XY plane, facing -Z
+MeshData makeCylinder(int segments = 40);                // height 2 along Y, diameter 1
+MeshData makeQuad();                                     // 1x1 in the XY plane, facing -Z
 
 // Wavefront OBJ (v, vt, vn, f; usemtl starts a sub-mesh). Files are right-handed, so X is
 // mirrored on the way in; faces keep pointing outwards.

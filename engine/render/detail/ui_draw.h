@@ -67,8 +67,8 @@ struct TextEdit {
   bool active = false;
   std::string buffer;
 };
-std::optional<std::string> editText(const Painter& p, const TextInput& input, ScreenRect r, float scale, bool takesPointer,
-                                    TextEdit& edit);
+std::optional<std::string> editText(const Painter& p, const TextInput& input, ScreenRect r, float scale,
+                                    bool takesPointer, TextEdit& edit);
 
 struct Fonts {
   ImFont* bold = nullptr;

@@ -25,7 +25,9 @@ struct Menu {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
   const unsigned char* at(float x, float y) const {  // by fractions of the screen, from the top left
-    return &rgb[static_cast<std::size_t>((static_cast<int>(y * static_cast<float>(height)) * width + static_cast<int>(x * static_cast<float>(width))) * 3)];
+    return &rgb[static_cast<std::size_t>(
+        (static_cast<int>(y * static_cast<float>(height)) * width + static_cast<int>(x * static_cast<float>(width))) *
+        3)];
   }
 };
 
@@ -63,7 +65,8 @@ TEST(GlEs, TheMainMenuDrawsOnAnEsContextAsOnDesktopGl) {
   tw::VirtualDisplay display;
   if (!display.available()) GTEST_SKIP() << "no display for a window (" << display.reason() << ")";
   const Menu es = drawMainMenu(true);
-  if (es.error.rfind("no OpenGL ES 3.0 context", 0) == 0) GTEST_SKIP() << "this GL driver offers no ES 3.0: " << es.error;
+  if (es.error.rfind("no OpenGL ES 3.0 context", 0) == 0)
+    GTEST_SKIP() << "this GL driver offers no ES 3.0: " << es.error;
   ASSERT_EQ(es.error, "");
   ASSERT_FALSE(es.rgb.empty());
   EXPECT_EQ(es.graphics.rfind("OpenGL ES 3", 0), 0u) << es.graphics;

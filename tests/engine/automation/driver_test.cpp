@@ -168,8 +168,10 @@ TEST(DriverStartUp, ASettingsFileSetAsideIsLogged) {
     ASSERT_EQ(r.run(in, "test.tws"), 0) << err.str();
     const std::string primera = out.str().substr(0, out.str().find('\n'));
     EXPECT_NE(primera.find("settings.db is unusable"), std::string::npos) << out.str();
-    EXPECT_NE(primera.find("moved it aside to " + (carpeta / "settings.db.corrupt-").string()), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("\nlog = []\n"), std::string::npos) << "the second print shows only what came after the first";
+    EXPECT_NE(primera.find("moved it aside to " + (carpeta / "settings.db.corrupt-").string()), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("\nlog = []\n"), std::string::npos)
+        << "the second print shows only what came after the first";
   }
   fs::remove_all(carpeta);
 }

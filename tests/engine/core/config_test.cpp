@@ -1,8 +1,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "engine/core/core.h"
 

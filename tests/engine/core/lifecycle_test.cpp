@@ -27,8 +27,8 @@ TEST_F(Lifecycle, HooksRunInOrderAcrossAFewFrames) {
   p.setEnabled(true);
   engine.scene().destroy(o);
   frame();
-  std::vector<std::string> want = {"p:awake", "p:enable", "p:start", "p:update", "p:update", "p:disable",
-                                   "p:enable", "p:update", "p:disable", "p:destroy"};
+  std::vector<std::string> want = {"p:awake",   "p:enable", "p:start",  "p:update",  "p:update",
+                                   "p:disable", "p:enable", "p:update", "p:disable", "p:destroy"};
   EXPECT_EQ(journal, want);
 }
 
@@ -53,7 +53,7 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesNoticeIt) {
   auto& child = engine.scene().create("child", &o.transform());
   Handle<GameObject> h(&child);
   engine.scene().destroy(o);
-  EXPECT_TRUE(h);  // still there during the frame
+  EXPECT_TRUE(h);                                // still there during the frame
   EXPECT_EQ(engine.scene().find("o"), nullptr);  // but no longer found
   frame();
   EXPECT_FALSE(h);

@@ -56,11 +56,12 @@ TEST(LogFile, StartsAfreshPastItsCapAndIsTheOwnersOnly) {
   {
     std::ofstream old(file);  // an older game's file, readable by everyone
     old << "old run\n";
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   }
   Log log;
   ASSERT_TRUE(log.writeTo(file, 1000));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   std::uintmax_t biggest = 0;

@@ -13,21 +13,27 @@ TEST(OutsideText, ALabelGetsNoControlCharacterNorEscapeSequence) {
   const std::vector<Case> cases = {
       {"Ana", "Ana"},
       {"José Ñandú 日本 🎱", "José Ñandú 日本 🎱"},
-      {"\x1b[31mRojo\x1b[0m", "Rojo"},                     // colour
-      {"Sub\x1b[2J\x1b[Hida", "Subida"},                    // clear screen, cursor home
-      {"\x1b[?1049h\x1b[38;5;196mX", "X"},                  // private mode, 256 colours
-      {"\x1b]0;owned\x07Titulo", "Titulo"},                 // window title, ended by BEL
+      {"\x1b[31mRojo\x1b[0m", "Rojo"},                       // colour
+      {"Sub\x1b[2J\x1b[Hida", "Subida"},                     // clear screen, cursor home
+      {"\x1b[?1049h\x1b[38;5;196mX", "X"},                   // private mode, 256 colours
+      {"\x1b]0;owned\x07Titulo", "Titulo"},                  // window title, ended by BEL
       {"\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\", "link"},  // hyperlink, ended by ST
-      {"\x1bPdevice\x1b\\ok", "ok"},                        // device control string
-      {"a\x1b" "cb", "ab"},                                 // reset: ESC and one byte
-      {"Be\x07ll\x08\x7f\x01\x1f", "Bell"},                 // C0 and DEL
-      {"x\xc2\x9b" "31my", "x31my"},                        // C1 control sequence introducer
-      {"abc\xe2\x80\xaeRTL\xe2\x81\xa6", "abcRTL"},         // bidirectional overrides
-      {"uno\xe2\x80\xa8" "dos", "unodos"},                  // line separator
+      {"\x1bPdevice\x1b\\ok", "ok"},                         // device control string
+      {"a\x1b"
+       "cb",
+       "ab"},                                // reset: ESC and one byte
+      {"Be\x07ll\x08\x7f\x01\x1f", "Bell"},  // C0 and DEL
+      {"x\xc2\x9b"
+       "31my",
+       "x31my"},                                     // C1 control sequence introducer
+      {"abc\xe2\x80\xaeRTL\xe2\x81\xa6", "abcRTL"},  // bidirectional overrides
+      {"uno\xe2\x80\xa8"
+       "dos",
+       "unodos"},  // line separator
       {"Ana\rBorra", "Ana Borra"},
       {"tab\there\nnext", "tab here next"},
-      {"bad\xff\xfe utf\xc3", "bad utf"},                   // invalid and cut characters
-      {"\xc0\xaf\xed\xa0\x80ok", "ok"},                     // overlong form, surrogate
+      {"bad\xff\xfe utf\xc3", "bad utf"},  // invalid and cut characters
+      {"\xc0\xaf\xed\xa0\x80ok", "ok"},    // overlong form, surrogate
       {"trailing\x1b[", "trailing"},
       {"trailing\x1b", "trailing"},
       {"\x1b]0;never ended", ""},

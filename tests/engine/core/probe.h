@@ -29,7 +29,10 @@ class Probe : public ComponentOf<Probe, Behaviour> {
     f.field("value", value);
     f.field("target", target);
     f.field("partner", partner);
-    f.operation("bump", [this] { ++value; note("bump"); });
+    f.operation("bump", [this] {
+      ++value;
+      note("bump");
+    });
   }
 };
 

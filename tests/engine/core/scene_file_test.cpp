@@ -48,7 +48,8 @@ TEST_F(SceneFiles, ObjectsTemplatesReferencesAndExtendsLoadBeforeAnythingWakes) 
        "components": [{"type": "Probe", "id": "menu", "target": "Other", "partner": "Other"}],
        "children": [{"name": "Title", "active": false, "components": [{"type": "Label", "text": "Hola ñ"}]}]}
     ]})");
-  write("parts/b.json", R"({"objects": [{"name": "Other", "tag": "Pista", "components": [{"type": "Probe", "id": "other", "value": 4}]},
+  write("parts/b.json",
+        R"({"objects": [{"name": "Other", "tag": "Pista", "components": [{"type": "Probe", "id": "other", "value": 4}]},
                                          {"extend": "Coin", "components": [{"type": "Probe", "value": 9}]},
                                          {"extend": "Menu/Title", "components": [{"type": "Button", "onClick": ["Other.bump"]}]}]})");
   ASSERT_EQ(load(), "");
@@ -113,7 +114,8 @@ TEST_F(SceneFiles, BadFilesAreRefusedWithAMessageNamingThePlace) {
       {R"({"objects": [{"name": 5}]})", "an object: name: expected a text, got a number"},
       {R"({"objects": [{"name": "A", "position": ["x", 1, 2]}]})", "A: position[0]: expected a number, got a text"},
       {R"({"objects": [{"name": "A", "active": 1}]})", "A: active: expected true or false, got a number"},
-      {R"({"objects": [{"name": "A", "children": [{"name": "B", "tag": []}]}]})", "A/B: tag: expected a text, got a list"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "tag": []}]}]})",
+       "A/B: tag: expected a text, got a list"},
       {R"({"objects": [{"name": "A", "children": {"name": "B"}}]})", "A: children: expected a list"},
       {R"({"objects": [{"name": "A", "components": [{"type": 3}]}]})", "A: type: expected a text"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "enabled": "yes"}]}]})", "A Probe: enabled"},

@@ -36,7 +36,8 @@ class HostileServer {
     return "1|1|61|\x1b[31mRojo\x1b[0m|d|0\n"
            "2|2|62|Sub\x1b[2J\x1b[Hida|d|1\n"
            "3|3|63|\x1b]0;owned\x07Titulo|d|2\n"
-           "4|4|64|Be\x07ll\x08\x7f\xc2\x9b" "31m|d|3\n"
+           "4|4|64|Be\x07ll\x08\x7f\xc2\x9b"
+           "31m|d|3\n"
            "5|5|65|abc\xe2\x80\xaeRTL|d|4\n"
            "6|6|66|Ana\rBorra|d|5\n";
   }
@@ -133,7 +134,8 @@ class HostileServer {
       }
     };
     if (path.starts_with("/huge/")) {
-      if (send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(kHuge) + "\r\n\r\n"))
+      if (send(fd,
+               "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(kHuge) + "\r\n\r\n"))
         streamFor(kHuge);
     } else if (path.starts_with("/flood/")) {
       if (send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n")) streamFor(kHuge);
@@ -142,12 +144,10 @@ class HostileServer {
       char size[32];
       std::snprintf(size, sizeof size, "%zx\r\n", block.size());
       const std::string chunk = size + block + "\r\n";
-      while (send(fd, chunk)) {
-      }
+      while (send(fd, chunk)) {}
     } else if (path.starts_with("/headers/")) {
       if (!send(fd, "HTTP/1.1 200 OK\r\n")) return;
-      while (send(fd, "X-Filler: " + std::string(1000, 'x') + "\r\n")) {
-      }
+      while (send(fd, "X-Filler: " + std::string(1000, 'x') + "\r\n")) {}
     } else if (path.starts_with("/redirect/")) {
       const std::string body = "1|1|61|Redirected|d|0\n";
       send(fd, "HTTP/1.1 302 Found\r\nLocation: /elsewhere/\r\nContent-Type: text/plain\r\nContent-Length: " +

@@ -29,7 +29,8 @@ class Waiter : public ComponentOf<Waiter, Behaviour> {
 struct Http : ::testing::Test {
   LoopbackServer server;
   void SetUp() override {
-    server.http.Get("/hola", [](const httplib::Request&, httplib::Response& res) { res.set_content("1|2|3\n", "text/plain"); });
+    server.http.Get("/hola",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("1|2|3\n", "text/plain"); });
     server.http.Get(R"(/eco/.*)", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.target, "text/plain");  // the path as it came over the wire
     });
@@ -190,7 +191,8 @@ TEST(HttpHostile, EachRequestMayHaveItsOwnLimit) {
   finish(client, enough);
   EXPECT_EQ(small->error(), replyTooLargeError(64));
   EXPECT_FALSE(enough->failed()) << enough->error();
-  EXPECT_EQ(enough->text(), HostileServer::hostileNames()) << "the client passes the bytes on; cleaning is its reader's";
+  EXPECT_EQ(enough->text(), HostileServer::hostileNames())
+      << "the client passes the bytes on; cleaning is its reader's";
   client.setReplyLimit(32);
   auto byDefault = client.get(hostile.url("/names/lb/x/pipe-seconds-asc"));
   finish(client, byDefault);
@@ -219,8 +221,15 @@ TEST(HttpLimits, ASizeSettingIsAWholeNumberOfBytes) {
     const char* value;
     std::size_t bytes;
   };
-  for (const Case& c : std::vector<Case>{{nullptr, 777}, {"", 777}, {"4096", 4096}, {"1073741824", 1u << 30},
-                                         {"1073741825", 777}, {"0", 777}, {"-5", 777}, {"12kb", 777}, {" 12", 777}}) {
+  for (const Case& c : std::vector<Case>{{nullptr, 777},
+                                         {"", 777},
+                                         {"4096", 4096},
+                                         {"1073741824", 1u << 30},
+                                         {"1073741825", 777},
+                                         {"0", 777},
+                                         {"-5", 777},
+                                         {"12kb", 777},
+                                         {" 12", 777}}) {
     BuildConfig config;
     if (c.value) config.set("limit", c.value);
     EXPECT_EQ(httpReplyLimit(config, "limit", 777), c.bytes) << (c.value ? c.value : "(unset)");

@@ -33,10 +33,11 @@ TEST(HttpDate, ReadsTheDateHeadersFormAndIso8601InUtc) {
 }
 
 TEST(HttpDate, AnythingThatIsNotADateIsNone) {
-  for (const char* t : {"", "soon", "Fri, 25 Dec 2020 10:30:00 UTC", "Sat, 25 Dec 2020 10:30:00 GMT" /* a Friday */,
-                        "Fri, 25 Dez 2020 10:30:00 GMT", "Mon, 31 Feb 2020 10:30:00 GMT", "Fri, 25 Dec 2020 24:00:00 GMT",
-                        "Fri, 25 Dec 2020 10:60:00 GMT", "Fri, 25 Dec 20x0 10:30:00 GMT", "Fri,  25 Dec 2020 10:30:00 GMT",
-                        "Fri, 25 Dec 2020 10:30:00 GMT x", "2020-12-25T10:30:00Z"})
+  for (const char* t :
+       {"", "soon", "Fri, 25 Dec 2020 10:30:00 UTC", "Sat, 25 Dec 2020 10:30:00 GMT" /* a Friday */,
+        "Fri, 25 Dez 2020 10:30:00 GMT", "Mon, 31 Feb 2020 10:30:00 GMT", "Fri, 25 Dec 2020 24:00:00 GMT",
+        "Fri, 25 Dec 2020 10:60:00 GMT", "Fri, 25 Dec 20x0 10:30:00 GMT", "Fri,  25 Dec 2020 10:30:00 GMT",
+        "Fri, 25 Dec 2020 10:30:00 GMT x", "2020-12-25T10:30:00Z"})
     EXPECT_FALSE(unixMillisFromHttpDate(t)) << t;
   for (const char* t : {"", "2020-12-25", "2020-12-25T10:30:00", "2020-12-25T10:30:00+01:00", "2020-13-25T10:30:00Z",
                         "2023-02-29T10:30:00Z", "2020-12-25T10:30:00.Z", "2020-12-25T10:30:00.1234567890Z",

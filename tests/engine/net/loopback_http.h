@@ -52,8 +52,10 @@ class RawPort {
  public:
   explicit RawPort(bool listening) {
     fd_ = bindLoopback(port);
-    if (listening) ::listen(fd_, 8);
-    else close();
+    if (listening)
+      ::listen(fd_, 8);
+    else
+      close();
   }
   ~RawPort() { close(); }
   void close() {

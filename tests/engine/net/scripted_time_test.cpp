@@ -22,9 +22,9 @@ TEST(ScriptedTimeServer, AnswersAWellFormedReplyEchoingTheTransmitTimestamp) {
   // 25/12/2020 10:30:00.500 UTC
   Bytes r = sntpServerReply(request, 1608892200500LL);
   ASSERT_EQ(r.size(), 48u);
-  EXPECT_EQ(r[0] & 7, 4);        // mode: server
-  EXPECT_EQ(r[0] >> 6, 0);       // no leap warning
-  EXPECT_EQ(r[1], 2);            // stratum
+  EXPECT_EQ(r[0] & 7, 4);   // mode: server
+  EXPECT_EQ(r[0] >> 6, 0);  // no leap warning
+  EXPECT_EQ(r[1], 2);       // stratum
   EXPECT_EQ(big32(r, 40), 0xE3903DA8u);
   EXPECT_EQ(big32(r, 44) >> 31, 1u);  // about half a second
   EXPECT_EQ((std::uint64_t{big32(r, 44)} * 1000) >> 32, 500u);

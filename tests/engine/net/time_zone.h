@@ -15,8 +15,10 @@ class InTimeZone {
     tzset();
   }
   ~InTimeZone() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   InTimeZone(const InTimeZone&) = delete;

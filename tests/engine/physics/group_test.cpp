@@ -13,7 +13,8 @@ class Group : public PhysicsTest {
     root = &scene.create("Raiz");
     root->addComponent<ColliderGroup>();
     for (int i = 0; i < 3; ++i)
-      pieces.push_back(&box("Pieza" + std::to_string(i), {4.f * i, 0, 0}, {4, 0.5f, 4}, Quat(1, 0, 0, 0), &root->transform()));
+      pieces.push_back(
+          &box("Pieza" + std::to_string(i), {4.f * i, 0, 0}, {4, 0.5f, 4}, Quat(1, 0, 0, 0), &root->transform()));
     steps(1);
   }
   // What a ray straight down through x hits, by object name ("" for nothing).

@@ -51,10 +51,8 @@ TEST_P(Slope, BallGainsSpeedAsGravityAndFrictionSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, Slope,
-                         ::testing::Values(SlopeCase{10, 0.6f, 5.f / 7.f, true},
-                                           SlopeCase{15, 0.6f, 5.f / 7.f, true},
-                                           SlopeCase{20, 0.6f, 5.f / 7.f, true},
-                                           SlopeCase{20, 0.0f, 1.f, false}));
+                         ::testing::Values(SlopeCase{10, 0.6f, 5.f / 7.f, true}, SlopeCase{15, 0.6f, 5.f / 7.f, true},
+                                           SlopeCase{20, 0.6f, 5.f / 7.f, true}, SlopeCase{20, 0.0f, 1.f, false}));
 
 TEST_F(Slope, LinearDrag1000StopsTheRollingBallWithinAFewSteps) {
   auto& rb = *ballOnSlope(15, 0.6f).getComponent<Rigidbody>();
@@ -92,8 +90,8 @@ TEST_P(Drag, OneStepScalesVelocityByOneOverOnePlusDragDt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Drag,
-                         ::testing::Values(DragCase{0, 0}, DragCase{0.5f, 0.05f}, DragCase{5, 2},
-                                           DragCase{100, 100}, DragCase{1000, 0}));
+                         ::testing::Values(DragCase{0, 0}, DragCase{0.5f, 0.05f}, DragCase{5, 2}, DragCase{100, 100},
+                                           DragCase{1000, 0}));
 
 class TerminalSpeed : public PhysicsTest, public ::testing::WithParamInterface<float> {};
 
@@ -191,8 +189,7 @@ TEST_P(TimeScale, StepsPerRealSecondFollowTheScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TimeScale,
-                         ::testing::Values(ScaleCase{0, 0}, ScaleCase{0.5f, 25}, ScaleCase{1, 50},
-                                           ScaleCase{2, 100}));
+                         ::testing::Values(ScaleCase{0, 0}, ScaleCase{0.5f, 25}, ScaleCase{1, 50}, ScaleCase{2, 100}));
 
 // ---------------------------------------------------------------------------------------------
 // Colliders that stop taking part
@@ -221,12 +218,13 @@ TEST_P(Floor, BallRestsOnItUntilItStopsTakingPart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, Floor,
-    ::testing::Values(DropCase{"Untouched", [](Scene&, BoxCollider&) {}, false},
-                      DropCase{"SwitchedOff", [](Scene&, BoxCollider& c) { c.enabled = false; }, true},
-                      DropCase{"ObjectDeactivated", [](Scene&, BoxCollider& c) { c.gameObject().setActive(false); }, true},
-                      DropCase{"ParentDeactivated", [](Scene&, BoxCollider& c) { c.gameObject().parent()->setActive(false); }, true},
-                      DropCase{"ComponentDestroyed", [](Scene& s, BoxCollider& c) { s.destroy(c); }, true},
-                      DropCase{"ObjectDestroyed", [](Scene& s, BoxCollider& c) { s.destroy(c.gameObject()); }, true}),
+    ::testing::Values(
+        DropCase{"Untouched", [](Scene&, BoxCollider&) {}, false},
+        DropCase{"SwitchedOff", [](Scene&, BoxCollider& c) { c.enabled = false; }, true},
+        DropCase{"ObjectDeactivated", [](Scene&, BoxCollider& c) { c.gameObject().setActive(false); }, true},
+        DropCase{"ParentDeactivated", [](Scene&, BoxCollider& c) { c.gameObject().parent()->setActive(false); }, true},
+        DropCase{"ComponentDestroyed", [](Scene& s, BoxCollider& c) { s.destroy(c); }, true},
+        DropCase{"ObjectDestroyed", [](Scene& s, BoxCollider& c) { s.destroy(c.gameObject()); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ColliderSwitchedBackOnCarriesAgain) {
@@ -385,10 +383,12 @@ TEST_P(Registry, SceneFilesCanNameTheComponentAndItsFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, Registry,
-    ::testing::Values(
-        TypeCase{"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "freezeRotation", "velocity", "angularVelocity"}},
-        TypeCase{"BoxCollider", {"enabled", "isTrigger", "friction", "bounciness", "center", "size"}},
-        TypeCase{"SphereCollider", {"enabled", "isTrigger", "friction", "bounciness", "center", "radius"}}),
+    ::testing::Values(TypeCase{"Rigidbody",
+                               {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "freezeRotation",
+                                "velocity", "angularVelocity"}},
+                      TypeCase{"BoxCollider", {"enabled", "isTrigger", "friction", "bounciness", "center", "size"}},
+                      TypeCase{"SphereCollider",
+                               {"enabled", "isTrigger", "friction", "bounciness", "center", "radius"}}),
     [](const auto& info) { return std::string(info.param.type); });
 
 TEST_F(PhysicsTest, AVelocityWrittenAsAFieldTakesEffect) {

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"TiltAboutAPointAhead", false, {1, 0, 0}, {0, 0, 10}, true, 0.2f},
                       // The same turns of a track whose pieces are one body.
                       TurnCase{"GroupedYawAboutTheBall", true, {0, 1, 0}, {0, 0, 0}, false, 0.02f},
-                      TurnCase{"GroupedTiltAndYawTogether", true, glm::normalize(Vec3(1, 2, 0)), {0, 0, 0}, true, 0.02f},
+                      TurnCase{
+                          "GroupedTiltAndYawTogether", true, glm::normalize(Vec3(1, 2, 0)), {0, 0, 0}, true, 0.02f},
                       TurnCase{"GroupedTiltAboutAPointAhead", true, {1, 0, 0}, {0, 0, 10}, true, 0.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -63,17 +63,16 @@ TEST_P(TriggerPair, ReportsOnlyWhenATriggerMeetsSomethingWithABody) {
   EXPECT_EQ(logOf(target.gameObject()), expectTarget);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, TriggerPair,
-    ::testing::Values(PairCase{"BallThroughTrigger", Body::Dynamic, false, true, true},
-                      PairCase{"DynamicTriggerOverScenery", Body::Dynamic, true, false, true},
-                      PairCase{"KinematicTriggerOverScenery", Body::Kinematic, true, false, true},
-                      PairCase{"KinematicBodyThroughTrigger", Body::Kinematic, false, true, true},
-                      PairCase{"TwoTriggersOneKinematic", Body::Kinematic, true, true, true},
-                      PairCase{"TriggerWithoutBodyOverScenery", Body::None, true, false, false},
-                      PairCase{"SceneryThroughTriggerWithoutBody", Body::None, false, true, false},
-                      PairCase{"KinematicBodyOverScenery", Body::Kinematic, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, TriggerPair,
+                         ::testing::Values(PairCase{"BallThroughTrigger", Body::Dynamic, false, true, true},
+                                           PairCase{"DynamicTriggerOverScenery", Body::Dynamic, true, false, true},
+                                           PairCase{"KinematicTriggerOverScenery", Body::Kinematic, true, false, true},
+                                           PairCase{"KinematicBodyThroughTrigger", Body::Kinematic, false, true, true},
+                                           PairCase{"TwoTriggersOneKinematic", Body::Kinematic, true, true, true},
+                                           PairCase{"TriggerWithoutBodyOverScenery", Body::None, true, false, false},
+                                           PairCase{"SceneryThroughTriggerWithoutBody", Body::None, false, true, false},
+                                           PairCase{"KinematicBodyOverScenery", Body::Kinematic, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Pairs that end without the ball leaving
@@ -111,23 +110,38 @@ TEST_P(EndedPair, EndsWithAnExitToWhoeverIsStillThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, EndedPair,
-    ::testing::Values(
-        EndCase{"TriggerSwitchedOff", [](Scene&, GameObject&, BoxCollider& t) { t.enabled = false; },
-                {"enter Meta", "exit Meta"}, {"enter Bola", "exit Bola"}},
-        EndCase{"BallColliderSwitchedOff", [](Scene&, GameObject& b, BoxCollider&) { b.getComponent<SphereCollider>()->enabled = false; },
-                {"enter Meta", "exit Meta"}, {"enter Bola", "exit Bola"}},
-        // An inactive object's behaviours hear nothing; the other side does.
-        EndCase{"TriggerDeactivated", [](Scene&, GameObject&, BoxCollider& t) { t.gameObject().setActive(false); },
-                {"enter Meta", "exit Meta"}, {"enter Bola"}},
-        EndCase{"BallDeactivated", [](Scene&, GameObject& b, BoxCollider&) { b.setActive(false); },
-                {"enter Meta"}, {"enter Bola", "exit Bola"}},
-        // A destroyed object cannot be named to the other side: nothing is said.
-        EndCase{"TriggerDestroyed", [](Scene& s, GameObject&, BoxCollider& t) { s.destroy(t.gameObject()); },
-                {"enter Meta"}, {}},  // the trigger's log is gone
-        EndCase{"BallDestroyed", [](Scene& s, GameObject& b, BoxCollider&) { s.destroy(b); },
-                {}, {"enter Bola"}},  // the ball's log is gone
-        EndCase{"TriggerColliderDestroyed", [](Scene& s, GameObject&, BoxCollider& t) { s.destroy(t); },
-                {"enter Meta", "exit Meta"}, {"enter Bola", "exit Bola"}}),
+    ::testing::Values(EndCase{"TriggerSwitchedOff",
+                              [](Scene&, GameObject&, BoxCollider& t) { t.enabled = false; },
+                              {"enter Meta", "exit Meta"},
+                              {"enter Bola", "exit Bola"}},
+                      EndCase{"BallColliderSwitchedOff",
+                              [](Scene&, GameObject& b, BoxCollider&) {
+                                b.getComponent<SphereCollider>()->enabled = false;
+                              },
+                              {"enter Meta", "exit Meta"},
+                              {"enter Bola", "exit Bola"}},
+                      // An inactive object's behaviours hear nothing; the other side does.
+                      EndCase{"TriggerDeactivated",
+                              [](Scene&, GameObject&, BoxCollider& t) { t.gameObject().setActive(false); },
+                              {"enter Meta", "exit Meta"},
+                              {"enter Bola"}},
+                      EndCase{"BallDeactivated",
+                              [](Scene&, GameObject& b, BoxCollider&) { b.setActive(false); },
+                              {"enter Meta"},
+                              {"enter Bola", "exit Bola"}},
+                      // A destroyed object cannot be named to the other side: nothing is said.
+                      EndCase{"TriggerDestroyed",
+                              [](Scene& s, GameObject&, BoxCollider& t) { s.destroy(t.gameObject()); },
+                              {"enter Meta"},
+                              {}},  // the trigger's log is gone
+                      EndCase{"BallDestroyed",
+                              [](Scene& s, GameObject& b, BoxCollider&) { s.destroy(b); },
+                              {},
+                              {"enter Bola"}},  // the ball's log is gone
+                      EndCase{"TriggerColliderDestroyed",
+                              [](Scene& s, GameObject&, BoxCollider& t) { s.destroy(t); },
+                              {"enter Meta", "exit Meta"},
+                              {"enter Bola", "exit Bola"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, SwitchedOffTriggerReportsNothing) {

@@ -99,11 +99,11 @@ class KeyNames : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyNames, AsTheGameReadsThem) { EXPECT_EQ(keyName(GetParam().key), GetParam().name); }
 
 INSTANTIATE_TEST_SUITE_P(Input, KeyNames,
-                         ::testing::Values(KeyCase{SDLK_LEFT, "left"}, KeyCase{SDLK_RIGHT, "right"}, KeyCase{SDLK_UP, "up"},
-                                           KeyCase{SDLK_DOWN, "down"}, KeyCase{SDLK_w, "w"}, KeyCase{SDLK_c, "c"},
-                                           KeyCase{SDLK_SPACE, "space"}, KeyCase{SDLK_ESCAPE, "escape"},
-                                           KeyCase{SDLK_RETURN, "return"}, KeyCase{SDLK_7, "7"}, KeyCase{SDLK_F2, "f2"},
-                                           KeyCase{SDLK_CAPSLOCK, ""}));
+                         ::testing::Values(KeyCase{SDLK_LEFT, "left"}, KeyCase{SDLK_RIGHT, "right"},
+                                           KeyCase{SDLK_UP, "up"}, KeyCase{SDLK_DOWN, "down"}, KeyCase{SDLK_w, "w"},
+                                           KeyCase{SDLK_c, "c"}, KeyCase{SDLK_SPACE, "space"},
+                                           KeyCase{SDLK_ESCAPE, "escape"}, KeyCase{SDLK_RETURN, "return"},
+                                           KeyCase{SDLK_7, "7"}, KeyCase{SDLK_F2, "f2"}, KeyCase{SDLK_CAPSLOCK, ""}));
 
 TEST_F(SdlInputTest, KeysAreHeldPressedOnceAndReleasedOnce) {
   input.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_c));

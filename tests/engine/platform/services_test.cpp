@@ -14,7 +14,9 @@ namespace {
 struct LocaleCase {
   const char* locale;
   const char* language;
-  friend std::ostream& operator<<(std::ostream& o, const LocaleCase& c) { return o << (*c.locale ? c.locale : "empty"); }
+  friend std::ostream& operator<<(std::ostream& o, const LocaleCase& c) {
+    return o << (*c.locale ? c.locale : "empty");
+  }
 };
 
 class Locales : public ::testing::TestWithParam<LocaleCase> {};
@@ -22,9 +24,9 @@ class Locales : public ::testing::TestWithParam<LocaleCase> {};
 TEST_P(Locales, GiveTheLanguageCode) { EXPECT_EQ(languageFromLocale(GetParam().locale), GetParam().language); }
 
 INSTANTIATE_TEST_SUITE_P(Platform, Locales,
-                         ::testing::Values(LocaleCase{"es_ES.UTF-8", "es"}, LocaleCase{"en_GB", "en"}, LocaleCase{"es", "es"},
-                                           LocaleCase{"EN-us", "en"}, LocaleCase{"C.UTF-8", ""}, LocaleCase{"POSIX", ""},
-                                           LocaleCase{"", ""}, LocaleCase{"ast_ES", "ast"}));
+                         ::testing::Values(LocaleCase{"es_ES.UTF-8", "es"}, LocaleCase{"en_GB", "en"},
+                                           LocaleCase{"es", "es"}, LocaleCase{"EN-us", "en"}, LocaleCase{"C.UTF-8", ""},
+                                           LocaleCase{"POSIX", ""}, LocaleCase{"", ""}, LocaleCase{"ast_ES", "ast"}));
 
 struct UrlCase {
   const char* url;
@@ -38,14 +40,17 @@ struct UrlCase {
 
 class Urls : public ::testing::TestWithParam<UrlCase> {};
 
-TEST_P(Urls, OnlyWebAndMailAddressesOpen) { EXPECT_EQ(isOpenableUrl(GetParam().url), GetParam().opens) << GetParam().url; }
+TEST_P(Urls, OnlyWebAndMailAddressesOpen) {
+  EXPECT_EQ(isOpenableUrl(GetParam().url), GetParam().opens) << GetParam().url;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Platform, Urls,
-    ::testing::Values(UrlCase{"https://play.google.com/store/apps/details?id=x", true}, UrlCase{"http://example.org/a b", false},
-                      UrlCase{"mailto:someone@example.org", true}, UrlCase{"file:///etc/passwd", false},
-                      UrlCase{"--help", false}, UrlCase{"javascript:alert(1)", false}, UrlCase{"https://", false},
-                      UrlCase{"https://x.org/\nrm", false}, UrlCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(Platform, Urls,
+                         ::testing::Values(UrlCase{"https://play.google.com/store/apps/details?id=x", true},
+                                           UrlCase{"http://example.org/a b", false},
+                                           UrlCase{"mailto:someone@example.org", true},
+                                           UrlCase{"file:///etc/passwd", false}, UrlCase{"--help", false},
+                                           UrlCase{"javascript:alert(1)", false}, UrlCase{"https://", false},
+                                           UrlCase{"https://x.org/\nrm", false}, UrlCase{"", false}));
 
 // A phone tipped toward its right edge, held in each way a screen can face: the game must read
 // a lean toward the right of what it shows (x > 0) whichever way the screen is turned.
@@ -66,15 +71,15 @@ TEST_P(DeviceMotion, ReadsAsTheGamesAccelerometer) {
 constexpr float kG = 9.80665f;
 INSTANTIATE_TEST_SUITE_P(
     Platform, DeviceMotion,
-    ::testing::Values(MotionCase{0, {0, 0, kG}, {0, 0, -1}},             // flat, face up, at rest
-                      MotionCase{90, {0, 0, kG}, {0, 0, -1}},            // flat in any orientation
-                      MotionCase{0, {-kG / 2, 0, 0}, {0.5f, 0, 0}},      // portrait: the right edge down
-                      MotionCase{0, {0, -kG / 2, 0}, {0, 0.5f, 0}},      // portrait: the top edge down
-                      MotionCase{90, {0, kG / 2, 0}, {0.5f, 0, 0}},      // landscape, top of the device left
-                      MotionCase{90, {-kG / 2, 0, 0}, {0, 0.5f, 0}},     //   its right edge is the screen's top
-                      MotionCase{270, {0, -kG / 2, 0}, {0.5f, 0, 0}},    // landscape the other way round
+    ::testing::Values(MotionCase{0, {0, 0, kG}, {0, 0, -1}},           // flat, face up, at rest
+                      MotionCase{90, {0, 0, kG}, {0, 0, -1}},          // flat in any orientation
+                      MotionCase{0, {-kG / 2, 0, 0}, {0.5f, 0, 0}},    // portrait: the right edge down
+                      MotionCase{0, {0, -kG / 2, 0}, {0, 0.5f, 0}},    // portrait: the top edge down
+                      MotionCase{90, {0, kG / 2, 0}, {0.5f, 0, 0}},    // landscape, top of the device left
+                      MotionCase{90, {-kG / 2, 0, 0}, {0, 0.5f, 0}},   //   its right edge is the screen's top
+                      MotionCase{270, {0, -kG / 2, 0}, {0.5f, 0, 0}},  // landscape the other way round
                       MotionCase{270, {kG / 2, 0, 0}, {0, 0.5f, 0}},
-                      MotionCase{-90, {0, -kG / 2, 0}, {0.5f, 0, 0}},    // the same angle said as -90
+                      MotionCase{-90, {0, -kG / 2, 0}, {0.5f, 0, 0}},   // the same angle said as -90
                       MotionCase{180, {kG / 2, 0, 0}, {0.5f, 0, 0}}));  // portrait upside down
 
 TEST(HeadlessPlatform, RemembersWhatTheGameAsked) {
@@ -129,7 +134,8 @@ TEST_P(ShellArgs, TakeTheirOwnAndLeaveTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Platform, ShellArgs,
     ::testing::Values(ArgsCase{{}, {}, false, false, true, 1280, 720},
-                      ArgsCase{{"--uncapped", "--script", "a.txt"}, {"--script", "a.txt"}, true, false, true, 1280, 720},
+                      ArgsCase{
+                          {"--uncapped", "--script", "a.txt"}, {"--script", "a.txt"}, true, false, true, 1280, 720},
                       ArgsCase{{"--portrait", "--no-virtual-sensors"}, {}, false, true, false, 1280, 720},
                       ArgsCase{{"--window", "800x600", "--seed"}, {"--seed"}, false, false, true, 800, 600},
                       ArgsCase{{"--window=640x360"}, {}, false, false, true, 640, 360},

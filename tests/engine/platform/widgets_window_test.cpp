@@ -45,30 +45,34 @@ TEST_P(ButtonClicks, RunTheHandlersWhenThePlayerCanReachTheButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pointer, ButtonClicks,
-    ::testing::Values(
-        ClickCase{"Plain", [](Engine&, GameObject&) {}, 1},
-        ClickCase{"OnItsLabel",
-                  [](Engine& e, GameObject& b) {
-                    GameObject& l = e.scene().create("Texto", &b.transform());
-                    l.addComponent<Label>().text = "Jugar";
-                  },
-                  1},
-        ClickCase{"OnAnIconInside",
-                  [](Engine& e, GameObject& b) {
-                    GameObject& i = e.scene().create("Icono", &b.transform());
-                    i.addComponent<Image>();
-                  },
-                  1},
-        ClickCase{"NotInteractable", [](Engine&, GameObject& b) { b.getComponent<Button>()->interactable = false; }, 0},
-        ClickCase{"UnderAPanel",
-                  [](Engine& e, GameObject&) {
-                    GameObject& panel = e.scene().create("Panel");
-                    panel.addComponent<RectLayout>().size = {720, 1280, 0};
-                    panel.addComponent<Image>().color = {0, 0, 0, 0.5f};
-                  },
-                  0},
-        ClickCase{"MenuScaledAway", [](Engine&, GameObject& b) { b.transform().parent()->setLocalScale({0, 0, 0}); }, 0},
-        ClickCase{"MenuSwitchedOff", [](Engine&, GameObject& b) { b.parent()->setActive(false); }, 0}),
+    ::testing::Values(ClickCase{"Plain", [](Engine&, GameObject&) {}, 1},
+                      ClickCase{"OnItsLabel",
+                                [](Engine& e, GameObject& b) {
+                                  GameObject& l = e.scene().create("Texto", &b.transform());
+                                  l.addComponent<Label>().text = "Jugar";
+                                },
+                                1},
+                      ClickCase{"OnAnIconInside",
+                                [](Engine& e, GameObject& b) {
+                                  GameObject& i = e.scene().create("Icono", &b.transform());
+                                  i.addComponent<Image>();
+                                },
+                                1},
+                      ClickCase{"NotInteractable",
+                                [](Engine&, GameObject& b) { b.getComponent<Button>()->interactable = false; }, 0},
+                      ClickCase{"UnderAPanel",
+                                [](Engine& e, GameObject&) {
+                                  GameObject& panel = e.scene().create("Panel");
+                                  panel.addComponent<RectLayout>().size = {720, 1280, 0};
+                                  panel.addComponent<Image>().color = {0, 0, 0, 0.5f};
+                                },
+                                0},
+                      ClickCase{"MenuScaledAway",
+                                [](Engine&, GameObject& b) {
+                                  b.transform().parent()->setLocalScale({0, 0, 0});
+                                },
+                                0},
+                      ClickCase{"MenuSwitchedOff", [](Engine&, GameObject& b) { b.parent()->setActive(false); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Widgets, DropdownChoiceFiresChangeHandlers) {

@@ -13,7 +13,7 @@ struct ViewCase {
   Vec3 cameraPosition;
   Vec3 cameraEuler;
   Vec3 point;
-  int side;  // -1 left of centre, +1 right
+  int side;    // -1 left of centre, +1 right
   int height;  // -1 below centre, +1 above, 0 on the centre line
   friend std::ostream& operator<<(std::ostream& o, const ViewCase& c) { return o << c.name; }
 };
@@ -41,17 +41,16 @@ TEST_P(CameraViews, PutPointsOnTheExpectedSide) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Axes, CameraViews,
-    ::testing::Values(
-        // The play camera: ball + (15, 4, 0), looking along -X.
-        ViewCase{"PlayCameraPlusZIsRight", {15, 4, 0}, {0, -90, 0}, {0, 4, 3}, +1, 0},
-        ViewCase{"PlayCameraMinusZIsLeft", {15, 4, 0}, {0, -90, 0}, {0, 4, -3}, -1, 0},
-        ViewCase{"PlayCameraPlusYIsUp", {15, 4, 0}, {0, -90, 0}, {0, 8, 0}, 0, +1},
-        ViewCase{"LookingForwardPlusXIsRight", {0, 0, -10}, {0, 0, 0}, {3, 0, 0}, +1, 0},
-        ViewCase{"LookingBackMinusXIsRight", {0, 0, 10}, {0, 180, 0}, {-3, 0, 0}, +1, 0},
-        ViewCase{"LookingDownPlusZIsUp", {0, 10, 0}, {90, 0, 0}, {0, 0, 3}, 0, +1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Axes, CameraViews,
+                         ::testing::Values(
+                             // The play camera: ball + (15, 4, 0), looking along -X.
+                             ViewCase{"PlayCameraPlusZIsRight", {15, 4, 0}, {0, -90, 0}, {0, 4, 3}, +1, 0},
+                             ViewCase{"PlayCameraMinusZIsLeft", {15, 4, 0}, {0, -90, 0}, {0, 4, -3}, -1, 0},
+                             ViewCase{"PlayCameraPlusYIsUp", {15, 4, 0}, {0, -90, 0}, {0, 8, 0}, 0, +1},
+                             ViewCase{"LookingForwardPlusXIsRight", {0, 0, -10}, {0, 0, 0}, {3, 0, 0}, +1, 0},
+                             ViewCase{"LookingBackMinusXIsRight", {0, 0, 10}, {0, 180, 0}, {-3, 0, 0}, +1, 0},
+                             ViewCase{"LookingDownPlusZIsUp", {0, 10, 0}, {90, 0, 0}, {0, 0, 3}, 0, +1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Camera, PointsBehindHaveNegativeDistance) {
   Engine engine;

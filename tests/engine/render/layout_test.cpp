@@ -49,13 +49,20 @@ TEST_P(Placement, OnTheRealScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Widgets, Placement,
     ::testing::Values(
-        PlaceCase{"CentredOnTheReferenceScreen", {1280, 720}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{540, 320}, {740, 400}}},
+        PlaceCase{"CentredOnTheReferenceScreen",
+                  {1280, 720},
+                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}},
+                  {{540, 320}, {740, 400}}},
         PlaceCase{"BottomLeftCorner", {1280, 720}, {{0, 0}, {0, 0}, {10, 20}, {100, 50}}, {{10, 650}, {110, 700}}},
         PlaceCase{"TopRightCorner", {1280, 720}, {{1, 1}, {1, 1}, {0, 0}, {100, 50}}, {{1180, 0}, {1280, 50}}},
         // A screen twice the reference size: everything doubles.
-        PlaceCase{"ScaledUp", {2560, 1440}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{1080, 640}, {1480, 800}}},
+        PlaceCase{
+            "ScaledUp", {2560, 1440}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80}}, {{1080, 640}, {1480, 800}}},
         // Portrait: the reference screen fits by width, edges follow the real screen.
-        PlaceCase{"PortraitRightEdge", {720, 1280}, {{1, 0.5f}, {1, 0.5f}, {0, 0}, {160, 80}}, {{630, 617.5f}, {720, 662.5f}}}),
+        PlaceCase{"PortraitRightEdge",
+                  {720, 1280},
+                  {{1, 0.5f}, {1, 0.5f}, {0, 0}, {160, 80}},
+                  {{630, 617.5f}, {720, 662.5f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Placement, ChildrenSitInTheirParentAndScaleAboutItsPivot) {

@@ -89,7 +89,8 @@ TEST(Obj, MirrorsXAndKeepsFacesOutward) {
   EXPECT_EQ(m->indices.size(), 6u);
   EXPECT_EQ(m->vertices[1].position, glm::vec3(-1, 0, 0));
   for (std::size_t i = 0; i < m->indices.size(); i += 3) {
-    const Vertex &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
+    const Vertex &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
+                 &c = m->vertices[m->indices[i + 2]];
     EXPECT_GT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0);
   }
 }
@@ -123,7 +124,8 @@ TEST_P(BadObjs, AreRefusedWithTheLine) {
 INSTANTIATE_TEST_SUITE_P(Obj, BadObjs,
                          ::testing::Values(BadObj{"", "no faces"}, BadObj{"v 0 0 0\nv 1 0 0\nf 1 2\n", "fewer than 3"},
                                            BadObj{"v 0 0 0\nf 1 2 3\n", "out of range"},
-                                           BadObj{"v 0 zero 0\n", "bad number"}, BadObj{"v 0 0 0\nf 0 1 1\n", "out of range"}));
+                                           BadObj{"v 0 zero 0\n", "bad number"},
+                                           BadObj{"v 0 0 0\nf 0 1 1\n", "out of range"}));
 
 }  // namespace
 }  // namespace tw::render

@@ -49,7 +49,10 @@ TEST_F(Presenting, ChangesToThePictureAreDrawnTheFrameTheyHappen) {
     const char* what;
     std::function<void()> change;
   } cases[] = {
-      {"a moved object", [&] { boxObject->transform().setPosition({0, 5, 0}); }},
+      {"a moved object",
+       [&] {
+         boxObject->transform().setPosition({0, 5, 0});
+       }},
       {"a material colour", [&] { engine.findMaterial("Red")->color.g = 0.5f; }},
       {"a material property", [&] { engine.findMaterial("Red")->setFloat("Transparentar", 0.3f); }},
       {"a widget's colour", [&] { buttonObject->getComponent<Image>()->color.r = 0.8f; }},

@@ -91,7 +91,7 @@ TEST_F(ScenePixels, LitFacesDifferSoTheShapeReads) {
 struct RevealCase {
   const char* name;
   float value;
-  Vec3 at;       // the front sweeps out from the track's start at the origin
+  Vec3 at;                   // the front sweeps out from the track's start at the origin
   float minShown, maxShown;  // fraction of the whole box's pixels
   friend std::ostream& operator<<(std::ostream& o, const RevealCase& c) { return o << c.name; }
 };
@@ -155,7 +155,7 @@ TEST_F(ScenePixels, WidgetsDrawInTheirColoursAndSlideOnAnimatorTriggers) {
   ASSERT_GT(rest.count, 1000);
   EXPECT_NEAR(rest.x, 240, 2);
 
-  animator.setTrigger("siguiente");  // the next track's icon comes in from the right
+  animator.setTrigger("siguiente");                      // the next track's icon comes in from the right
   Blob sliding = find(screenshot("sliding"), Hue::Red);  // one frame, 1/60 s of the engine's clock
   EXPECT_GT(sliding.x, rest.x + 20);
 

@@ -34,7 +34,7 @@ TEST_F(Measuring, AShortTextFitsOnOneLineAtItsOwnSize) {
   EXPECT_FALSE(f.shrunk);
   EXPECT_EQ(f.lines, 1);
   EXPECT_FLOAT_EQ(f.pixels, 34);
-  EXPECT_GT(f.size.x, 34);   // five bold letters are wider than one em
+  EXPECT_GT(f.size.x, 34);  // five bold letters are wider than one em
   EXPECT_LT(f.size.x, 212);
 }
 

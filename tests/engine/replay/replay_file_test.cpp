@@ -3,9 +3,9 @@
 // its reason.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "engine/replay/replay.h"
 
@@ -31,8 +31,10 @@ Replay sample() {
   for (int i = 0; i < 7; ++i) r.frames.push_back(tilted);
   r.frames.push_back(drag);
   for (int i = 0; i < 20; ++i) r.frames.push_back(i % 2 ? tilted : still);
-  r.events = {{10, "ContainerMenuPartidas.pausar"}, {10, "ContainerMenuPartidas.reanudar"},
-              {60, "ContainerMenuPartidas.pausar"}, {78, "WayPoints.generarWayPoint"}};
+  r.events = {{10, "ContainerMenuPartidas.pausar"},
+              {10, "ContainerMenuPartidas.reanudar"},
+              {60, "ContainerMenuPartidas.pausar"},
+              {78, "WayPoints.generarWayPoint"}};
   return r;
 }
 
@@ -100,7 +102,13 @@ TEST(ReplayFile, RefusesWithItsReason) {
       {"cut short", good.substr(0, good.size() - 5), "cut short"},
       {"a byte added", good + "x", "cut short or has bytes added"},
       {"another version", encodeReplay(other), "format version 2"},
-      {"a byte changed", [&] { std::string b = good; b[20] ^= 0x40; return b; }(), "checksum"},
+      {"a byte changed",
+       [&] {
+         std::string b = good;
+         b[20] ^= 0x40;
+         return b;
+       }(),
+       "checksum"},
       {"too large", std::string("TWRP") + std::string(kReplayMaxBytes, '\0'), "too large"},
   };
   for (const Case& c : cases) {
@@ -141,7 +149,13 @@ TEST_F(ReplayFolder, WritesOwnerOnlyAndWholeOrNothing) {
 
 TEST_F(ReplayFolder, DamagedFileIsSetAsideNeverDeleted) {
   const fs::path file = dir / "track-001.twr";
-  EXPECT_EQ([&] { Replay r; std::string w; return readReplayFile(file, r, w); }(), ReplayRead::Missing);
+  EXPECT_EQ(
+      [&] {
+        Replay r;
+        std::string w;
+        return readReplayFile(file, r, w);
+      }(),
+      ReplayRead::Missing);
   std::ofstream(file) << "TWRP but nothing else that a replay has";
   Replay r;
   std::string why;

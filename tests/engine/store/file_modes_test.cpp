@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 unsigned modeOf(const fs::path& p) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
 }
 

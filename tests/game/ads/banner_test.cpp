@@ -49,7 +49,8 @@ TEST(Banner, CoversNoControlOfTheMatch) {
   p.frames(2);
   p.objeto("UIWayPoint").setActive(true);  // hidden once the match is left; woken to see it step down
   p.frames(2);
-  EXPECT_EQ(p.objeto("UIWayPoint").getComponent<tw::RectLayout>()->offset.y, 0) << "the controls stay up without a banner";
+  EXPECT_EQ(p.objeto("UIWayPoint").getComponent<tw::RectLayout>()->offset.y, 0)
+      << "the controls stay up without a banner";
 }
 
 TEST(Banner, RestartingTheMatchLeavesExactlyOneBanner) {

@@ -39,7 +39,9 @@ struct Partida : JuegoAnuncios {
     frames(30);
   }
   MenuPartidas& mp() { return de<MenuPartidas>("ContainerMenuPartidas"); }
-  void llamarMp(std::string_view op) { ASSERT_TRUE(llamar(Handle<GameObject>(&objeto("ContainerMenuPartidas")), op)) << op; }
+  void llamarMp(std::string_view op) {
+    ASSERT_TRUE(llamar(Handle<GameObject>(&objeto("ContainerMenuPartidas")), op)) << op;
+  }
 };
 
 }  // namespace tiltway::prueba

@@ -17,13 +17,11 @@ struct CodigoBueno {
 
 TEST(CodigoMapa, CodigosBienFormados) {
   const CodigoBueno casos[] = {
-      {"0-0;13.14.", 0, 0, {13, 14}},
-      {"4-11;13.2.0.7.12.14.", 4, 11, {13, 2, 0, 7, 12, 14}},
-      {"12-12;13.14.", 12, 12, {13, 14}},
-      {"0-0;13.14", 0, 0, {13, 14}},              // the final "." forgotten
-      {" 1-2;13.14.\n", 1, 2, {13, 14}},          // a pasted line
-      {"1-2-9;13.14.;resto", 1, 2, {13, 14}},     // further parts are ignored
-      {"3-4;13..5.14.", 3, 4, {13, 5, 14}},       // an empty entry builds nothing
+      {"0-0;13.14.", 0, 0, {13, 14}},         {"4-11;13.2.0.7.12.14.", 4, 11, {13, 2, 0, 7, 12, 14}},
+      {"12-12;13.14.", 12, 12, {13, 14}},     {"0-0;13.14", 0, 0, {13, 14}},  // the final "." forgotten
+      {" 1-2;13.14.\n", 1, 2, {13, 14}},                                      // a pasted line
+      {"1-2-9;13.14.;resto", 1, 2, {13, 14}},                                 // further parts are ignored
+      {"3-4;13..5.14.", 3, 4, {13, 5, 14}},                                   // an empty entry builds nothing
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
@@ -97,9 +95,9 @@ TEST(CodigoMapa, ElCodigoDeUnTextoPegado) {
       {"Play my track in Tiltway! Code: 11-4;13.0.14.", "11-4;13.0.14."},
       {"\n  ¡Juega mi pista en Tiltway!\r\nCódigo:\t6-1;13.14.  \n", "6-1;13.14."},
       {"  4-11;13.2.14.\n", "4-11;13.2.14."},
-      {"Code: 11-4;13.0.99.14.", "11-4;13.0.99.14."},   // refused for its module, not for the words
+      {"Code: 11-4;13.0.99.14.", "11-4;13.0.99.14."},  // refused for its module, not for the words
       {"hola mundo", "hola mundo"},
-      {"11-4 13.0.14.", "11-4 13.0.14."},                 // no ";": still the missing ";"
+      {"11-4 13.0.14.", "11-4 13.0.14."},  // no ";": still the missing ";"
       {"Code: ;13.14.", "Code: ;13.14."},
       {"", ""},
   };
@@ -107,7 +105,8 @@ TEST(CodigoMapa, ElCodigoDeUnTextoPegado) {
     SCOPED_TRACE(texto);
     EXPECT_EQ(codigoEnTexto(texto), codigo);
   }
-  EXPECT_TRUE(leerCodigoMapa(codigoEnTexto("Play my track in Tiltway! Code: 11-4;13.0.14."), kColores, kModulos).valido());
+  EXPECT_TRUE(
+      leerCodigoMapa(codigoEnTexto("Play my track in Tiltway! Code: 11-4;13.0.14."), kColores, kModulos).valido());
   EXPECT_EQ(leerCodigoMapa(codigoEnTexto("hola mundo"), kColores, kModulos).error, ErrorCodigo::SinPuntoYComa);
 }
 

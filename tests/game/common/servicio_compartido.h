@@ -27,7 +27,8 @@ inline std::string nombreDe(const ::testing::TestParamInfo<ClaseDeServicio>& i) 
 class ServicioCompartido {
  public:
   explicit ServicioCompartido(ClaseDeServicio clase, std::vector<std::string> opcionesServe = {}) {
-    carpeta_ = std::filesystem::temp_directory_path() / ("servicio-" + std::to_string(::getpid()) + "-" + std::to_string(++contador()));
+    carpeta_ = std::filesystem::temp_directory_path() /
+               ("servicio-" + std::to_string(::getpid()) + "-" + std::to_string(++contador()));
     std::filesystem::remove_all(carpeta_);
     std::filesystem::create_directories(carpeta_);
     const auto tableros = board::loadBoards(tw::findAssets(nullptr) / "config" / "boards.json");
@@ -41,7 +42,8 @@ class ServicioCompartido {
     for (const board::BoardSpec& b : tableros) {
       std::string orden = "new-board --db " + db + " ";
       if (b.rules.secret)
-        orden += "--secret --max-score " + std::to_string(b.rules.maxScore) + " --max-seconds " + std::to_string(b.rules.maxSeconds) + " ";
+        orden += "--secret --max-score " + std::to_string(b.rules.maxScore) + " --max-seconds " +
+                 std::to_string(b.rules.maxSeconds) + " ";
       const board::testing::Finished hecho = board::testing::runBoard(orden + b.name);
       EXPECT_EQ(hecho.exitCode, 0) << hecho.out;
       codigos_[b.name] = board::testing::parseCodes(hecho.out);

@@ -106,8 +106,8 @@ TEST_F(Inclinacion, RespawnRightAfterHandOverReturnsToTheStart) {
 
 TEST_F(Inclinacion, FastDropIsNotRecordedSoRespawnLandsBeforeIt) {
   entregarBola();
-  for (int i = 1; i <= 120; ++i) paso(i, -6.9f);   // slower than 7 per second: recorded
-  for (int i = 121; i <= 300; ++i) paso(i, -7);    // at the threshold: not recorded
+  for (int i = 1; i <= 120; ++i) paso(i, -6.9f);  // slower than 7 per second: recorded
+  for (int i = 121; i <= 300; ++i) paso(i, -7);   // at the threshold: not recorded
   EXPECT_FLOAT_EQ(acele->historial.masReciente().tiempo, 120);
   acele->respawn();
   esperarEstado(120 - 88);  // the oldest of the last 89 recorded frames

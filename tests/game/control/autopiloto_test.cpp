@@ -57,14 +57,13 @@ TEST_P(JuegaLaPista, ToTheFinish) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pistas, JuegaLaPista,
-    ::testing::Values(
-        Caso{"0-1;13.0.0.14.", 1, -1},               // the first track, tilting the phone
-        Caso{"0-1;13.0.0.14.", 0, -1},               // and dragging a finger
-        Caso{"0-1;13.0.0.14.", 1, 0.5f},             // weak tilts cancel out: only strong ones turn
-        Caso{"0-1;13.0.0.14.", 1, -3},               // a dull phone: wide dead band
-        Caso{"3-7;13.0.1.0.2.11.0.9.14.", 1, -1},    // corners, holes, no borders
-        Caso{"3-7;13.0.6.7.5.10.0.14.", 1, -1},      // zig-zag, bumps, a narrow bridge, a side step
-        Caso{"3-7;13.0.6.7.5.10.0.14.", 0, -1}));
+    ::testing::Values(Caso{"0-1;13.0.0.14.", 1, -1},             // the first track, tilting the phone
+                      Caso{"0-1;13.0.0.14.", 0, -1},             // and dragging a finger
+                      Caso{"0-1;13.0.0.14.", 1, 0.5f},           // weak tilts cancel out: only strong ones turn
+                      Caso{"0-1;13.0.0.14.", 1, -3},             // a dull phone: wide dead band
+                      Caso{"3-7;13.0.1.0.2.11.0.9.14.", 1, -1},  // corners, holes, no borders
+                      Caso{"3-7;13.0.6.7.5.10.0.14.", 1, -1},    // zig-zag, bumps, a narrow bridge, a side step
+                      Caso{"3-7;13.0.6.7.5.10.0.14.", 0, -1}));
 
 // Only the input moves anything: with hands that reach no device the ball never gets going.
 TEST(Autopiloto, WithoutHandsTheBallStaysAtTheStart) {

@@ -10,21 +10,21 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
-#include "tests/game/common/motor_de_prueba.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "game/common/claves.h"
 #include "game/control/acelerometro2.h"
 #include "game/control/camara_movimiento.h"
 #include "game/control/col_camara.h"
 #include "game/control/configuracion.h"
 #include "game/game.h"
-#include "game/common/claves.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"
+#include "tests/game/common/motor_de_prueba.h"
 
 namespace tiltway::prueba {
 

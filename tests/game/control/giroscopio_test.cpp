@@ -5,9 +5,9 @@
 
 #include "engine/platform/headless.h"
 #include "entorno_control.h"
-#include "tests/game/common/juego_real.h"
 #include "game/control/giroscopio.h"
 #include "game/control/giroscopio2.h"
+#include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {
 namespace {

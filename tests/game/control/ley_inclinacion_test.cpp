@@ -19,7 +19,9 @@ struct Caso {
 constexpr BanderasInclinacion kNinguna{};
 constexpr BanderasInclinacion kTodas{true, true, true, true};
 // Field order: xPlus, yPlus, xPlusR, yPlusR.
-constexpr BanderasInclinacion flags(bool xPlus, bool yPlus, bool xPlusR, bool yPlusR) { return {xPlus, yPlus, xPlusR, yPlusR}; }
+constexpr BanderasInclinacion flags(bool xPlus, bool yPlus, bool xPlusR, bool yPlusR) {
+  return {xPlus, yPlus, xPlusR, yPlusR};
+}
 
 const Caso kCasos[] = {
     // Negative sensitivity (the stored default -1): three steps per axis with a dead band.

@@ -43,7 +43,8 @@ struct MandoVirtual {
   SDL_Joystick* joystick = nullptr;
   int indice = -1;
   MandoVirtual() {
-    indice = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    indice = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
     if (indice >= 0) joystick = SDL_JoystickOpen(indice);
   }
   ~MandoVirtual() { desenchufar(); }
@@ -76,7 +77,8 @@ TEST(Mando, AScriptedGamepadsStickTiltsTheTrackLikeTheKeysDo) {
     conMando.cuadro();
   }
   EXPECT_GT(glm::angle(conTeclas.giroPista()), glm::radians(1.f)) << "the keys turned the track";
-  EXPECT_NEAR(std::abs(glm::dot(conTeclas.giroPista(), conMando.giroPista())), 1, 1e-6f) << "the stick turns it the same";
+  EXPECT_NEAR(std::abs(glm::dot(conTeclas.giroPista(), conMando.giroPista())), 1, 1e-6f)
+      << "the stick turns it the same";
   EXPECT_EQ(conTeclas.sdl.phone().tiltDegrees(), conMando.sdl.phone().tiltDegrees());
 
   // Half way up: half the lean, toward the top edge.

@@ -67,11 +67,8 @@ TEST(RutaPista, FollowsTheBallForwardAndBackOneSegmentAtATime) {
   ruta.enMundo(mundo);
   ASSERT_EQ(ruta.puntos().size(), 5u);  // drop point, three attach points, behind the goal
   const CasoSeguir casos[] = {
-      {{0, 0.5f, 1}, 0, 0},
-      {{-4, 0.5f, 1}, 0, 4},
-      {{-9, 0.5f, 2}, 1, 9},
-      {{-20, 0.5f, 0}, 2, 20},
-      {{-40, 0.5f, 1}, 3, 37.5f},  // past the end: held at the end
+      {{0, 0.5f, 1}, 0, 0},    {{-4, 0.5f, 1}, 0, 4},      {{-9, 0.5f, 2}, 1, 9},
+      {{-20, 0.5f, 0}, 2, 20}, {{-40, 0.5f, 1}, 3, 37.5f},  // past the end: held at the end
   };
   PosicionRuta pos;
   for (const CasoSeguir& c : casos) {

@@ -174,7 +174,8 @@ TEST_F(Tutorial, TheTouchStepsShowAFingerDraggingThenAFingerFromAbove) {
   EXPECT_FALSE(seVe("ManosEjesTuto"));
   segundos(5.2f);
   ASSERT_TRUE(siguiente());  // the shop: no phone, no hands
-  for (auto nombre : {"MovilTuto", "ManoTuto", "ManoSuperiorTuto", "ManosEjesTuto"}) EXPECT_FALSE(seVe(nombre)) << nombre;
+  for (auto nombre : {"MovilTuto", "ManoTuto", "ManoSuperiorTuto", "ManosEjesTuto"})
+    EXPECT_FALSE(seVe(nombre)) << nombre;
   // A second tutorial shows the hand from above again in its second step.
   tuto().IniciarTutorial();
   segundos(5.2f);

@@ -60,7 +60,7 @@ TEST(Calendario, DayOfTheYearCountsLeapYearsByTheGregorianRule) {
     const char* fecha;
     int diaTotal;
   } casos[] = {
-      {"29/02/2024 12:00:00", 60}, {"01/03/2023 12:00:00", 60}, {"01/03/2024 12:00:00", 61},
+      {"29/02/2024 12:00:00", 60},  {"01/03/2023 12:00:00", 60},  {"01/03/2024 12:00:00", 61},
       {"31/12/2024 12:00:00", 366}, {"31/12/2100 12:00:00", 365}, {"31/12/2000 12:00:00", 366},
       {"01/01/2021 12:00:00", 1},
   };
@@ -76,9 +76,9 @@ TEST(Calendario, EachDayPaysItsRewardIntoTheWalletAndWalksOn) {
     int recompensaDia, doble;
     int puntos, billetes, siguiente;
   } casos[] = {
-      {0, 1, 100, 0, 1}, {1, 1, 300, 0, 2}, {2, 1, 500, 0, 3}, {3, 1, 700, 0, 4},
-      {3, 2, 1400, 0, 4},  // the double-reward ad on day 4
-      {4, 1, 0, 2, 5},   {5, 1, 0, 3, 6},   {5, 2, 0, 6, 6},
+      {0, 1, 100, 0, 1}, {1, 1, 300, 0, 2},  {2, 1, 500, 0, 3},
+      {3, 1, 700, 0, 4}, {3, 2, 1400, 0, 4},  // the double-reward ad on day 4
+      {4, 1, 0, 2, 5},   {5, 1, 0, 3, 6},    {5, 2, 0, 6, 6},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE("day " + std::to_string(c.recompensaDia + 1) + " x" + std::to_string(c.doble));

@@ -20,8 +20,16 @@ TEST(Cantidad, WholeNumbersHoldToTheThirtyTwoBitRange) {
     const char* texto;
     std::optional<int> valor;
   } casos[] = {
-      {"700", 700}, {"-5", -5}, {"0", 0}, {"", std::nullopt}, {"-", std::nullopt}, {"x", std::nullopt},
-      {"12x", std::nullopt}, {" 3", std::nullopt}, {"2147483647", kMax}, {"99999999999999999999", kMax},
+      {"700", 700},
+      {"-5", -5},
+      {"0", 0},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"x", std::nullopt},
+      {"12x", std::nullopt},
+      {" 3", std::nullopt},
+      {"2147483647", kMax},
+      {"99999999999999999999", kMax},
       {"-99999999999999999999", std::numeric_limits<int>::min()},
   };
   for (const Caso& c : casos) EXPECT_EQ(enteroDecimal(c.texto), c.valor) << c.texto;

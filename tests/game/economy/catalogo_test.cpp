@@ -15,12 +15,9 @@ TEST(Catalogo, PriceLabelsShowTheOldAndTheHalvedPriceInTheEvent) {
     const char* enEvento;
     int precioEvento;
   } casos[] = {
-      {kPaginaNormales, 3, "10.000", "10.000-50% 5.000", 5000},
-      {kPaginaPersonalizables, 1, "150", "150-50% 75", 75},
-      {kPaginaEspeciales, 2, "150", "150-50% 75", 75},
-      {kPaginaHabilidades, 1, "300", "300-50% 150", 150},
-      {kPaginaHabilidades, 2, "200", "200-50% 100", 100},
-      {kPaginaNormales, 1, "", "", 0},
+      {kPaginaNormales, 3, "10.000", "10.000-50% 5.000", 5000}, {kPaginaPersonalizables, 1, "150", "150-50% 75", 75},
+      {kPaginaEspeciales, 2, "150", "150-50% 75", 75},          {kPaginaHabilidades, 1, "300", "300-50% 150", 150},
+      {kPaginaHabilidades, 2, "200", "200-50% 100", 100},       {kPaginaNormales, 1, "", "", 0},
   };
   for (const Caso& c : casos) {
     const Articulo* a = articulo(c.pagina, c.posicion);

@@ -69,10 +69,10 @@ TEST_F(Codigos, AnEmptyPromoSettingIsNoCode) {
 class TableroFalso {
  public:
   tw::test::LoopbackServer servidor;
-  std::string linea;          // what pipe-get answers
-  int estadoBusqueda = 200;   // its status
+  std::string linea;                                // what pipe-get answers
+  int estadoBusqueda = 200;                         // its status
   std::vector<std::string> respuestasBorrar{"OK"};  // the deletes' answers in turn (the last repeats); "500": an error
-  std::vector<std::string> borrados;  // the paths of the deletes received
+  std::vector<std::string> borrados;                // the paths of the deletes received
 
   TableroFalso() {
     servidor.http.Get(R"(/lb/[^/]+/pipe-get/[^/]+)", [this](const httplib::Request&, httplib::Response& res) {
@@ -84,8 +84,10 @@ class TableroFalso {
       std::lock_guard<std::mutex> l(m_);
       borrados.push_back(req.path);
       const std::string r = respuestasBorrar[std::min(borrados.size(), respuestasBorrar.size()) - 1];
-      if (r == "500") res.status = 500;
-      else res.set_content(r, "text/plain");
+      if (r == "500")
+        res.status = 500;
+      else
+        res.set_content(r, "text/plain");
     });
     servidor.start();
   }

@@ -82,7 +82,7 @@ TEST_F(Convertidor, OnlyWhatTheWalletCanHoldConverts) {
     int billetes, monedas, tecleado;
     int billetesDespues, monedasDespues;
   } casos[] = {
-      {10, 2147483000, 10, 4, 2147483600},  // room for 647 coins: 6 tickets
+      {10, 2147483000, 10, 4, 2147483600},   // room for 647 coins: 6 tickets
       {10, 2147483647, 10, 10, 2147483647},  // full: nothing moves
       {10, 2147482647, 10, 0, 2147483647},   // exactly room for all ten
   };

@@ -120,7 +120,12 @@ TEST(NTP, OnlyAWellFormedServerAnswerToOurRequestIsAccepted) {
   std::string motivo;
   EXPECT_TRUE(NTP::leerRespuesta(p, buena, motivo)) << motivo;
   EXPECT_TRUE(NTP::leerRespuesta(p, con([](tw::Bytes& r) { r.resize(68, 0); }), motivo)) << "extension fields";
-  EXPECT_TRUE(NTP::leerRespuesta(p, con([](tw::Bytes& r) { r[0] = 0x64; r[1] = 15; }), motivo)) << "leap warning 1";
+  EXPECT_TRUE(NTP::leerRespuesta(p, con([](tw::Bytes& r) {
+                                   r[0] = 0x64;
+                                   r[1] = 15;
+                                 }),
+                                 motivo))
+      << "leap warning 1";
   for (auto& c : casos) {
     motivo.clear();
     EXPECT_FALSE(NTP::leerRespuesta(p, c.r, motivo)) << c.que;

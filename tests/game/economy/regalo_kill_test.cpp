@@ -30,8 +30,10 @@ class Intermediario {
       if (!anadir || pasarAnadir) {
         httplib::Client c("127.0.0.1", puerto());
         auto r = c.Get(req.path.c_str());
-        if (r) res.set_content(r->body, "text/plain");
-        else res.status = 502;
+        if (r)
+          res.set_content(r->body, "text/plain");
+        else
+          res.status = 502;
       }
       if (!anadir) return;
       std::unique_lock<std::mutex> l(m_);
@@ -108,7 +110,8 @@ TEST_P(MatarDuranteElRegalo, TheNextStartSettlesTheGiftPaidOrRefunded) {
                                       "TILTWAY_GIFT_CODES_PRIVATECODE=" + servicio.codigos("gift-codes").privateCode,
                                       "TILTWAY_GIFT_CODES_PUBLICCODE=" + servicio.codigos("gift-codes").publicCode,
                                       "TILTWAY_ASSETS=" + tw::findAssets(nullptr).string()};
-  std::vector<std::string> args = {TILTWAY_BIN, "--headless", "--data-dir", ana.datos.string(), "--script", guion.string()};
+  std::vector<std::string> args = {TILTWAY_BIN,        "--headless", "--data-dir",
+                                   ana.datos.string(), "--script",   guion.string()};
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -144,7 +147,8 @@ TEST_P(MatarDuranteElRegalo, TheNextStartSettlesTheGiftPaidOrRefunded) {
   ana.arrancar();
   ana.frames(5);
   EXPECT_EQ(ana.leer(claves::RegaloEnCurso), 0) << "settled";
-  auto r = ana.runtime().http().get(raiz + servicio.codigos("gift-codes").publicCode + "/pipe-get/" + std::to_string(codigo));
+  auto r = ana.runtime().http().get(raiz + servicio.codigos("gift-codes").publicCode + "/pipe-get/" +
+                                    std::to_string(codigo));
   for (int i = 0; i < 400 && !r->isDone(); ++i) ana.runtime().http().pollFor(std::chrono::milliseconds(50));
   const bool enElTablero = regaloEn(r->text(), codigo).has_value();
   EXPECT_EQ(enElTablero, llegaAlTablero);
@@ -162,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Servicios, MatarDuranteElRegalo,
                          ::testing::Combine(::testing::Values(ClaseDeServicio::Programa, ClaseDeServicio::Embebido),
                                             ::testing::Bool()),
                          [](const auto& i) {
-                           return std::string(std::get<0>(i.param) == ClaseDeServicio::Programa ? "TiltwayBoard" : "Embebido") +
+                           return std::string(std::get<0>(i.param) == ClaseDeServicio::Programa ? "TiltwayBoard"
+                                                                                                : "Embebido") +
                                   (std::get<1>(i.param) ? "LlegaAlTablero" : "NoLlega");
                          });
 

@@ -71,8 +71,8 @@ class CodigosDeRegalo : public ::testing::TestWithParam<ClaseDeServicio> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Servicios, CodigosDeRegalo, ::testing::Values(ClaseDeServicio::Programa, ClaseDeServicio::Embebido),
-                         nombreDe);
+INSTANTIATE_TEST_SUITE_P(Servicios, CodigosDeRegalo,
+                         ::testing::Values(ClaseDeServicio::Programa, ClaseDeServicio::Embebido), nombreDe);
 
 TEST_P(CodigosDeRegalo, OneGameMakesACodeAnotherRedeemsItAndTheCoinsMoveOnce) {
   auto ana = instalacion("ana");
@@ -134,7 +134,8 @@ TEST_P(CodigosDeRegalo, TwoGiversGiftsAreBothRedeemableByTheirFriends) {
 
   auto carla = instalacion("carla");
   auto dani = instalacion("dani");
-  for (auto& [quien, codigo] : std::vector<std::pair<Instalacion*, std::string>>{{carla.get(), deAna}, {dani.get(), deBeto}}) {
+  for (auto& [quien, codigo] :
+       std::vector<std::pair<Instalacion*, std::string>>{{carla.get(), deAna}, {dani.get(), deBeto}}) {
     quien->paginaDeCodigos();
     quien->canjear(codigo);
     quien->frames(2);
@@ -143,8 +144,9 @@ TEST_P(CodigosDeRegalo, TwoGiversGiftsAreBothRedeemableByTheirFriends) {
   }
   EXPECT_EQ(carla->leer(claves::Puntos), 300);
   EXPECT_EQ(dani->leer(claves::Puntos), 200);
-  EXPECT_EQ(ana->leer(claves::Puntos) + beto->leer(claves::Puntos) + carla->leer(claves::Puntos) + dani->leer(claves::Puntos),
-            2000);
+  EXPECT_EQ(
+      ana->leer(claves::Puntos) + beto->leer(claves::Puntos) + carla->leer(claves::Puntos) + dani->leer(claves::Puntos),
+      2000);
 }
 
 // The board is secret: its public code, in every copy of the game, lists nothing.
@@ -153,7 +155,8 @@ TEST_P(CodigosDeRegalo, TheGiftListIsRefusedWithThePublicCode) {
   ana->guardar(claves::Puntos, 500);
   ana->paginaDeCodigos();
   ASSERT_FALSE(ana->regalar("500", "0").empty());
-  auto r = ana->runtime().http().get(servicio->webURL() + servicio->codigos("gift-codes").publicCode + "/pipe-seconds-asc");
+  auto r =
+      ana->runtime().http().get(servicio->webURL() + servicio->codigos("gift-codes").publicCode + "/pipe-seconds-asc");
   for (int i = 0; i < 400 && !r->isDone(); ++i) ana->runtime().http().pollFor(std::chrono::milliseconds(50));
   EXPECT_EQ(r->status(), 403);
   EXPECT_EQ(r->text().find("|500|"), std::string::npos);
@@ -173,7 +176,8 @@ TEST_P(CodigosDeRegalo, ARedemptionWhoseAnswerWasLostIsPaidOnceAtTheNextStart) {
   // Its delete reached the board; its answer never reached the game, which kept the redemption.
   beto->guardar(claves::CanjeEnCurso, std::stoi(codigo));
   beto->guardar(claves::CanjeMonedas, 500);
-  auto r = beto->runtime().http().get(servicio->webURL() + servicio->codigos("gift-codes").privateCode + "/delete/" + codigo + "/424242");
+  auto r = beto->runtime().http().get(servicio->webURL() + servicio->codigos("gift-codes").privateCode + "/delete/" +
+                                      codigo + "/424242");
   for (int i = 0; i < 400 && !r->isDone(); ++i) beto->runtime().http().pollFor(std::chrono::milliseconds(50));
   ASSERT_EQ(r->text(), "OK");
   beto->juego.reset();

@@ -23,12 +23,35 @@ struct Caso {
 };
 
 const Caso kMalas[] = {
-    {"a short reply", [](const tw::Bytes& p) { auto r = buena(p); r.resize(40); return Respuesta{{r}}; }},
-    {"client mode", [](const tw::Bytes& p) { auto r = buena(p); r[0] = 0x23; return Respuesta{{r}}; }},
-    {"stratum 0", [](const tw::Bytes& p) { auto r = buena(p); r[1] = 0; return Respuesta{{r}}; }},
-    {"another originate", [](const tw::Bytes& p) { auto r = buena(p); r[24] ^= 0x80; return Respuesta{{r}}; }},
+    {"a short reply",
+     [](const tw::Bytes& p) {
+       auto r = buena(p);
+       r.resize(40);
+       return Respuesta{{r}};
+     }},
+    {"client mode",
+     [](const tw::Bytes& p) {
+       auto r = buena(p);
+       r[0] = 0x23;
+       return Respuesta{{r}};
+     }},
+    {"stratum 0",
+     [](const tw::Bytes& p) {
+       auto r = buena(p);
+       r[1] = 0;
+       return Respuesta{{r}};
+     }},
+    {"another originate",
+     [](const tw::Bytes& p) {
+       auto r = buena(p);
+       r[24] ^= 0x80;
+       return Respuesta{{r}};
+     }},
     {"garbage", [](const tw::Bytes&) { return Respuesta{{tw::Bytes(48, 0xA5)}}; }},
-    {"from another port", [](const tw::Bytes& p) { return Respuesta{{buena(p), true}}; }},
+    {"from another port",
+     [](const tw::Bytes& p) {
+       return Respuesta{{buena(p), true}};
+     }},
     {"no reply", [](const tw::Bytes&) { return Respuesta{}; }},
 };
 

@@ -112,7 +112,8 @@ TEST_F(Tienda_, TheEventBallIsTheSixthNormalItemOnlyOwnedAndOutsideTheEvent) {
 // converter, and the calendar's days 5 and 6, its day-7 and event prize pictures.
 TEST_F(Tienda_, EveryTicketIconIsTheSameIcon) {
   const tw::Image& tienda = componenteEn<tw::Image>(escena(), "IconoBilletes");
-  for (const char* nombre : {"BilleteImg", "BilleteRegalo", "BilleteConvertidor", "DibujoDia5", "DibujoDia6", "ImagenBilletes"}) {
+  for (const char* nombre :
+       {"BilleteImg", "BilleteRegalo", "BilleteConvertidor", "DibujoDia5", "DibujoDia6", "ImagenBilletes"}) {
     SCOPED_TRACE(nombre);
     const tw::Image& i = componenteEn<tw::Image>(escena(), nombre);
     EXPECT_EQ(i.color, tienda.color);

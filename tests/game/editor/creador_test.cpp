@@ -3,9 +3,9 @@
 // refusing a broken one), the palette and the share text.
 #include "engine/platform/headless.h"
 #include "entorno_editor.h"
+#include "game/common/claves.h"
 #include "game/editor/compartir_texto.h"
 #include "game/play/aviso_codigo.h"
-#include "game/common/claves.h"
 #include "tests/game/common/pista.h"
 
 namespace tiltway::prueba {
@@ -53,7 +53,7 @@ TEST_F(Creador, QuitarloTodoDejaLaSalidaComoUltimaPieza) {
   ASSERT_EQ(cm->Uniones.size(), 1u);
   EXPECT_EQ(cm->Union.get(), &cm->Mapa->transform().childPath({0, 0, 0, 0})->gameObject());
   EXPECT_EQ(modulosDe(*cm->Mapa).size(), 1u);  // the removed pieces are gone from the scene
-  poner(9);  // the next piece goes on the start piece again
+  poner(9);                                    // the next piece goes on the start piece again
   esperarCerca(cm->modulos.back()->transform().position(), cm->Uniones[0]->transform().position());
 }
 
@@ -217,7 +217,8 @@ TEST_F(Creador, UnCodigoJugadoConstruyeLaVistaPrevia) {
     tw::Vec3 pos, adelante;
   };
   std::vector<Pieza> vista;
-  for (tw::GameObject* p : modulosDe(*cm->Mapa)) vista.push_back({p->name(), p->transform().position(), p->transform().forward()});
+  for (tw::GameObject* p : modulosDe(*cm->Mapa))
+    vista.push_back({p->name(), p->transform().position(), p->transform().forward()});
   ASSERT_EQ(vista.size(), 9u);
   const tw::Color pista = engine().material("Pista").color, borde = engine().material("Borde").color;
   const std::string codigo = cm->Codigo;
@@ -304,8 +305,10 @@ TEST_F(Creador, LasPaletasTienenLosColoresDeLaPartida) {
   ASSERT_GE(mp->Colores.size(), 13u);
   for (int i = 0; i < 13; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(componenteEn<tw::Button>(escena(), "ColorP" + std::to_string(i + 1)).color, mp->Colores[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(componenteEn<tw::Button>(escena(), "ColorB" + std::to_string(i + 1)).color, mp->Colores[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(componenteEn<tw::Button>(escena(), "ColorP" + std::to_string(i + 1)).color,
+              mp->Colores[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(componenteEn<tw::Button>(escena(), "ColorB" + std::to_string(i + 1)).color,
+              mp->Colores[static_cast<std::size_t>(i)]);
   }
   empezarPista();
   EXPECT_EQ(engine().material("Pista").color, mp->Colores[11]);

@@ -4,8 +4,8 @@
 
 #include "engine/platform/headless.h"
 #include "entorno_editor.h"
-#include "game/editor/prueba_terminable.h"
 #include "game/common/claves.h"
+#include "game/editor/prueba_terminable.h"
 
 namespace tiltway::prueba {
 namespace {

@@ -72,7 +72,8 @@ TEST_F(JuegoCapturas, ABurstTakesOneCaptureAFrameNumberedFromZero) {
   }
   ASSERT_EQ(capturas().size(), 10u);
   for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(capturas()[static_cast<std::size_t>(i)].filename().string(), "05-03-2021-14-07-09(" + std::to_string(i) + ").png");
+    EXPECT_EQ(capturas()[static_cast<std::size_t>(i)].filename().string(),
+              "05-03-2021-14-07-09(" + std::to_string(i) + ").png");
   EXPECT_EQ(ficherosEnCarpeta(), 10);
 }
 

@@ -16,7 +16,8 @@ TEST_F(CapturasVentana, ABurstOfTenWritesTenPicturesOfTheWindowNumberedZeroToNin
   engine.config().set("captureFolder", carpeta.string() + "/");
   auto& capturador = engine.scene().create("ScreenShots").addComponent<ScreenShots>();
   std::tm cuando{};
-  cuando.tm_mday = 5, cuando.tm_mon = 2, cuando.tm_year = 121, cuando.tm_hour = 14, cuando.tm_min = 7, cuando.tm_sec = 9;
+  cuando.tm_mday = 5, cuando.tm_mon = 2, cuando.tm_year = 121, cuando.tm_hour = 14, cuando.tm_min = 7,
+  cuando.tm_sec = 9;
   cuando.tm_isdst = -1;
   const std::time_t t = std::mktime(&cuando);
   capturador.reloj = [t] { return t; };

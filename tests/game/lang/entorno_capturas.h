@@ -15,9 +15,9 @@ namespace tiltway::prueba {
 
 class JuegoCapturas : public ::testing::Test, public JuegoEnPrueba {
  protected:
-  std::filesystem::path carpeta = std::filesystem::temp_directory_path() /
-                                  ("tw-capturas-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path carpeta =
+      std::filesystem::temp_directory_path() / ("tw-capturas-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
   void SetUp() override {
     opciones.settings["captureFolder"] = carpeta.string() + "/";

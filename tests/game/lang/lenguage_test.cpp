@@ -105,7 +105,8 @@ TEST_F(Textos, ShopCategoriesFollowTheLanguage) {
   cargar();
   auto* lista = objeto("TipoBola").getComponent<tw::Dropdown>();
   ASSERT_TRUE(lista);
-  EXPECT_EQ(lista->options, (std::vector<std::string>{"Normales", "Personalizables", "Especiales", "Habilidades", "Obtener puntos"}));
+  EXPECT_EQ(lista->options,
+            (std::vector<std::string>{"Normales", "Personalizables", "Especiales", "Habilidades", "Obtener puntos"}));
   cambiarA(Ingles);
   EXPECT_EQ(lista->options, (std::vector<std::string>{"Normals", "Customizable", "Specials", "Skills", "Get points"}));
 }

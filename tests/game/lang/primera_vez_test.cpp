@@ -36,7 +36,12 @@ TEST_F(PrimeraVez, AnEnglishDeviceStartsInEnglishAndShowsTheNotice) {
 // Both privacy texts (the first start's notice and the settings' privacy tab) say what this
 // build sends, in either language, and claim no analytics service it does not have.
 TEST_F(PrimeraVez, ThePrivacyTextsTellWhatThisBuildSends) {
-  struct Caso { const char* sistema; const char* rankings; const char* hora; const char* analitica; };
+  struct Caso {
+    const char* sistema;
+    const char* rankings;
+    const char* hora;
+    const char* analitica;
+  };
   for (Caso c : {Caso{"es", "rankings", "hora", "analítica"}, Caso{"en", "rankings", "time", "analytics"}}) {
     SCOPED_TRACE(c.sistema);
     juego.reset();
@@ -59,8 +64,10 @@ TEST_F(PrimeraVez, AnotherLanguageAsksAndStoresNothingUntilAButtonIsPressed) {
   EXPECT_EQ(texto("BotonJugar"), "Jugar") << "Spanish, the default, until a choice";
   // The choice itself speaks both languages: the player may read neither the device's language
   // nor Spanish.
-  EXPECT_NE(texto("TarjetaselecionIdioma/tituloIdiomas").find("Choose your language"), std::string::npos) << texto("TarjetaselecionIdioma/tituloIdiomas");
-  EXPECT_NE(texto("TarjetaselecionIdioma/tituloIdiomas").find("Elige tu idioma"), std::string::npos) << texto("TarjetaselecionIdioma/tituloIdiomas");
+  EXPECT_NE(texto("TarjetaselecionIdioma/tituloIdiomas").find("Choose your language"), std::string::npos)
+      << texto("TarjetaselecionIdioma/tituloIdiomas");
+  EXPECT_NE(texto("TarjetaselecionIdioma/tituloIdiomas").find("Elige tu idioma"), std::string::npos)
+      << texto("TarjetaselecionIdioma/tituloIdiomas");
   EXPECT_NE(texto("TCerrarIdioma").find("Close"), std::string::npos) << texto("TCerrarIdioma");
   EXPECT_NE(texto("TCerrarIdioma").find("Cerrar"), std::string::npos) << texto("TCerrarIdioma");
   ASSERT_TRUE(pulsar("inglesPE"));

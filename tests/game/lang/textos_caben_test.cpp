@@ -231,7 +231,8 @@ TEST_F(TextosCaben, TheLongestNameFitsEveryRankingRowShrunkIfNeedBe) {
       l.text = nombre;
       for (const auto& [pantalla, cual] : kPantallas) {
         const auto [r, escala] = tw::widgetShownRect(fila->gameObject(), pantalla);
-        EXPECT_TRUE(medida.label(l, r, escala, tw::labelFontSize(*fila, pantalla)).fits) << fila->gameObject().path() << cual;
+        EXPECT_TRUE(medida.label(l, r, escala, tw::labelFontSize(*fila, pantalla)).fits)
+            << fila->gameObject().path() << cual;
       }
       ++filas;
     }
@@ -243,17 +244,21 @@ TEST_F(TextosCaben, TheLongestNameFitsEveryRankingRowShrunkIfNeedBe) {
 // of the look file (its notices). The strings that are names and references are plain ASCII
 // and pass on their own.
 void textosDe(const nlohmann::json& j, std::vector<std::string>& fuera) {
-  if (j.is_string()) fuera.push_back(j.get<std::string>());
+  if (j.is_string())
+    fuera.push_back(j.get<std::string>());
   else if (j.is_structured())
     for (const auto& v : j) textosDe(v, fuera);
 }
 
 std::string utf8(char32_t c) {
   std::string s;
-  if (c < 0x80) s += static_cast<char>(c);
-  else if (c < 0x800) s += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  if (c < 0x80)
+    s += static_cast<char>(c);
+  else if (c < 0x800)
+    s += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
   else if (c < 0x10000)
-    s += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    s += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
   else
     s += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
           static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};

@@ -56,7 +56,9 @@ class EntornoOnline : public ::testing::Test, public JuegoEnPrueba {
   }
   void anadir(const std::string& nombreTablero, int codigo, int segundos, const std::string& nombre) {
     const CodigosTablero c = servicio().codigos(nombreTablero);
-    EXPECT_EQ(pedir(peticionAnadir(servicio().webURL(), c.privateCode, std::to_string(codigo), codigo, segundos, nombre)), "OK");
+    EXPECT_EQ(
+        pedir(peticionAnadir(servicio().webURL(), c.privateCode, std::to_string(codigo), codigo, segundos, nombre)),
+        "OK");
   }
   std::string leer(const std::string& nombreTablero) {
     return pedir(peticionLeer(servicio().webURL(), servicio().codigos(nombreTablero).publicCode));
@@ -80,7 +82,9 @@ class EntornoOnline : public ::testing::Test, public JuegoEnPrueba {
     frames(n);
   }
   std::string fila(int k, int fila1, const char* columna) {
-    return en<tw::Label>("Highscores" + std::to_string(k) + "/MenuRanking/TarjetaRanking/Filas/Fila" + std::to_string(fila1) + "/" + columna + "Fila").text;
+    return en<tw::Label>("Highscores" + std::to_string(k) + "/MenuRanking/TarjetaRanking/Filas/Fila" +
+                         std::to_string(fila1) + "/" + columna + "Fila")
+        .text;
   }
 };
 

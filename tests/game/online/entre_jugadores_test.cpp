@@ -73,14 +73,15 @@ class EntreJugadores : public ::testing::TestWithParam<ClaseDeServicio> {
   }
   // The board as the service has it, read with its public code.
   std::string tableroEnElServicio(Jugador& quien, const std::string& nombre = "ranking-01") {
-    auto r = quien.runtime().http().get(servicio->webURL() + servicio->codigos(nombre).publicCode + "/pipe-seconds-asc");
+    auto r =
+        quien.runtime().http().get(servicio->webURL() + servicio->codigos(nombre).publicCode + "/pipe-seconds-asc");
     for (int i = 0; i < 400 && !r->isDone(); ++i) quien.runtime().http().pollFor(std::chrono::milliseconds(50));
     return r->text();
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Servicios, EntreJugadores, ::testing::Values(ClaseDeServicio::Programa, ClaseDeServicio::Embebido),
-                         nombreDe);
+INSTANTIATE_TEST_SUITE_P(Servicios, EntreJugadores,
+                         ::testing::Values(ClaseDeServicio::Programa, ClaseDeServicio::Embebido), nombreDe);
 
 TEST_P(EntreJugadores, EachPlayerEntersABoardOfTheirOwnAndIsPaidOnce) {
   auto ana = jugador("ana");

@@ -65,13 +65,13 @@ TEST_F(Evaluacion, DayMonthAndYearCasesShowTheSameTextInThePlayersLanguage) {
   const char* es = "Has recibido 1500 monedas por tu posición en el ranking. ¡Felicidades!";
   const char* en = "You won 1500 coins for your position in the ranking. Congratulations!";
   for (const Caso& c : {
-           Caso{"15/4/2020 9:00:00", 10, 4, 2020, 0, true, es},    // day
-           Caso{"10/4/2020 9:00:00", 15, 3, 2020, 0, true, es},    // month
-           Caso{"10/4/2020 9:00:00", 15, 3, 2020, 1, true, en},    // month, English
-           Caso{"5/1/2021 9:00:00", 20, 12, 2020, 1, true, en},    // year, English
-           Caso{"10/4/2020 9:00:00", 10, 4, 2020, 0, false, ""},   // the same date
-           Caso{"", 10, 4, 2020, 0, false, ""},                    // no network date
-           Caso{"ayer", 10, 4, 2020, 0, false, ""},                // one that cannot be read
+           Caso{"15/4/2020 9:00:00", 10, 4, 2020, 0, true, es},   // day
+           Caso{"10/4/2020 9:00:00", 15, 3, 2020, 0, true, es},   // month
+           Caso{"10/4/2020 9:00:00", 15, 3, 2020, 1, true, en},   // month, English
+           Caso{"5/1/2021 9:00:00", 20, 12, 2020, 1, true, en},   // year, English
+           Caso{"10/4/2020 9:00:00", 10, 4, 2020, 0, false, ""},  // the same date
+           Caso{"", 10, 4, 2020, 0, false, ""},                   // no network date
+           Caso{"ayer", 10, 4, 2020, 0, false, ""},               // one that cannot be read
        }) {
     SetUp();
     claves::escribir(store(), claves::Idioma, c.idioma);

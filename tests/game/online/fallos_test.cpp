@@ -28,7 +28,8 @@ TEST_F(Fallos, AFailedUploadStillRefreshesTheBoard) {
   frames(8);
   EXPECT_TRUE(enElLog(marca, "Error uploading: ")) << "the add was refused";
   const auto lineas = engine().log().since(marca);
-  const auto error = std::find_if(lineas.begin(), lineas.end(), [](auto& l) { return l.starts_with("Error uploading: "); });
+  const auto error =
+      std::find_if(lineas.begin(), lineas.end(), [](auto& l) { return l.starts_with("Error uploading: "); });
   EXPECT_NE(std::find(error, lineas.end(), "actualizando..."), lineas.end()) << "a refresh followed";
   EXPECT_TRUE(tablero(1).ActualizarRanking->interactable);
 }
@@ -49,8 +50,7 @@ TEST_F(Fallos, AFailedReadSaysSoAndTheRefreshButtonComesBackAfterAPause) {
     EXPECT_TRUE(enElLog(marca, "Error Downloading: "));
     EXPECT_FALSE(enElLog(marca, "actualizando...")) << "no evaluation";
     EXPECT_EQ(en<tw::Label>("Highscores1/MenuRanking/TarjetaRanking/EstadoRanking").text,
-              idioma == 0 ? "No se pudo conectar con los rankings"
-                          : "Could not reach the rankings");
+              idioma == 0 ? "No se pudo conectar con los rankings" : "Could not reach the rankings");
     EXPECT_FALSE(tablero(1).ActualizarRanking->interactable);
     EXPECT_FALSE(tablero(1).ActualizarRanking->click()) << "the player cannot press it yet";
     EXPECT_EQ(fila(1, 1, "Nombre"), "----");

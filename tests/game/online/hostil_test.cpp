@@ -81,7 +81,8 @@ TEST_F(Hostil, AHugeOrEndlessReplyFailsTheReadWhileFramesGoOn) {
     EXPECT_TRUE(enElLogDesde(marca, "Error Downloading: the reply is larger than 1048576 bytes"));
     EXPECT_GT(n, 0) << "the reply came while frames went on";
     EXPECT_FALSE(enElLogDesde(marca, "actualizando...")) << "nothing of it was read as a board";
-    EXPECT_EQ(tablero(1).EstadoRanking->text, tablero(1).LSinConexion.at(static_cast<std::size_t>(tablero(1).idioma))) << "the board says the read failed";
+    EXPECT_EQ(tablero(1).EstadoRanking->text, tablero(1).LSinConexion.at(static_cast<std::size_t>(tablero(1).idioma)))
+        << "the board says the read failed";
     EXPECT_EQ(fila(1, 1, "Nombre"), "----");
     EXPECT_EQ(juego->http().openCount(), 0u);
   }
@@ -139,18 +140,20 @@ TEST_F(Hostil, NamesReachTheRowsAndTheLogWithoutTheirEscapeSequences) {
 // reach, so the refresh costs a frame no more than a full board does.
 TEST_F(Hostil, AMegabyteOfShortLinesIsReadOnlyAsFarAsABoardGoes) {
   tw::test::LoopbackServer muchas;
-  muchas.http.Get(R"(/lb/[^/]+/pipe-seconds-asc(/[0-9]+/[0-9]+)?)", [](const httplib::Request&, httplib::Response& res) {
-    std::string body = "1|1|61|Primera|d|0\n";
-    while (body.size() + 2 <= (1u << 20)) body += "x\n";
-    res.set_content(body, "text/plain");
-    res.set_header("Connection", "close");
-  });
+  muchas.http.Get(R"(/lb/[^/]+/pipe-seconds-asc(/[0-9]+/[0-9]+)?)",
+                  [](const httplib::Request&, httplib::Response& res) {
+                    std::string body = "1|1|61|Primera|d|0\n";
+                    while (body.size() + 2 <= (1u << 20)) body += "x\n";
+                    res.set_content(body, "text/plain");
+                    res.set_header("Connection", "close");
+                  });
   muchas.start();
   apuntarA(muchas.url("/lb/"));
   const auto marca = engine().log().mark();
   const auto antes = std::chrono::steady_clock::now();
   refrescar(1);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - antes).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - antes).count();
   EXPECT_TRUE(enElLogDesde(marca, "actualizando..."));
   EXPECT_EQ(fila(1, 1, "Nombre"), "Primera");
   EXPECT_EQ(tablero(1).highscoresList.size(), kLineasMaximas);
@@ -170,7 +173,8 @@ TEST_F(Hostil, ALongNameIsCutToWhatABoardKeeps) {
   const auto marca = engine().log().mark();
   refrescar(1);
   EXPECT_EQ(fila(1, 1, "Nombre"), std::string(kBytesNombre, 'N'));
-  for (const std::string& l : engine().log().since(marca)) EXPECT_LE(l.size(), tw::kLogQuoteBytes + 40) << l.substr(0, 80);
+  for (const std::string& l : engine().log().since(marca))
+    EXPECT_LE(l.size(), tw::kLogQuoteBytes + 40) << l.substr(0, 80);
 }
 
 }  // namespace

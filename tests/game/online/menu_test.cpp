@@ -120,7 +120,7 @@ TEST_F(Menu, WinningTheTenthTrackFirstEntersTheBoardAndOpensTheRankings) {
 TEST_F(Menu, AReplyArrivingDuringTheNextMatchLeavesTheMatchAlone) {
   auto& mp = en<MenuPartidas>("ContainerMenuPartidas");
   jugarLaPistaDiez(mp);
-  mp.ganarPartida();           // the board's read goes out...
+  mp.ganarPartida();  // the board's read goes out...
   const int trasVictoria = claves::leer(store(), claves::Puntos);
   mp.SiguentePartidaVictoria();  // ...and the player is on the next track before it is answered
   frames(40);

@@ -45,11 +45,11 @@ TEST_F(Filas, BadLinesChangeNoRowAndAnEmptyReplyStillEvaluates) {
   Highscores& h = tablero(1);
   h.FormatHighscores("1|1|95|Ana|fecha|0\n");
   h.FormatHighscores(
-      "2|2|10|Corta|fecha\n"        // short
-      "3|x|10|Letras|fecha|0\n"     // not a number
-      "4|4|10|Lejos|fecha|50\n"     // row 50
-      "5|5|10|Mas|fecha|99\n"       // row 99
-      "6|6|10|Tu|bo|fecha|1\n");    // a "|" inside the name
+      "2|2|10|Corta|fecha\n"      // short
+      "3|x|10|Letras|fecha|0\n"   // not a number
+      "4|4|10|Lejos|fecha|50\n"   // row 50
+      "5|5|10|Mas|fecha|99\n"     // row 99
+      "6|6|10|Tu|bo|fecha|1\n");  // a "|" inside the name
   EXPECT_EQ(fila(1, 1, "Nombre"), "Ana");
   EXPECT_EQ(fila(1, 2, "Nombre"), "----");
   EXPECT_EQ(h.highscoresList.size(), 5u) << "one record per line, skipped ones left empty";

@@ -15,7 +15,8 @@ namespace {
 class Contenido : public EntornoObjetos {
  protected:
   std::vector<int> numerosDe(const std::string& codigo) {
-    return leerCodigoMapa(codigo, static_cast<int>(mp->Colores.size()), static_cast<int>(mp->Modulos.size())).codigo.numeros;
+    return leerCodigoMapa(codigo, static_cast<int>(mp->Colores.size()), static_cast<int>(mp->Modulos.size()))
+        .codigo.numeros;
   }
   void quitarPista() {
     if (mp->Mapa) engine.scene().destroy(*mp->Mapa);
@@ -72,7 +73,8 @@ TEST_F(Contenido, EveryCampaignCodeIsWellFormedAndGrowsHarder) {
     SCOPED_TRACE("track " + std::to_string(i + 1) + ": " + c);
     const LecturaCodigo l = mp->leerCodigo(c);
     ASSERT_TRUE(l.valido()) << static_cast<int>(l.error);
-    EXPECT_EQ(escribirCodigoMapa(l.codigo.colorPista, l.codigo.colorBorde, l.codigo.numeros), c) << "not in canonical form";
+    EXPECT_EQ(escribirCodigoMapa(l.codigo.colorPista, l.codigo.colorBorde, l.codigo.numeros), c)
+        << "not in canonical form";
     const std::vector<int>& n = l.codigo.numeros;
     EXPECT_EQ(n.front(), kModuloInicio);
     EXPECT_EQ(n.back(), kModuloFinal);
@@ -82,7 +84,9 @@ TEST_F(Contenido, EveryCampaignCodeIsWellFormedAndGrowsHarder) {
     largos.push_back(n.size());
   }
   EXPECT_LE(largos.front(), 5u) << "track 1 should be short";
-  const auto suma = [&](std::size_t desde) { return std::accumulate(largos.begin() + desde, largos.begin() + desde + 10, 0u); };
+  const auto suma = [&](std::size_t desde) {
+    return std::accumulate(largos.begin() + desde, largos.begin() + desde + 10, 0u);
+  };
   EXPECT_GT(suma(90), 3 * suma(0)) << "the last block should be much longer than the first";
   // The pieces that punish a mistake with a fall (no borders, the blinking section, the narrow
   // bridge, the holes) wait until the player has learnt the rest.
@@ -148,7 +152,8 @@ TEST_P(Rodar, TheBallRollsFromTheStartToTheGoal) {
   raiz.transform().rotateAround(bola().transform().position(), derecha, GetParam().grados);
   for (int i = 0; i < 60 * 40 && puntos() == 0; ++i) {
     frames(1);
-    ASSERT_GT(bola().transform().position().y, -30) << "the ball fell off at " << tw::formatVec3(bola().transform().position());
+    ASSERT_GT(bola().transform().position().y, -30)
+        << "the ball fell off at " << tw::formatVec3(bola().transform().position());
   }
   EXPECT_GT(puntos(), 0) << "the ball stopped at " << tw::formatVec3(bola().transform().position());
 }

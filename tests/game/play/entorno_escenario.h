@@ -44,7 +44,6 @@ class EntornoEscenario : public ::testing::Test, public MotorDePrueba {
     std::string error;
     ASSERT_TRUE(tw::SceneLoader::loadAll(engine, raiz, archivo, error)) << error;
   }
-
 };
 
 }  // namespace tiltway::prueba

@@ -39,7 +39,8 @@ class EntornoObjetos : public ::testing::Test, public MotorDePrueba {
     registrarPartidas(engine);
     registrarObjetosPista(engine);
     std::string error;
-    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR, "tests/game/play/scenes/objetos_prueba.json", error))
+    ASSERT_TRUE(
+        tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR, "tests/game/play/scenes/objetos_prueba.json", error))
         << error;
     mp = objeto("ContainerMenuPartidas").getComponent<MenuPartidas>();
     ASSERT_TRUE(mp);

@@ -67,7 +67,8 @@ class EntornoPartidas : public ::testing::Test, public MotorDePrueba {
     engine.components().add<RankingFalso>();
     antesDeCargar();
     std::string error;
-    ASSERT_TRUE(tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR "/tests/game/play/scenes", "partidas_prueba.json", error))
+    ASSERT_TRUE(
+        tw::SceneLoader::loadAll(engine, TILTWAY_SOURCE_DIR "/tests/game/play/scenes", "partidas_prueba.json", error))
         << error;
     mp = objeto("ContainerMenuPartidas").getComponent<MenuPartidas>();
     generador = objeto("GeneradorMapas").getComponent<GeneradorMapas>();

@@ -24,9 +24,14 @@ TEST(Loading, ShowsThePercentageAndFillsTheBar) {
     float p;
     const char* texto;
     float relleno;
-  } casos[] = {{0, "0%", 0},          {0.45f, "45%", 0.45f},   {0.15f, "15%", 0.15f},
-               {0.6283019f, "63%", 0.6283019f}, {0.125f, "13%", 0.125f}, {0.899f, "90%", 0.899f},
-               {0.9f, "100%", 1},     {1, "100%", 1}};
+  } casos[] = {{0, "0%", 0},
+               {0.45f, "45%", 0.45f},
+               {0.15f, "15%", 0.15f},
+               {0.6283019f, "63%", 0.6283019f},
+               {0.125f, "13%", 0.125f},
+               {0.899f, "90%", 0.899f},
+               {0.9f, "100%", 1},
+               {1, "100%", 1}};
   for (const Caso& c : casos) {
     pantalla.mostrarProgreso(c.p);
     EXPECT_EQ(texto.text, c.texto) << c.p;
@@ -60,7 +65,8 @@ class PantallaDeCarga : public EntornoEscenario {
     // A game scene big enough to take many frames at one piece of work per frame.
     std::ofstream juego(carpeta / "scenes/game.json");
     juego << R"({"templates": [{"name": "Plantilla"}], "objects": [)";
-    for (int i = 0; i < 30; ++i) juego << (i ? "," : "") << R"({"name": "Pieza)" << i << R"(", "template": "Plantilla"})";
+    for (int i = 0; i < 30; ++i)
+      juego << (i ? "," : "") << R"({"name": "Pieza)" << i << R"(", "template": "Plantilla"})";
     juego << "]}";
     juego.close();
     carga = std::make_unique<tw::SceneLoading>(engine, carpeta);
@@ -95,10 +101,10 @@ TEST_F(PantallaDeCarga, FollowsTheRealLoadAndLetsTheGameSceneIn) {
   }
   // This scene is 34 equal pieces of work, the bar stopping at 0.9 until the scene is let in:
   // the real fractions 0.9 x k / 34 carry float noise, the screen shows whole percentages.
-  const std::vector<std::string> esperados = {
-      "0%",  "3%",  "5%",  "8%",  "11%", "13%", "16%", "19%", "21%", "24%", "26%", "29%",
-      "32%", "34%", "37%", "40%", "42%", "45%", "48%", "50%", "53%", "56%", "58%", "61%",
-      "64%", "66%", "69%", "71%", "74%", "77%", "79%", "82%", "85%", "87%", "100%"};
+  const std::vector<std::string> esperados = {"0%",  "3%",  "5%",  "8%",  "11%", "13%", "16%", "19%", "21%",
+                                              "24%", "26%", "29%", "32%", "34%", "37%", "40%", "42%", "45%",
+                                              "48%", "50%", "53%", "56%", "58%", "61%", "64%", "66%", "69%",
+                                              "71%", "74%", "77%", "79%", "82%", "85%", "87%", "100%"};
   EXPECT_EQ(lectura.textos, esperados);
 }
 
@@ -109,7 +115,8 @@ TEST_F(PantallaDeCarga, ABrokenGameSceneLeavesTheScreenUpWithALogLine) {
   EXPECT_FALSE(carga->isDone());
   EXPECT_NE(engine.scene().find("PantallaCarga"), nullptr);
   const auto& lineas = engine.log().lines();
-  EXPECT_TRUE(std::any_of(lineas.begin(), lineas.end(), [](const std::string& l) { return l.starts_with("Error loading: "); }));
+  EXPECT_TRUE(
+      std::any_of(lineas.begin(), lineas.end(), [](const std::string& l) { return l.starts_with("Error loading: "); }));
 }
 
 }  // namespace

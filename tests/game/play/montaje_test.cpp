@@ -101,7 +101,8 @@ TEST_F(Montaje, ElFundidoBajaCadaDosCentesimasDeTiempoRealAunEnPausa) {
     vistos.push_back(engine.material("Pista").getFloat("Transparentar"));
     EXPECT_FLOAT_EQ(engine.material("Pista2").getFloat("Transparentar"), vistos.back());
   }
-  for (int k = 0; k < 20; ++k) EXPECT_NEAR(vistos[static_cast<std::size_t>(k)], 0.5f - 0.1f * static_cast<float>(k), 1e-5f) << k;
+  for (int k = 0; k < 20; ++k)
+    EXPECT_NEAR(vistos[static_cast<std::size_t>(k)], 0.5f - 0.1f * static_cast<float>(k), 1e-5f) << k;
   for (std::size_t k = 20; k < vistos.size(); ++k) EXPECT_NEAR(vistos[k], -1.4f, 1e-5f);
 }
 

@@ -2,9 +2,9 @@
 // 0 gives white clouds, and each cloud circles at its own speed in game time.
 #include <algorithm>
 
+#include "entorno_escenario.h"
 #include "game/play/generador_nubes.h"
 #include "game/play/root_nube.h"
-#include "entorno_escenario.h"
 
 namespace tiltway::prueba {
 namespace {

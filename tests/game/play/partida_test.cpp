@@ -63,7 +63,8 @@ struct Foto {
 
 Foto foto(tw::Engine& engine, MenuPartidas& mp, tw::SettingsStore& store) {
   Foto f;
-  for (const char* n : {"MenuInicio", "Nombre3D", "MenuPartida", "MapaIcono", "menuEnPartida", "menuVictoria", "menusPartidas"}) {
+  for (const char* n :
+       {"MenuInicio", "Nombre3D", "MenuPartida", "MapaIcono", "menuEnPartida", "menuVictoria", "menusPartidas"}) {
     tw::GameObject& o = *engine.scene().find(n);
     f.menus.emplace_back(o.transform().localScale(), o.activeSelf());
   }
@@ -150,7 +151,8 @@ TEST_F(Partida, ElCronometroCuentaTiempoRealAVelocidad2YSeParaEnPausa) {
   EXPECT_FALSE(objeto("Play").activeSelf());
   segundos(1);
   EXPECT_NEAR(mp->TiempoFloat - enPausa, 1, 0.02f);
-  EXPECT_EQ(objeto("Tiempo").getComponent<tw::Label>()->text, ControlTiempo::ConvertirTiempo(redondearPar(mp->TiempoFloat)));
+  EXPECT_EQ(objeto("Tiempo").getComponent<tw::Label>()->text,
+            ControlTiempo::ConvertirTiempo(redondearPar(mp->TiempoFloat)));
 }
 
 // A phone's page hidden or held upright: the match pauses with its pause panel, which waits

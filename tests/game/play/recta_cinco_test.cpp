@@ -1,6 +1,6 @@
 // The blinking section of piece 8, in game time from its creation.
-#include "entorno_objetos.h"
 #include "game/play/recta_cinco.h"
+#include "entorno_objetos.h"
 
 namespace tiltway::prueba {
 namespace {
@@ -14,11 +14,10 @@ struct Momento {
 // Solid 0-20, three blinks (drawing off/on every 0.3 s, still solid) to 21.8, gone to 31.8,
 // back to 56.8, then the same again.
 constexpr Momento kLineaDeTiempo[] = {
-    {0.1, true, true},    {19.9, true, true},   {20.15, false, true}, {20.45, true, true},
-    {20.75, false, true}, {21.05, true, true},  {21.35, false, true}, {21.65, true, true},
-    {21.9, false, false}, {31.7, false, false}, {31.9, true, true},   {56.7, true, true},
-    {56.95, false, true}, {58.45, true, true},  {58.7, false, false}, {68.5, false, false},
-    {68.7, true, true},
+    {0.1, true, true},    {19.9, true, true},   {20.15, false, true}, {20.45, true, true},  {20.75, false, true},
+    {21.05, true, true},  {21.35, false, true}, {21.65, true, true},  {21.9, false, false}, {31.7, false, false},
+    {31.9, true, true},   {56.7, true, true},   {56.95, false, true}, {58.45, true, true},  {58.7, false, false},
+    {68.5, false, false}, {68.7, true, true},
 };
 
 class Parpadeo : public EntornoObjetos {};

@@ -6,9 +6,7 @@ namespace {
 
 using Victoria = EntornoPartidas;
 
-std::string texto(tw::GameObject& o) {
-  return o.getComponent<tw::Label>()->text;
-}
+std::string texto(tw::GameObject& o) { return o.getComponent<tw::Label>()->text; }
 
 TEST_F(Victoria, PrimeraVictoriaYRepeticionPaganDistinto) {
   claves::escribir(*store, claves::Puntos, 40);
@@ -132,7 +130,8 @@ TEST_F(Victoria, LasPartidasDeCodigoPaganFijoMasCincuentaPorMoneda) {
     int tipo, premio, monedas;
     const char* titulo;
   };
-  for (const Caso& c : {Caso{1, 600, 3, "Pista diaria"}, Caso{0, 70, 2, "Pista personalizada"}, Caso{0, 70, 0, "Pista personalizada"}}) {
+  for (const Caso& c : {Caso{1, 600, 3, "Pista diaria"}, Caso{0, 70, 2, "Pista personalizada"},
+                        Caso{0, 70, 0, "Pista personalizada"}}) {
     SCOPED_TRACE(c.titulo);
     const int antes = leer(claves::Puntos);
     mp->CodigoPartida = "1-1;13.0.14.";
@@ -157,7 +156,8 @@ TEST_F(Victoria, LasPartidasDeCodigoPaganFijoMasCincuentaPorMoneda) {
 TEST_F(Victoria, ElRankingDelBloqueSoloConLaPrimeraVictoriaDeSuUltimaPista) {
   auto actualizaciones = [&] {
     std::vector<int> r;
-    for (int k = 1; k <= 10; ++k) r.push_back(objeto("Ranking" + std::to_string(k)).getComponent<RankingFalso>()->actualizaciones);
+    for (int k = 1; k <= 10; ++k)
+      r.push_back(objeto("Ranking" + std::to_string(k)).getComponent<RankingFalso>()->actualizaciones);
     return r;
   };
   std::vector<int> esperadas(10, 0);

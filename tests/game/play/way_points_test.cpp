@@ -2,17 +2,16 @@
 // marker and the return, the refill on real play time, the more-coins panel, and what survives
 // a restart. The match is the real chain of hand-overs (match flow -> camera controller ->
 // checkpoints) with the game's checkpoint scene part; only the track is a bare stand-in.
-#include "game/control/camara_movimiento.h"
-#include "game/common/claves.h"
-#include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
 #include "entorno_escenario.h"
+#include "game/common/claves.h"
+#include "game/control/camara_movimiento.h"
+#include "game/play/menu_partidas.h"
 
 namespace tiltway::prueba {
 namespace {
 
 using ::testing::FloatNear;
-
 
 class PuntosDeControl : public EntornoEscenario {
  protected:
@@ -77,11 +76,8 @@ TEST_F(PuntosDeControl, PlacingNeedsMoreCoinsThanThePrice) {
     const char* precio;
     const char* cobro;
   } casos[] = {
-      {0, 300, false, 300, "300", ""},
-      {0, 301, true, 1, "300", "-300"},
-      {1, 75, false, 75, "75", ""},
-      {1, 76, true, 1, "75", "-75"},
-      {1, 1000, true, 925, "75", "-75"},
+      {0, 300, false, 300, "300", ""}, {0, 301, true, 1, "300", "-300"},  {1, 75, false, 75, "75", ""},
+      {1, 76, true, 1, "75", "-75"},   {1, 1000, true, 925, "75", "-75"},
   };
   int pista = 1;
   for (const Caso& c : casos) {
