@@ -23,12 +23,14 @@ namespace {
 // the page's own address: the service behind the same server as the page. A page cannot send
 // UDP: the time comes over HTTP from the page's own server (its /time, or the Date header of
 // its answer) unless the settings name another timeURL.
+// JavaScript inside: clang-format would split its operators (=== into == =).
+// clang-format off
 EM_JS(char*, pageSettings, (), {
-  var all = Object.assign({timeURL : "/time"}, Module.tiltwaySettings || {});
+  var all = Object.assign({timeURL: "/time"}, Module.tiltwaySettings || {});
   var text = "";
   for (var key in all) {
     var value = String(all[key]);
-    if ((key == = "webURL" || key == = "timeURL") && value) value = new URL(value, location.href).href;
+    if ((key === "webURL" || key === "timeURL") && value) value = new URL(value, location.href).href;
     if (key.indexOf("\n") < 0 && value.indexOf("\n") < 0) text += key + "\n" + value + "\n";
   }
   var n = lengthBytesUTF8(text) + 1;
@@ -36,6 +38,7 @@ EM_JS(char*, pageSettings, (), {
   stringToUTF8(text, p, n);
   return p;
 });
+// clang-format on
 
 void readPageSettings(std::map<std::string, std::string>& settings) {
   char* raw = pageSettings();

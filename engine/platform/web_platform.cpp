@@ -22,6 +22,8 @@ namespace {
 // clang-format off
 // How far the screen is turned from the device's natural orientation, counter-clockwise in
 // degrees (older Safari says it as window.orientation, -90 for 270); 0 when the page does not say.
+// JavaScript inside: clang-format would split its operators (=== into == =).
+// clang-format off
 EM_JS(int, pageScreenAngle, (), {
   if (screen.orientation && typeof screen.orientation.angle === "number") return screen.orientation.angle;
   return typeof window.orientation === "number" ? window.orientation : 0;
@@ -107,6 +109,7 @@ EM_JS(void, pageLinkStart, (void* link), {
   Module.tiltwayOneTab.running(true);
 });
 EM_JS(int, pageAwayCount, (), { return Module.tiltwayAway | 0; });
+// clang-format on
 // clang-format on
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {

@@ -11,6 +11,8 @@ namespace tw::platform {
 namespace {
 
 // clang-format off
+// JavaScript inside: clang-format would split its operators (=== into == =).
+// clang-format off
 EM_JS(void, pageTextEntryStart, (void* owner), { Module.tiltwayText.start(owner); });
 EM_JS(void, pageTextEntryStop, (), { Module.tiltwayText.stop(); });
 EM_JS(void, pageTextFieldsBegin, (), { Module.tiltwayText.fields = []; });
@@ -23,6 +25,7 @@ EM_JS(void, pageTextField, (float left, float top, float right, float bottom, fl
 });
 // The fields are told; `editing` is where the edited one is among them (-1: it is gone).
 EM_JS(void, pageTextFieldsEnd, (int editing), { Module.tiltwayText.told(editing); });
+// clang-format on
 // clang-format on
 
 }  // namespace
