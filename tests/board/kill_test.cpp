@@ -37,10 +37,14 @@ TEST_P(Killed, EveryAcknowledgedAddSurvives) {
   for (int kill = 0; kill < kKills; ++kill) {
     Server serving(db, {"--quiet"});
     ASSERT_GT(serving.port(), 0);
-    std::atomic<int> answered{0};
+    std::atomic<int> answered{0}, stopped{0};
     std::vector<std::thread> clients;
     for (int t = 0; t < kThreads; ++t) {
       clients.emplace_back([&, t] {
+        struct Stopped {
+          std::atomic<int>& n;
+          ~Stopped() { ++n; }
+        } noted{stopped};
         httplib::Client c("127.0.0.1", serving.port());
         c.set_keep_alive(true);
         for (int i = 0;; ++i) {
@@ -57,8 +61,8 @@ TEST_P(Killed, EveryAcknowledgedAddSurvives) {
     }
     // Killed once it has answered a few hundred adds: mid-stream, with writes in every state.
     int want = 200 + 150 * kill;
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);  // only ends a hung test
-    while (answered < want && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    // Or sooner, if every client has stopped (a service that fails its adds): no clock involved.
+    while (answered < want && stopped < kThreads) std::this_thread::yield();
     serving.kill9();
     for (auto& c : clients) c.join();
   }
