@@ -1,9 +1,9 @@
 #include "game/game.h"
 
+#include "game/autopilot/piloto_del_driver.h"
 #include "game/common/carpeta_capturas.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
-#include "game/control/piloto_del_driver.h"
 #include "game/online/tableros.h"
 
 namespace tiltway {

@@ -10,7 +10,7 @@
 #include "apps/tiltway-web/test_hooks.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "game/control/partida_autopiloto.h"
+#include "game/autopilot/partida_autopiloto.h"
 #include "game/game.h"
 #include "game/play/menu_partidas.h"
 

@@ -14,8 +14,8 @@
 #include "engine/automation/automation.h"
 #include "engine/core/random.h"
 #include "engine/platform/app.h"
-#include "game/control/partida_autopiloto.h"
-#include "game/control/reproducir_vuelta.h"
+#include "game/autopilot/partida_autopiloto.h"
+#include "game/autopilot/reproducir_vuelta.h"
 #include "game/editor/creador_mapas.h"
 #include "game/game.h"
 

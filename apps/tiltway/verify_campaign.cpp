@@ -18,8 +18,8 @@
 
 #include "engine/automation/automation.h"
 #include "engine/platform/app.h"
-#include "game/control/entrada_sobrepuesta.h"
-#include "game/control/partida_autopiloto.h"
+#include "game/autopilot/entrada_sobrepuesta.h"
+#include "game/autopilot/partida_autopiloto.h"
 #include "game/game.h"
 #include "game/play/menu_partidas.h"
 

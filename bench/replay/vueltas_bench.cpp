@@ -10,8 +10,8 @@
 #include <chrono>
 
 #include "engine/replay/replay.h"
-#include "game/control/partida_autopiloto.h"
-#include "game/control/reproducir_vuelta.h"
+#include "game/autopilot/partida_autopiloto.h"
+#include "game/autopilot/reproducir_vuelta.h"
 #include "game/game.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "game/control/acelerometro.h"
 
 #include "engine/input/input.h"
-#include "game/control/configuracion.h"
 #include "game/control/formato.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/settings/configuracion.h"
 
 namespace tiltway {
 

@@ -1,9 +1,9 @@
 #include "game/control/acelerometro2.h"
 
 #include "game/common/claves.h"
-#include "game/control/configuracion.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/settings/configuracion.h"
 
 namespace tiltway {
 

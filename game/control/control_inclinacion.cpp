@@ -2,8 +2,8 @@
 
 #include "engine/input/input.h"
 #include "game/common/claves.h"
-#include "game/control/configuracion.h"
 #include "game/play/menu_partidas.h"
+#include "game/settings/configuracion.h"
 
 namespace tiltway {
 

@@ -2,5 +2,5 @@
 #include "engine/core/core.h"
 
 namespace tiltway {
-void registrarControl(tw::Engine& engine);  // the component types of ball control, camera and settings, for scene files
+void registrarControl(tw::Engine& engine);  // the component types of steering and the camera, for scene files
 }  // namespace tiltway

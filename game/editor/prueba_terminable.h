@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/automation/automation.h"
-#include "game/control/partida_autopiloto.h"
+#include "game/autopilot/partida_autopiloto.h"
 
 namespace tiltway {
 

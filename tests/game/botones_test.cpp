@@ -10,8 +10,8 @@
 #include "engine/audio/audio.h"
 #include "engine/automation/automation.h"
 #include "engine/ui/ui.h"
-#include "game/control/sonido_boton.h"
 #include "game/game.h"
+#include "game/settings/sonido_boton.h"
 
 namespace tiltway {
 namespace {

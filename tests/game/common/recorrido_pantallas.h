@@ -18,8 +18,8 @@
 #include "engine/ui/ui.h"
 #include "game/common/campos_ajenos.h"
 #include "game/common/claves.h"
-#include "game/control/tutorial_contr.h"
 #include "game/economy/tienda.h"
+#include "game/settings/tutorial_contr.h"
 #include "tests/game/common/juego_real.h"
 
 namespace tiltway::prueba {

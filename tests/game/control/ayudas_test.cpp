@@ -8,7 +8,7 @@
 #include "engine/platform/headless.h"
 #include "entorno_control.h"
 #include "game/control/editor_help.h"
-#include "game/control/sonido_boton.h"
+#include "game/settings/sonido_boton.h"
 
 namespace tiltway::prueba {
 namespace {

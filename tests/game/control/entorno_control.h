@@ -20,10 +20,10 @@
 #include "game/control/acelerometro2.h"
 #include "game/control/camara_movimiento.h"
 #include "game/control/col_camara.h"
-#include "game/control/configuracion.h"
 #include "game/game.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/registro.h"
+#include "game/settings/configuracion.h"
 #include "tests/game/common/motor_de_prueba.h"
 
 namespace tiltway::prueba {

@@ -3,7 +3,7 @@
 // is back alone.
 #include <gtest/gtest.h>
 
-#include "game/control/entrada_sobrepuesta.h"
+#include "game/autopilot/entrada_sobrepuesta.h"
 
 namespace tiltway {
 namespace {

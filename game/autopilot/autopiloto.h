@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "game/autopilot/ruta_pista.h"
 #include "game/control/ley_inclinacion.h"
-#include "game/control/ruta_pista.h"
 
 namespace tiltway {
 

@@ -1,4 +1,4 @@
-#include "game/control/animacion_movil.h"
+#include "game/settings/animacion_movil.h"
 
 #include <cmath>
 

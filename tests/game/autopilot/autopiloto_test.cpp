@@ -2,9 +2,9 @@
 // whatever the sensitivity setting does to the steering law.
 #include <gtest/gtest.h>
 
-#include "game/control/autopiloto.h"
+#include "game/autopilot/autopiloto.h"
 #include "game/control/camara_movimiento.h"
-#include "game/control/configuracion.h"
+#include "game/settings/configuracion.h"
 #include "juego_autopiloto.h"
 #include "tests/game/common/buscar.h"
 

@@ -1,4 +1,4 @@
-#include "game/control/control_sonido.h"
+#include "game/settings/control_sonido.h"
 
 #include "engine/audio/audio.h"
 #include "game/common/claves.h"

@@ -3,8 +3,8 @@
 
 #include "game/common/claves.h"
 #include "game/common/textos.h"
-#include "game/control/configuracion.h"
 #include "game/lang/lenguage.h"
+#include "game/settings/configuracion.h"
 
 namespace tiltway {
 

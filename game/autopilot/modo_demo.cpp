@@ -1,11 +1,11 @@
-#include "game/control/modo_demo.h"
+#include "game/autopilot/modo_demo.h"
 
+#include "game/autopilot/entrada_sobrepuesta.h"
 #include "game/common/codigo_mapa.h"
 #include "game/control/col_camara.h"
-#include "game/control/configuracion.h"
-#include "game/control/entrada_sobrepuesta.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/settings/configuracion.h"
 
 namespace tiltway {
 

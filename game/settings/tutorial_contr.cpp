@@ -1,7 +1,7 @@
-#include "game/control/tutorial_contr.h"
+#include "game/settings/tutorial_contr.h"
 
 #include "game/common/claves.h"
-#include "game/control/configuracion.h"
+#include "game/settings/configuracion.h"
 
 namespace tiltway {
 

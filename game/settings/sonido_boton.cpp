@@ -1,4 +1,4 @@
-#include "game/control/sonido_boton.h"
+#include "game/settings/sonido_boton.h"
 
 #include "game/common/sonido.h"
 

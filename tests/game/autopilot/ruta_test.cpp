@@ -2,7 +2,7 @@
 // pieces hang on each other, following the track as it turns.
 #include <gtest/gtest.h>
 
-#include "game/control/ruta_pista.h"
+#include "game/autopilot/ruta_pista.h"
 #include "juego_autopiloto.h"
 
 namespace tiltway::prueba {

@@ -1,6 +1,6 @@
 // The autopilot's decisions: where the ball is on the route, how fast it should go there and
 // which velocity it wants next.
-#include "game/control/autopiloto.h"
+#include "game/autopilot/autopiloto.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/control/valor_deslizador.h"
+#include "game/settings/valor_deslizador.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "game/control/reproducir_vuelta.h"
+#include "game/autopilot/reproducir_vuelta.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/autopilot/partida_autopiloto.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
-#include "game/control/partida_autopiloto.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/control/autopiloto.h"
+#include "game/autopilot/autopiloto.h"
 
 namespace tiltway {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/control/tutorial_contr.h"
+#include "game/settings/tutorial_contr.h"
 #include "tests/game/lang/juego_lang.h"
 
 namespace tiltway::prueba {

@@ -1,6 +1,6 @@
 // A match played by the autopilot in a game of its own (the campaign check, the editor's
 // finishable check).
-#include "game/control/partida_autopiloto.h"
+#include "game/autopilot/partida_autopiloto.h"
 
 #include <cstdio>
 
@@ -8,10 +8,10 @@
 #include "engine/ui/ui.h"
 #include "game/common/claves.h"
 #include "game/control/camara_movimiento.h"
-#include "game/control/configuracion.h"
 #include "game/play/derrota.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/settings/configuracion.h"
 
 namespace tiltway {
 

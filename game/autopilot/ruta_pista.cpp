@@ -1,9 +1,9 @@
-#include "game/control/ruta_pista.h"
+#include "game/autopilot/ruta_pista.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/control/ruta_modulo.h"
+#include "game/autopilot/ruta_modulo.h"
 #include "game/play/recta_cinco.h"
 
 namespace tiltway {

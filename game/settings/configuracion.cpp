@@ -1,6 +1,6 @@
 // The settings menu: its declaration, the values read at start, opening, closing and the
 // tutorial button.
-#include "game/control/configuracion.h"
+#include "game/settings/configuracion.h"
 
 #include "engine/input/input.h"
 #include "game/common/claves.h"

@@ -1,7 +1,7 @@
-#include "game/control/sonido_botones.h"
+#include "game/settings/sonido_botones.h"
 
 #include "engine/ui/ui.h"
-#include "game/control/sonido_boton.h"
+#include "game/settings/sonido_boton.h"
 
 namespace tiltway {
 

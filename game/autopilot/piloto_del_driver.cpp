@@ -1,9 +1,9 @@
-#include "game/control/piloto_del_driver.h"
+#include "game/autopilot/piloto_del_driver.h"
 
 #include "engine/ui/ui.h"
+#include "game/autopilot/autopiloto.h"
+#include "game/autopilot/partida_autopiloto.h"
 #include "game/common/claves.h"
-#include "game/control/autopiloto.h"
-#include "game/control/partida_autopiloto.h"
 #include "game/play/derrota.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"

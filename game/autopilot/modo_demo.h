@@ -14,8 +14,8 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "game/autopilot/autopiloto.h"
 #include "game/common/sin_copia.h"
-#include "game/control/autopiloto.h"
 #include "game/control/control_inclinacion.h"
 
 namespace tiltway {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/automation/automation.h"
-#include "game/control/autopiloto.h"
+#include "game/autopilot/autopiloto.h"
 
 namespace tiltway {
 

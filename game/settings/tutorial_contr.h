@@ -13,8 +13,8 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/common/menu_abrible.h"
-#include "game/control/animacion_movil.h"
 #include "game/lang/politica_emergente.h"
+#include "game/settings/animacion_movil.h"
 
 namespace tiltway {
 

@@ -1,4 +1,4 @@
-#include "game/control/entrada_sobrepuesta.h"
+#include "game/autopilot/entrada_sobrepuesta.h"
 
 namespace tiltway {
 
