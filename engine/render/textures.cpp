@@ -94,16 +94,22 @@ TextureCache::TextureCache(std::filesystem::path assets, LogFn log, bool premult
     : assets_(std::move(assets)), log_(std::move(log)), premultiplied_(premultiplied) {
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
   white_ = uploadTexture(1, 1, whitePixel);
-  auto cloud = cloudPixels(512, 256);
-  if (premultiplied_) premultiply(cloud.data(), cloud.size() / 4);
-  cloud_ = uploadTexture(512, 256, cloud.data());
-  findOpaqueBounds(cloud_, cloud.data());
+}
+
+const Texture& TextureCache::cloud() {
+  if (!cloud_) {
+    auto pixels = cloudPixels(512, 256);
+    if (premultiplied_) premultiply(pixels.data(), pixels.size() / 4);
+    cloud_ = uploadTexture(512, 256, pixels.data());
+    findOpaqueBounds(*cloud_, pixels.data());
+  }
+  return *cloud_;
 }
 
 TextureCache::~TextureCache() {
   for (auto& [path, t] : textures_) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &white_.id);
-  glDeleteTextures(1, &cloud_.id);
+  if (cloud_) glDeleteTextures(1, &cloud_->id);
 }
 
 const Texture* TextureCache::get(const std::string& path) {

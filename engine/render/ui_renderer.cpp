@@ -64,6 +64,7 @@ struct UiRenderer::Impl {
   bool drawOnRender = true;
   std::uint64_t pictureHash = 0, drawnHash = 0;
   bool drawnOnce = false;
+  GLuint fontTexture = 0;  // the glyphs, when this layer uploaded them itself
 
   Impl(Engine& e, const RenderOptions& o)
       : engine(e),
@@ -98,13 +99,14 @@ struct UiRenderer::Impl {
     ImGui::GetStyle().AntiAliasedLines = true;
     ImGui_ImplOpenGL3_Init(render::glslVersionLine());
     // The glyphs go to the GPU now, and the CPU copies of the atlas are let go.
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    fontTexture = createWidgetDeviceObjects(io);
     io.Fonts->ClearTexData();
     if (previous) ImGui::SetCurrentContext(previous);
   }
 
   ~Impl() {
     ImGui::SetCurrentContext(context);
+    if (fontTexture) glDeleteTextures(1, &fontTexture);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(context);
   }

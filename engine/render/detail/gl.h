@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -101,7 +102,8 @@ class TextureCache {
   // nullptr (logged once) when the file cannot be read.
   const Texture* get(const std::string& path);
   const Texture& white() const { return white_; }
-  const Texture& cloud() const { return cloud_; }
+  // Made the first time a sprite without a picture asks (the widgets' cache never does).
+  const Texture& cloud();
 
  private:
   std::filesystem::path assets_;
@@ -109,7 +111,8 @@ class TextureCache {
   bool premultiplied_;
   std::map<std::string, Texture, std::less<>> textures_;
   std::map<std::string, bool, std::less<>> failed_;
-  Texture white_, cloud_;
+  Texture white_;
+  std::optional<Texture> cloud_;
 };
 
 Texture uploadTexture(int width, int height, const unsigned char* rgbaBottomRowFirst);

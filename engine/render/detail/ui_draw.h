@@ -78,6 +78,13 @@ struct Fonts {
 // The look's two fonts added to `atlas` (labels are bold, fields and dropdowns regular).
 Fonts loadFonts(ImFontAtlas& atlas, const WidgetLook& look, Log& log);
 
+// ImGui's GL objects for the window (its program, and the glyphs of `io.Fonts` as a texture),
+// the glyphs uploaded as one channel of coverage read as white with that alpha: a quarter of the
+// four-channel copy the GL backend makes itself. Returns that texture, which the caller deletes
+// before the backend shuts down; 0 where the backend keeps its own (WebGL 2 cannot swizzle a
+// texture's channels).
+GLuint createWidgetDeviceObjects(ImGuiIO& io);
+
 // The short notice ("Copied to the clipboard") on a window of size `window`: its box and text
 // size. It sits low in the bottom margin, below where panels keep their buttons.
 struct NoticeBox {
