@@ -1,6 +1,7 @@
 // The size of replays (goal: at most 8 KB per minute of play), measured on the autopilot's runs
-// of the campaign, as the campaign check plays them: every track at ball speed 1.5 with the tilt
-// scheme, and the first tracks with the touch scheme. Counters: bytes per minute over all the
+// of the campaign, as the campaign check plays them: every track at ball speed 1.5, with the tilt
+// scheme and with the touch scheme (a track the autopilot does not finish is left out; the count
+// says how many were). Counters: bytes per minute over all the
 // play, and on the track that needs the most; how long playing a replay back takes per minute
 // of play.
 //   build/bench/replay/bench_replay
@@ -50,9 +51,9 @@ void medir(benchmark::State& state, EsquemaControl esquema, int pistas) {
 }
 
 void BM_ReplaySizeTiltCampaign(benchmark::State& s) { medir(s, EsquemaControl::Inclinacion, 100); }
-void BM_ReplaySizeTouchFirstTracks(benchmark::State& s) { medir(s, EsquemaControl::Tactil, 10); }
+void BM_ReplaySizeTouchCampaign(benchmark::State& s) { medir(s, EsquemaControl::Tactil, 100); }
 
 BENCHMARK(BM_ReplaySizeTiltCampaign)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ReplaySizeTouchFirstTracks)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReplaySizeTouchCampaign)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

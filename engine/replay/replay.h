@@ -7,7 +7,9 @@
 //
 // The file: "TWRP", the format version, the payload's length, the payload, a CRC-32 of all
 // before it. Frames are stored as runs of one input state, each state written once and named
-// by its index after that, so a phone held still costs nothing and a tilt pattern little.
+// by its index after that, so a phone held still costs nothing and a tilt pattern little; a
+// finger's drag is kept in whole pixels (what the game reads of a touch while it records), as
+// the pixels it moved since the step before.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +26,9 @@
 namespace tw {
 
 // Bumped whenever what a replay means changes (its layout, or the simulation that plays it).
-inline constexpr std::uint32_t kReplayFormatVersion = 1;
+// Version 2 writes each step as its change from the one before; version 1 files still read.
+inline constexpr std::uint32_t kReplayFormatVersion = 2;
+inline constexpr std::uint32_t kReplayOldestVersion = 1;
 // Files larger than this are not replays of a match anyone played.
 inline constexpr std::size_t kReplayMaxBytes = 4u << 20;
 

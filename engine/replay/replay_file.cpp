@@ -1,5 +1,6 @@
 // The replay file: layout, checks, atomic writes and damaged files set aside.
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -10,16 +11,19 @@
 #include <unistd.h>
 
 #include "engine/replay/replay.h"
+#include "engine/replay/replay_bytes.h"
 #include "engine/store/store.h"
 
 namespace tw {
 namespace fs = std::filesystem;
+using replay_bytes::kMaxEntries;
+using replay_bytes::Reader;
+using replay_bytes::Writer;
 
 namespace {
 
 constexpr char kMagic[4] = {'T', 'W', 'R', 'P'};
-constexpr std::size_t kHeaderBytes = 12;       // magic, version, payload length
-constexpr std::size_t kMaxEntries = 1u << 22;  // of any list in a file
+constexpr std::size_t kHeaderBytes = 12;  // magic, version, payload length
 
 std::uint32_t crc32(std::string_view bytes) {
   static const auto table = [] {
@@ -34,115 +38,6 @@ std::uint32_t crc32(std::string_view bytes) {
   std::uint32_t c = 0xFFFFFFFFu;
   for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
-}
-
-class Writer {
- public:
-  void u8(std::uint8_t v) { out.push_back(static_cast<char>(v)); }
-  void u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  void u64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  void varint(std::uint64_t v) {
-    while (v >= 0x80) {
-      u8(static_cast<std::uint8_t>(v | 0x80));
-      v >>= 7;
-    }
-    u8(static_cast<std::uint8_t>(v));
-  }
-  void f32(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    u32(bits);
-  }
-  void text(std::string_view s) {
-    varint(s.size());
-    out.append(s);
-  }
-  std::string out;
-};
-
-// Reads what Writer wrote; any read past the end or out of range marks the whole read bad.
-class Reader {
- public:
-  explicit Reader(std::string_view in) : in_(in) {}
-  bool ok() const { return ok_; }
-  bool atEnd() const { return pos_ == in_.size(); }
-  std::uint8_t u8() {
-    if (pos_ >= in_.size()) return fail(), 0;
-    return static_cast<std::uint8_t>(in_[pos_++]);
-  }
-  std::uint32_t u32() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(u8()) << (8 * i);
-    return v;
-  }
-  std::uint64_t u64() {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(u8()) << (8 * i);
-    return v;
-  }
-  std::uint64_t varint() {
-    std::uint64_t v = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      const std::uint8_t b = u8();
-      v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-      if (!(b & 0x80)) return v;
-    }
-    return fail(), 0;
-  }
-  std::size_t count() {
-    const std::uint64_t n = varint();
-    if (n > kMaxEntries) return fail(), 0;
-    return static_cast<std::size_t>(n);
-  }
-  float f32() {
-    const std::uint32_t bits = u32();
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-  }
-  std::string text() {
-    const std::size_t n = count();
-    if (n > in_.size() - pos_) return fail(), std::string();
-    std::string s(in_.substr(pos_, n));
-    pos_ += n;
-    return s;
-  }
-  void fail() { ok_ = false, pos_ = in_.size(); }
-
- private:
-  std::string_view in_;
-  std::size_t pos_ = 0;
-  bool ok_ = true;
-};
-
-void writeInput(Writer& w, const ReplayInput& in) {
-  w.f32(in.acceleration.x), w.f32(in.acceleration.y), w.f32(in.acceleration.z);
-  w.varint(in.touches.size());
-  for (const Touch& t : in.touches) {
-    w.varint(static_cast<std::uint32_t>(t.fingerId));
-    w.u8(static_cast<std::uint8_t>(t.phase));
-    w.f32(t.position.x), w.f32(t.position.y), w.f32(t.deltaPosition.x), w.f32(t.deltaPosition.y);
-  }
-}
-
-ReplayInput readInput(Reader& r) {
-  ReplayInput in;
-  in.acceleration.x = r.f32(), in.acceleration.y = r.f32(), in.acceleration.z = r.f32();
-  const std::size_t n = r.count();
-  for (std::size_t i = 0; i < n && r.ok(); ++i) {
-    Touch t;
-    t.fingerId = static_cast<int>(r.varint());
-    const std::uint8_t phase = r.u8();
-    if (phase > static_cast<std::uint8_t>(TouchPhase::Ended)) r.fail();
-    t.phase = static_cast<TouchPhase>(phase);
-    t.position.x = r.f32(), t.position.y = r.f32(), t.deltaPosition.x = r.f32(), t.deltaPosition.y = r.f32();
-    in.touches.push_back(t);
-  }
-  return in;
 }
 
 }  // namespace
@@ -164,26 +59,7 @@ std::string encodeReplay(const Replay& r) {
   p.varint(static_cast<std::uint32_t>(r.result.coins));
   p.u64(r.result.stateHash);
 
-  // Steps: runs of one input; an input seen before is named by its index in the palette.
-  std::vector<ReplayInput> palette;
-  std::vector<std::pair<std::size_t, std::size_t>> runs;  // palette index, length
-  for (const ReplayInput& in : r.frames) {
-    if (!runs.empty() && palette[runs.back().first] == in) {
-      ++runs.back().second;
-      continue;
-    }
-    std::size_t k = 0;
-    while (k < palette.size() && !(palette[k] == in)) ++k;
-    if (k == palette.size()) palette.push_back(in);
-    runs.push_back({k, 1});
-  }
-  p.varint(runs.size());
-  std::size_t known = 0;
-  for (const auto& [k, n] : runs) {
-    p.varint(k);
-    if (k == known) writeInput(p, palette[known++]);
-    p.varint(n);
-  }
+  replay_bytes::writeSteps(p, r.version, r.frames);
   // Presses: the names once, then each by index with the steps since the one before.
   std::vector<std::string> names;
   p.varint(r.events.size());
@@ -227,9 +103,9 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why) {
     why = "the file is damaged (its checksum does not match)";
     return std::nullopt;
   }
-  if (version != kReplayFormatVersion) {
-    why = "the replay is of format version " + std::to_string(version) + "; this game plays version " +
-          std::to_string(kReplayFormatVersion);
+  if (version < kReplayOldestVersion || version > kReplayFormatVersion) {
+    why = "the replay is of format version " + std::to_string(version) + "; this game plays versions " +
+          std::to_string(kReplayOldestVersion) + " to " + std::to_string(kReplayFormatVersion);
     return std::nullopt;
   }
   Replay r;
@@ -251,18 +127,7 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why) {
   r.result.time = p.f32();
   r.result.coins = static_cast<int>(p.varint());
   r.result.stateHash = p.u64();
-  std::vector<ReplayInput> palette;
-  for (std::size_t runs = p.count(); runs > 0 && p.ok(); --runs) {
-    const std::uint64_t k = p.varint();
-    if (k == palette.size()) palette.push_back(readInput(p));
-    if (k >= palette.size()) p.fail();
-    const std::uint64_t n = p.varint();
-    if (!p.ok() || n == 0 || n > kMaxEntries - r.frames.size()) {
-      p.fail();
-      break;
-    }
-    r.frames.insert(r.frames.end(), static_cast<std::size_t>(n), palette[static_cast<std::size_t>(k)]);
-  }
+  replay_bytes::readSteps(p, version, r.frames);
   std::vector<std::string> names;
   std::uint64_t at = 0;
   for (std::size_t n = p.count(); n > 0 && p.ok(); --n) {

@@ -1,5 +1,7 @@
 #include "engine/replay/replay.h"
 
+#include <cmath>
+
 namespace tw {
 
 bool ReplayInput::operator==(const ReplayInput& o) const {
@@ -83,8 +85,24 @@ void ReplaySession::onFrameStart(Engine&) {
   }
 }
 
+namespace {
+
+// A finger is read in whole pixels of the screen (far finer than a fingertip): a drag is then
+// the same few moves step after step, and its replay small. What it moved is what its whole
+// positions moved.
+void wholePixels(std::vector<Touch>& touches) {
+  for (Touch& t : touches) {
+    const Vec2 from{std::round(t.position.x - t.deltaPosition.x), std::round(t.position.y - t.deltaPosition.y)};
+    t.position = {std::round(t.position.x), std::round(t.position.y)};
+    t.deltaPosition = t.position - from;
+  }
+}
+
+}  // namespace
+
 void ReplaySession::onInput(Engine&) {
   InputState& s = input_.state();
+  if (!playback_) wholePixels(s.touches);
   if (playback_) {
     if (!playbackStarted_ || next_ >= playback_->frames.size()) return;
     const ReplayInput& in = playback_->frames[next_++];

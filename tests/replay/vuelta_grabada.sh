@@ -69,16 +69,16 @@ done
 echo "edited replays refused: $(cat "$work/err")"
 
 # Another format version, with a checksum that holds: refused for its version.
-python3 - "$file" "$work/v2.twr" <<'EOT'
+python3 - "$file" "$work/v9.twr" <<'EOT'
 import struct, sys, zlib
 data = bytearray(open(sys.argv[1], 'rb').read())
-data[4:8] = struct.pack('<I', 2)
+data[4:8] = struct.pack("<I", 9)
 body = bytes(data[:-4])
 open(sys.argv[2], 'wb').write(body + struct.pack('<I', zlib.crc32(body) & 0xffffffff))
 EOT
-replay "$work/v2.twr"
-[ "$rc" = 1 ] || fail "a replay of format version 2 played (exit $rc)"
-grep -q 'format version 2' "$work/err" || fail "version 2: no reason given: $(cat "$work/err")"
+replay "$work/v9.twr"
+[ "$rc" = 1 ] || fail "a replay of format version 9 played (exit $rc)"
+grep -q "format version 9" "$work/err" || fail "version 9: no reason given: $(cat "$work/err")"
 echo "another version refused: $(cat "$work/err")"
 
 # A damaged best run: set aside at the next win of the track, the record's time kept.

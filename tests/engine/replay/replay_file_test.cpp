@@ -76,6 +76,56 @@ TEST(ReplayFile, StillStepsCostAlmostNothing) {
   EXPECT_LT(encodeReplay(r).size(), none + 20);
 }
 
+// Fingers as a phone gives them, in whole pixels (and a few not), one, two, none, down, moving
+// and lifted, over a changing tilt: every step reads back exactly, in this format and the old.
+TEST(ReplayFile, EveryStepReadsBackInEitherFormat) {
+  Replay r = sample();
+  r.frames.clear();
+  Vec2 a{300, 100}, b{900, 200};
+  for (int i = 0; i < 400; ++i) {
+    ReplayInput in;
+    in.acceleration = {0.01f * static_cast<float>(i % 7), 0, -1};
+    const int phase = i % 50;
+    if (phase < 40) {
+      const Vec2 step{static_cast<float>((i * 7) % 5 - 2), static_cast<float>((i / 3) % 3 - 1)};
+      a += step;
+      in.touches.push_back(
+          {3, phase == 0 ? TouchPhase::Began : (phase == 39 ? TouchPhase::Ended : TouchPhase::Moved), a, step});
+    }
+    if (phase > 20 && phase < 30) {
+      b += Vec2{-4, 2};
+      in.touches.push_back({8, TouchPhase::Moved, b, {-4, 2}});
+    }
+    if (i == 123) in.touches.push_back({1, TouchPhase::Stationary, {10.25f, 7.5f}, {0.5f, 0}});
+    if (i == 124) in.touches.push_back({1, TouchPhase::Moved, {11, 8}, {0.75f, 0.5f}});
+    if (i == 200) in.touches.push_back({2, TouchPhase::Moved, {-5, 1e9f}, {0, 0}});  // far off: raw
+    r.frames.push_back(in);
+  }
+  for (std::uint32_t version : {kReplayOldestVersion, kReplayFormatVersion}) {
+    r.version = version;
+    std::string why;
+    auto back = decodeReplay(encodeReplay(r), why);
+    ASSERT_TRUE(back) << "version " << version << ": " << why;
+    expectSame(r, *back);
+  }
+}
+
+// A finger dragged across the screen for a minute, a few pixels a step at an uneven pace,
+// costs a few hundred bytes; the old format paid twenty bytes a step for it.
+TEST(ReplayFile, DraggingFingerIsCheap) {
+  Replay r = sample();
+  r.events.clear();
+  r.frames.clear();
+  const std::size_t none = encodeReplay(r).size();
+  Vec2 at{640, 180};
+  for (int i = 0; i < 60 * 60; ++i) {
+    const Vec2 step{static_cast<float>((i / 40) % 3 - 1), static_cast<float>((i / 90) % 5 - 2)};
+    at += step;
+    r.frames.push_back({{0, 0, -1}, {Touch{0, i == 0 ? TouchPhase::Began : TouchPhase::Moved, at, step}}});
+  }
+  EXPECT_LT(encodeReplay(r).size(), none + 600);
+}
+
 // Every single byte changed, anywhere in the file, is caught.
 TEST(ReplayFile, AnyByteChangedIsRefused) {
   const std::string good = encodeReplay(sample());
@@ -95,13 +145,13 @@ TEST(ReplayFile, RefusesWithItsReason) {
   struct Case {
     const char* name;
     std::string bytes;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"empty", "", "not a replay file"},
       {"another file", std::string("PNG\x89 and more bytes of it"), "not a replay file"},
       {"cut short", good.substr(0, good.size() - 5), "cut short"},
       {"a byte added", good + "x", "cut short or has bytes added"},
-      {"another version", encodeReplay(other), "format version 2"},
+      {"another version", encodeReplay(other), "format version " + std::to_string(kReplayFormatVersion + 1)},
       {"a byte changed",
        [&] {
          std::string b = good;

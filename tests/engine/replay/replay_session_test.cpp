@@ -46,6 +46,30 @@ TEST(ReplaySession, RecordsEachStepAndThePressesBetween) {
   EXPECT_FALSE(rig.session.finishMatch({}));  // once
 }
 
+// A finger is read in whole pixels, and what it moved is what those whole pixels moved; a
+// replay plays back the values it holds as they are.
+TEST(ReplaySession, FingersAreReadInWholePixels) {
+  Rig rig;
+  rig.session.beginMatch({}, 1);
+  rig.device.touchBegin({10.4f, 20.6f});
+  rig.engine.frame(1 / 60.f);
+  rig.device.touchMove({12.7f, 20.2f});
+  rig.engine.frame(1 / 60.f);
+  const Touch& t = rig.input.state().touches.at(0);
+  EXPECT_EQ(t.position, Vec2(13, 20));
+  EXPECT_EQ(t.deltaPosition, Vec2(3, -1));
+  auto r = rig.session.finishMatch({true, 1, 0, 0});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->frames.at(0).touches.at(0).position, Vec2(10, 21));
+
+  Replay old;
+  old.frames = {ReplayInput{{0, 0, -1}, {Touch{0, TouchPhase::Moved, {400.5f, 120.25f}, {0.5f, 0}}}}};
+  rig.session.play(old, {});
+  rig.session.beginMatch(old.info, 1);
+  rig.engine.frame(1 / 60.f);
+  EXPECT_EQ(rig.input.state().touches.at(0).position, Vec2(400.5f, 120.25f));
+}
+
 TEST(ReplaySession, PlaysBackInPlaceOfTheDevice) {
   Replay replay;
   replay.info.mapCode = "1-2;13.0.14.";
