@@ -72,6 +72,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -207,6 +208,24 @@ class Storage {
   // drops the last entries of the seconds order (DropLast), or stores nothing (Refuse: Full).
   virtual PutResult put(std::int64_t board, const Entry& entry, std::size_t maxEntries,
                         WhenFull whenFull = WhenFull::DropLast) = 0;
+  // The same without waiting: `done` gets the result (or the database's failure) once the add is
+  // committed, on whatever thread committed it, and must not call back into the storage's writes.
+  // A backend that commits the writes that arrive together as one does so here on a writer of its
+  // own, so that the caller's thread is free for the next request meanwhile.
+  using PutDone = std::function<void(PutResult, std::exception_ptr)>;
+  virtual void putAsync(std::int64_t board, Entry entry, std::size_t maxEntries, WhenFull whenFull, PutDone done) {
+    PutResult result{};
+    std::exception_ptr error;
+    try {
+      result = put(board, entry, maxEntries, whenFull);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done(result, error);
+  }
+  // True when the reads of boardForRead and the boards kept in memory need no trip over a
+  // network, so that they may be answered on a thread that must not wait (SQLite).
+  virtual bool localReads() const { return false; }
   // Removes the entry of that name; true when there was one.
   virtual bool remove(std::int64_t board, std::string_view name) = 0;
   // Removes the entry of that name for `redeemer` and keeps who took it (dated `now`); a name
@@ -228,6 +247,13 @@ class Storage {
     if (first >= all.size()) return {};
     auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
     return std::vector<Entry>(begin, begin + static_cast<std::ptrdiff_t>(std::min(count, all.size() - first)));
+  }
+  // The same only when the board is kept in memory at that version; nullopt otherwise (nothing
+  // is read from the database).
+  virtual std::optional<std::vector<Entry>> keptEntriesBySeconds(std::int64_t board, std::int64_t version,
+                                                                 std::size_t first, std::size_t count) {
+    (void)board, (void)version, (void)first, (void)count;
+    return std::nullopt;
   }
   // Bytes of memory the backend holds for boards it keeps (0 when it keeps none).
   virtual std::size_t cachedBytes() const { return 0; }
@@ -303,6 +329,15 @@ class Service {
 
   // Answers one GET request. Never throws: a database failure is a 500 reply.
   Reply handle(const Request& request);
+
+  // The same through `done`, called once: on this thread, or, for an add, on the storage's
+  // writer once the add is committed (this thread is free meanwhile). With Pace::AtOnce only what
+  // needs no wait on a database is answered: a read whose reply or board is in memory, and an add
+  // when the storage's reads are local (its commit is awaited elsewhere); for anything else it
+  // returns false and `done` is not called. Never throws.
+  using ReplyFn = std::function<void(Reply)>;
+  enum class Pace { MayWait, AtOnce };
+  bool handle(const Request& request, ReplyFn done, Pace pace = Pace::MayWait);
   // The same from an unknown address; `target` is the raw request target ("/lb/CODE/add/...").
   Reply handle(std::string_view target) { return handle(Request{target, {}}); }
 
@@ -336,8 +371,10 @@ struct HttpOptions {
 };
 
 // Serves a Service over HTTP/1.1 from one event loop (epoll): connections are read, parsed and
-// written there, requests answered by a pool of workers in the order they arrived, one at a time
-// per connection, so an idle or slow connection costs a socket and never a worker.
+// written there, one request at a time per connection, so an idle or slow connection costs a
+// socket and never a worker. What needs no wait on the database is answered on the loop (reads
+// kept in memory; adds, whose commit the storage's writer awaits), the rest by a pool of workers
+// in the order it arrived.
 class HttpServer {
  public:
   explicit HttpServer(Service& service, HttpOptions options = {});

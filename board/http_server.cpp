@@ -1,8 +1,9 @@
 // HTTP front of the service: one epoll loop owns every connection (accept, read, parse, write,
-// deadlines, limits); a pool of workers answers the requests through Service::handle in the order
-// they arrived. A connection has at most one request with the workers at a time, so every client
-// waits in one queue with the others, and a connection that is idle, or sends its head one byte at a
-// time, costs a socket and never a worker.
+// deadlines, limits). Reads kept in memory are answered on the loop, adds handed from it to the
+// storage's writer (their replies come back once committed); a pool of workers answers the rest
+// through Service::handle in the order it arrived. A connection has at most one request in hand at
+// a time, so every client waits in one queue with the others, and a connection that is idle, or
+// sends its head one byte at a time, costs a socket and never a worker.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -190,6 +191,26 @@ struct HttpServer::Impl {
   std::vector<std::thread> workers;
   std::mutex doneMutex;
   std::vector<Done> done;
+  // Replies made on the loop itself (answered at once), sent once the event at hand is through.
+  std::vector<Done> readyHere;
+  std::thread::id loopThread;
+  // Replies still to come (an add waits for its commit on the storage's writer, which may outlast
+  // the loop): the server is not gone before the last of them has been made.
+  std::mutex outMutex;
+  std::condition_variable outChanged;
+  int repliesOut = 0;
+  struct ReplyOut {
+    Impl& impl;
+    explicit ReplyOut(Impl& i) : impl(i) {
+      std::lock_guard lock(impl.outMutex);
+      ++impl.repliesOut;
+    }
+    ~ReplyOut() {
+      std::lock_guard lock(impl.outMutex);
+      --impl.repliesOut;
+      impl.outChanged.notify_all();
+    }
+  };
 
   Impl(Service& s, HttpOptions o) : service(s), options(std::move(o)) {}
   ~Impl() {
@@ -217,6 +238,9 @@ struct HttpServer::Impl {
   void closeConn(Conn* c);
   void expire();
   void collectDone();
+  void sendReady(std::vector<Done>& ready);
+  void sendReadyHere();
+  Service::ReplyFn replyTo(int fd, std::uint64_t id, bool close);
   int waitMillis() const;
   void workerLoop();
 };
@@ -314,6 +338,7 @@ void HttpServer::Impl::serve() {
   epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &wev);
 
   workersStop = false;
+  loopThread = std::this_thread::get_id();
   for (int i = 0; i < options.workerThreads; ++i) workers.emplace_back([this] { workerLoop(); });
   running = true;
 
@@ -330,6 +355,7 @@ void HttpServer::Impl::serve() {
         [[maybe_unused]] auto r = read(wakeFd, &count, sizeof count);
       } else {
         onEvent(static_cast<Conn*>(tag), events[static_cast<std::size_t>(i)].events);
+        sendReadyHere();
       }
     }
     collectDone();
@@ -345,7 +371,12 @@ void HttpServer::Impl::serve() {
   jobsReady.notify_all();
   for (auto& w : workers) w.join();
   workers.clear();
+  {
+    std::unique_lock lock(outMutex);
+    outChanged.wait(lock, [this] { return repliesOut == 0; });
+  }
   done.clear();
+  readyHere.clear();
   while (!conns.empty()) closeConn(conns.begin()->second.get());
   closed.clear();
   close(epollFd);
@@ -547,11 +578,39 @@ void HttpServer::Impl::dispatch(Conn* c, detail::RequestHead&& head) {
   }
   unlink(c);
   c->phase = Phase::Handling;
+  // What needs no wait on the database is answered here, without a trip through the workers:
+  // reads kept in memory, and adds, which wait for their commit on the storage's writer.
+  if (service.handle(Request{head.target, c->peer, head.forwardedFor}, replyTo(c->fd, c->id, close),
+                     Service::Pace::AtOnce))
+    return;
   {
     std::lock_guard lock(jobsMutex);
     jobs.push_back(Job{c->fd, c->id, std::move(head.target), c->peer, std::move(head.forwardedFor), close});
   }
   jobsReady.notify_one();
+}
+
+// The reply's way back to its connection: at once when made on the loop, else through the queue
+// that wakes the loop.
+Service::ReplyFn HttpServer::Impl::replyTo(int fd, std::uint64_t id, bool close) {
+  return [this, fd, id, close, out = std::make_shared<ReplyOut>(*this)](Reply reply) {
+    std::string wire;
+    detail::appendReply(wire, reply, {currentHttpDate(), options.corsOrigin, close});
+    if (std::this_thread::get_id() == loopThread) {
+      readyHere.push_back(Done{fd, id, std::move(wire), close});
+      return;
+    }
+    bool wasEmpty;
+    {
+      std::lock_guard lock(doneMutex);
+      wasEmpty = done.empty();
+      done.push_back(Done{fd, id, std::move(wire), close});
+    }
+    if (wasEmpty) {
+      std::uint64_t one = 1;
+      [[maybe_unused]] auto n = write(wakeFd, &one, sizeof one);
+    }
+  };
 }
 
 void HttpServer::Impl::sendError(Conn* c, int status, std::string body) {
@@ -657,10 +716,25 @@ void HttpServer::Impl::collectDone() {
     std::lock_guard lock(doneMutex);
     ready.swap(done);
   }
+  sendReady(ready);
+  sendReadyHere();
+}
+
+void HttpServer::Impl::sendReady(std::vector<Done>& ready) {
   for (auto& d : ready) {
     auto it = conns.find(d.fd);
     if (it == conns.end() || it->second->id != d.id) continue;  // the client has gone meanwhile
     sendReply(it->second.get(), std::move(d.wire), d.close);
+  }
+}
+
+// Sending a reply reads the connection's next request, which may be answered here again: in
+// turns, not by recursion, however many requests a client sent at once.
+void HttpServer::Impl::sendReadyHere() {
+  while (!readyHere.empty()) {
+    std::vector<Done> ready;
+    ready.swap(readyHere);
+    sendReady(ready);
   }
 }
 
@@ -674,19 +748,8 @@ void HttpServer::Impl::workerLoop() {
       job = std::move(jobs.front());
       jobs.pop_front();
     }
-    Reply reply = service.handle(Request{job.target, job.client, job.forwardedFor});
-    std::string wire;
-    detail::appendReply(wire, reply, {currentHttpDate(), options.corsOrigin, job.close});
-    bool wasEmpty;
-    {
-      std::lock_guard lock(doneMutex);
-      wasEmpty = done.empty();
-      done.push_back(Done{job.fd, job.id, std::move(wire), job.close});
-    }
-    if (wasEmpty) {
-      std::uint64_t one = 1;
-      [[maybe_unused]] auto n = write(wakeFd, &one, sizeof one);
-    }
+    // An add leaves the worker at once and is answered from the storage's writer.
+    service.handle(Request{job.target, job.client, job.forwardedFor}, replyTo(job.fd, job.id, job.close));
   }
 }
 

@@ -26,6 +26,21 @@ class ReopeningStorage final : public Storage {
   PutResult put(std::int64_t board, const Entry& entry, std::size_t maxEntries, WhenFull whenFull) override {
     return get().put(board, entry, maxEntries, whenFull);
   }
+  void putAsync(std::int64_t board, Entry entry, std::size_t maxEntries, WhenFull whenFull, PutDone done) override {
+    Storage* storage = nullptr;
+    try {
+      storage = &get();
+    } catch (...) {
+      done(PutResult{}, std::current_exception());
+      return;
+    }
+    storage->putAsync(board, std::move(entry), maxEntries, whenFull, std::move(done));
+  }
+  bool localReads() const override { return ready_.load(std::memory_order_acquire) && storage_->localReads(); }
+  std::optional<std::vector<Entry>> keptEntriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
+                                                         std::size_t count) override {
+    return get().keptEntriesBySeconds(board, version, first, count);
+  }
   bool remove(std::int64_t board, std::string_view name) override { return get().remove(board, name); }
   Redeemed redeem(std::int64_t board, std::string_view name, std::string_view redeemer, std::int64_t now,
                   std::int64_t keptSince) override {

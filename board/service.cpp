@@ -1,7 +1,9 @@
 // The leaderboard protocol: one GET target in, one reply out.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <exception>
 #include <map>
 #include <mutex>
 
@@ -177,13 +179,26 @@ struct Service::Impl {
   detail::Metrics metrics;
   FrontCounters front;
 
-  // secret: the target names a secret board; write: it is an add or a delete (logged even when it succeeds).
-  Reply route(const Request& request, bool& secret, bool& write);
-  Reply add(const WriteRef& board, const std::vector<std::string>& args);
+  // What route() did with a request: its reply is in `reply` (Now), an add is on its way to the
+  // storage and took `done` with it (Later), or Pace::AtOnce left it for a thread that may wait
+  // (NotHere).
+  enum class Routed { Now, Later, NotHere };
+  struct Routing {
+    Pace pace = Pace::MayWait;
+    Reply reply;
+    ReplyFn* done = nullptr;  // the caller's, for an add on its way (moved from)
+    std::chrono::steady_clock::time_point started;
+    bool secret = false;  // the target names a secret board
+    bool write = false;   // an add or a delete (logged even when it succeeds)
+  };
+  Routed route(const Request& request, Routing& r);
+  Routed add(const WriteRef& board, const std::vector<std::string>& args, const Request& request, Routing& r);
   Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
-  Reply read(std::string_view publicCode, Format format);
-  Reply readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range);
-  Reply readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count);
+  Routed readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range, Routing& r);
+  Routed readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count, Routing& r);
+  // The access log's line and the counters of one answered request.
+  void record(std::string_view target, std::string_view client, bool secret, bool write, int status,
+              std::chrono::steady_clock::time_point started);
   Reply status(std::string_view path);
   Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client, bool& secret);
   std::optional<Reply> tooManyGuesses(std::string_view client);
@@ -211,34 +226,66 @@ Codes Service::createBoard(std::string_view name, const BoardRules& rules) {
 }
 
 Reply Service::handle(const Request& request) {
-  std::string_view target = request.target;
-  auto started = std::chrono::steady_clock::now();
-  Reply reply;
-  bool write = false, secret = false;
-  try {
-    reply = impl_->route(request, secret, write);
-  } catch (const std::exception& e) {
-    reply = text(500, "ERROR storage");
-    if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
-  }
-  if (impl_->log && (write || reply.status != 200))
-    impl_->log((request.clientAddress.empty() ? "" : std::string(request.clientAddress) + " ") + "GET " +
-               detail::maskedTarget(target, secret) + " " + std::to_string(reply.status));
-  impl_->metrics.record(detail::routeOf(target), reply.status,
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-  return reply;
+  std::mutex m;
+  std::condition_variable cv;
+  std::optional<Reply> reply;
+  handle(request, [&](Reply r) {
+    std::lock_guard lock(m);
+    reply = std::move(r);
+    cv.notify_one();
+  });
+  std::unique_lock lock(m);
+  cv.wait(lock, [&] { return reply.has_value(); });
+  return std::move(*reply);
 }
 
-Reply Service::Impl::route(const Request& request, bool& secret, bool& write) {
+bool Service::handle(const Request& request, ReplyFn done, Pace pace) {
+  auto started = std::chrono::steady_clock::now();
+  Impl::Routing r;
+  r.pace = pace;
+  r.done = &done;
+  r.started = started;
+  Impl::Routed routed;
+  try {
+    routed = impl_->route(request, r);
+  } catch (const std::exception& e) {
+    r.reply = text(500, "ERROR storage");
+    if (impl_->log) impl_->log(std::string("storage failure: ") + e.what());
+    routed = Impl::Routed::Now;
+  }
+  if (routed == Impl::Routed::NotHere) return false;
+  if (routed == Impl::Routed::Later) return true;  // `done` went with the add
+  impl_->record(request.target, request.clientAddress, r.secret, r.write, r.reply.status, started);
+  done(std::move(r.reply));
+  return true;
+}
+
+void Service::Impl::record(std::string_view target, std::string_view client, bool secret, bool write, int status,
+                           std::chrono::steady_clock::time_point started) {
+  if (log && (write || status != 200))
+    log((client.empty() ? "" : std::string(client) + " ") + "GET " + detail::maskedTarget(target, secret) + " " +
+        std::to_string(status));
+  metrics.record(detail::routeOf(target), status,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+Service::Impl::Routed Service::Impl::route(const Request& request, Routing& r) {
   std::string_view path = request.target.substr(0, request.target.find_first_of("?#"));
-  if (path == "/time" || path == "/healthz" || path == "/metrics") return status(path);
+  bool atOnce = r.pace == Pace::AtOnce;
+  if (path == "/time" || path == "/healthz" || path == "/metrics") {
+    if (atOnce && path != "/time") return Routed::NotHere;
+    r.reply = status(path);
+    return Routed::Now;
+  }
   auto raw = splitTarget(request.target);
-  if (!raw || raw->size() < 2) return text(404, "ERROR unknown request");
-  write = (*raw)[1] == "add" || (*raw)[1] == "delete";
+  if (!raw || raw->size() < 2) return r.reply = text(404, "ERROR unknown request"), Routed::Now;
+  r.write = (*raw)[1] == "add" || (*raw)[1] == "delete";
+  // Only reads and adds can be answered without waiting, and only on a storage at hand.
+  if (atOnce && (!storage->localReads() || (*raw)[1] == "delete" || (*raw)[1] == "pipe-get")) return Routed::NotHere;
   std::vector<std::string> parts;
   for (auto segment : *raw) {
     auto decoded = percentDecode(segment);
-    if (!decoded) return text(400, "ERROR bad escape");
+    if (!decoded) return r.reply = text(400, "ERROR bad escape"), Routed::Now;
     parts.push_back(std::move(*decoded));
   }
   const std::string& code = parts[0];
@@ -246,21 +293,23 @@ Reply Service::Impl::route(const Request& request, bool& secret, bool& write) {
   std::vector<std::string> args(parts.begin() + 2, parts.end());
 
   if (auto format = readFormat(op)) {
-    if (args.size() == 2 && orderOf(*format) == Order::SecondsAscending) return readPart(code, *format, args);
-    if (!args.empty()) return text(404, "ERROR unknown request");
-    return read(code, *format);
+    if (args.size() == 2 && orderOf(*format) == Order::SecondsAscending) return readPart(code, *format, args, r);
+    if (!args.empty()) return r.reply = text(404, "ERROR unknown request"), Routed::Now;
+    return readRange(code, *format, 0, SIZE_MAX, r);
   }
   if (op == "pipe-get") {
-    if (args.size() != 1) return text(404, "ERROR unknown request");
-    return lookUp(code, args[0], guesser(request), secret);
+    if (args.size() != 1) return r.reply = text(404, "ERROR unknown request"), Routed::Now;
+    r.reply = lookUp(code, args[0], guesser(request), r.secret);
+    return Routed::Now;
   }
-  if (op != "add" && op != "delete") return text(404, "ERROR unknown request");
+  if (op != "add" && op != "delete") return r.reply = text(404, "ERROR unknown request"), Routed::Now;
   std::optional<WriteRef> board;
   if (allOf(code, kPrivateCodeLength, isAlnum)) board = storage->boardForWrite(codeDigest(code));
-  if (!board) return text(404, "ERROR unknown board");
-  secret = board->rules.secret;
-  if (op == "add") return add(*board, args);
-  return remove(*board, args, guesser(request));
+  if (!board) return r.reply = text(404, "ERROR unknown board"), Routed::Now;
+  r.secret = board->rules.secret;
+  if (op == "add") return add(*board, args, request, r);
+  r.reply = remove(*board, args, guesser(request));
+  return Routed::Now;
 }
 
 std::string_view Service::Impl::guesser(const Request& request) const {
@@ -300,40 +349,60 @@ Reply Service::Impl::remove(const WriteRef& board, const std::vector<std::string
   return text(200, done ? "OK" : "OK NONE");
 }
 
-Reply Service::Impl::add(const WriteRef& board, const std::vector<std::string>& args) {
-  if (args.size() != 3 && args.size() != 4) return text(404, "ERROR unknown request");
+Service::Impl::Routed Service::Impl::add(const WriteRef& board, const std::vector<std::string>& args,
+                                         const Request& request, Routing& r) {
+  auto refuse = [&](int status, const char* why) {
+    r.reply = text(status, why);
+    return Routed::Now;
+  };
+  if (args.size() != 3 && args.size() != 4) return refuse(404, "ERROR unknown request");
   Entry e;
   e.name = stripSeparators(args[0]);
-  if (e.name.empty()) return text(400, "ERROR empty name");
-  if (e.name.size() > kMaxFieldBytes) return text(400, "ERROR name too long");
-  if (!validText(e.name)) return text(400, "ERROR name is not UTF-8 text");
+  if (e.name.empty()) return refuse(400, "ERROR empty name");
+  if (e.name.size() > kMaxFieldBytes) return refuse(400, "ERROR name too long");
+  if (!validText(e.name)) return refuse(400, "ERROR name is not UTF-8 text");
   auto score = parseInt32(args[1]);
   auto seconds = parseInt32(args[2]);
-  if (!score || !seconds) return text(400, "ERROR score and seconds must be 32-bit integers");
+  if (!score || !seconds) return refuse(400, "ERROR score and seconds must be 32-bit integers");
   e.score = *score;
   e.seconds = *seconds;
   const BoardRules& rules = board.rules;
   if (rules.secret) {
     if (e.score < 0 || e.seconds < 0 || (e.score == 0 && e.seconds == 0))
-      return text(400, "ERROR score and seconds must not be negative, nor both 0");
+      return refuse(400, "ERROR score and seconds must not be negative, nor both 0");
     if (e.score > rules.maxScore || e.seconds > rules.maxSeconds)
-      return text(400, "ERROR score or seconds above this board's limit");
+      return refuse(400, "ERROR score or seconds above this board's limit");
   } else if (e.seconds < 1) {
-    return text(400, "ERROR seconds must be 1 or more");
+    return refuse(400, "ERROR seconds must be 1 or more");
   }
   if (args.size() == 4) e.text = stripSeparators(args[3]);
-  if (!validText(e.text)) return text(400, "ERROR text is not UTF-8 text");
+  if (!validText(e.text)) return refuse(400, "ERROR text is not UTF-8 text");
   e.text = cutUtf8(std::move(e.text), kMaxFieldBytes);
   e.dateMicros = clock();
-  switch (storage->put(board.board, e, kMaxEntries, rules.secret ? WhenFull::Refuse : WhenFull::DropLast)) {
-    case PutResult::Stored:
-      return text(200, "OK");
-    case PutResult::Full:
-      return text(507, "ERROR board full");
-    case PutResult::Banned:
-      return text(403, "ERROR name banned");
-  }
-  return text(500, "ERROR storage");
+  // Answered once committed, from the storage's writer: what the reply needs goes with it.
+  auto answer = [this, target = std::string(request.target), client = std::string(request.clientAddress),
+                 secret = r.secret, started = r.started,
+                 done = std::move(*r.done)](PutResult result, std::exception_ptr error) {
+    Reply reply = text(500, "ERROR storage");
+    if (error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& x) {
+        if (log) log(std::string("storage failure: ") + x.what());
+      } catch (...) {}
+    } else if (result == PutResult::Stored) {
+      reply = text(200, "OK");
+    } else if (result == PutResult::Full) {
+      reply = text(507, "ERROR board full");
+    } else if (result == PutResult::Banned) {
+      reply = text(403, "ERROR name banned");
+    }
+    record(target, client, secret, true, reply.status, started);
+    done(std::move(reply));
+  };
+  storage->putAsync(board.board, std::move(e), kMaxEntries, rules.secret ? WhenFull::Refuse : WhenFull::DropLast,
+                    std::move(answer));
+  return Routed::Later;
 }
 
 // One name: an empty body when absent. On a secret board the index tells nothing of the others.
@@ -356,33 +425,41 @@ Reply Service::Impl::lookUp(std::string_view publicCode, const std::string& rawN
   return text(200, pipeLine(found->entry, found->position));
 }
 
-Reply Service::Impl::read(std::string_view publicCode, Format format) {
-  return readRange(publicCode, format, 0, SIZE_MAX);
-}
-
 // The entries at positions first .. first+count-1 of the seconds order, their index their position.
-Reply Service::Impl::readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range) {
+Service::Impl::Routed Service::Impl::readPart(std::string_view publicCode, Format format,
+                                              const std::vector<std::string>& range, Routing& r) {
   auto first = parseInt32(range[0]);
   auto count = parseInt32(range[1]);
-  if (!first || !count || *first < 0 || *count < 0 || static_cast<std::size_t>(*count) > kMaxEntries)
-    return text(400, "ERROR first and count must be whole numbers, count at most 10000");
-  return readRange(publicCode, format, static_cast<std::size_t>(*first), static_cast<std::size_t>(*count));
+  if (!first || !count || *first < 0 || *count < 0 || static_cast<std::size_t>(*count) > kMaxEntries) {
+    r.reply = text(400, "ERROR first and count must be whole numbers, count at most 10000");
+    return Routed::Now;
+  }
+  return readRange(publicCode, format, static_cast<std::size_t>(*first), static_cast<std::size_t>(*count), r);
 }
 
 // A read reply, kept for the next readers until the board changes. The seconds order comes from
 // the storage's copy in memory; the score order (rare) from the database.
-Reply Service::Impl::readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count) {
+Service::Impl::Routed Service::Impl::readRange(std::string_view publicCode, Format format, std::size_t first,
+                                               std::size_t count, Routing& r) {
+  bool atOnce = r.pace == Pace::AtOnce;
   std::optional<ReadRef> ref;
   if (allOf(publicCode, kPublicCodeLength, isLowerHex)) ref = storage->boardForRead(publicCode);
-  if (!ref) return text(404, "ERROR unknown board");
-  if (ref->secret) return text(403, "ERROR this board answers only pipe-get");
+  if (!ref) return r.reply = text(404, "ERROR unknown board"), Routed::Now;
+  if (ref->secret) return r.reply = text(403, "ERROR this board answers only pipe-get"), Routed::Now;
   detail::ReplyCache::Key key{ref->board, static_cast<int>(format), first, count};
   auto body = replies.find(key, ref->version);
   if (!body) {
     std::vector<Entry> entries;
     if (orderOf(format) == Order::SecondsAscending) {
-      entries = storage->entriesBySeconds(ref->board, ref->version, first, count);
+      if (atOnce) {
+        auto kept = storage->keptEntriesBySeconds(ref->board, ref->version, first, count);
+        if (!kept) return Routed::NotHere;
+        entries = std::move(*kept);
+      } else {
+        entries = storage->entriesBySeconds(ref->board, ref->version, first, count);
+      }
     } else {
+      if (atOnce) return Routed::NotHere;
       entries = storage->entries(ref->board, orderOf(format));
       entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(std::min(first, entries.size())));
       if (entries.size() > count) entries.resize(count);
@@ -391,9 +468,9 @@ Reply Service::Impl::readRange(std::string_view publicCode, Format format, std::
         std::make_shared<const std::string>(isJson(format) ? formatJson(entries, first) : formatPipe(entries, first));
     replies.keep(key, ref->version, body);
   }
-  Reply r{200, *body};
-  if (isJson(format)) r.contentType = "application/json";
-  return r;
+  r.reply = Reply{200, *body};
+  if (isJson(format)) r.reply.contentType = "application/json";
+  return Routed::Now;
 }
 
 // The routes outside /lb/: the time, the health of the storage, the counters.

@@ -173,9 +173,19 @@ std::int32_t toInt32(const std::string& s) { return static_cast<std::int32_t>(to
 
 class SqlStorage final : public Storage {
  public:
-  SqlStorage(ConnectionFactory connect, std::size_t max, std::size_t memoryBytes)
-      : pool_(std::move(connect), max), indexes_(memoryBytes) {
+  SqlStorage(ConnectionFactory connect, std::size_t max, std::size_t memoryBytes, bool local)
+      : pool_(std::move(connect), max), indexes_(memoryBytes), local_(local) {
     pool_.take();  // connects once now, so that a bad database fails at open
+  }
+
+  // The writes still waiting are committed and answered first.
+  ~SqlStorage() override {
+    {
+      std::lock_guard lock(batchMutex_);
+      stopping_ = true;
+    }
+    batchReady_.notify_one();
+    if (writer_.joinable()) writer_.join();
   }
 
   bool createBoard(std::string_view name, std::string_view digest, std::string_view publicCode,
@@ -230,45 +240,54 @@ class SqlStorage final : public Storage {
     });
   }
 
-  // Joins the writes waiting to be committed; the first writer to find no commit running commits
-  // every write waiting then, in one transaction (group commit), and the others wake with their
-  // results. A write is answered only once its transaction is committed.
+  // Waits for its add's batch (see putAsync).
   PutResult put(std::int64_t board, const Entry& e, std::size_t maxEntries, WhenFull whenFull) override {
-    PendingPut me;
-    me.board = board;
-    me.entry = &e;
-    me.maxEntries = maxEntries;
-    me.whenFull = whenFull;
-    std::unique_lock lock(batchMutex_);
-    waiting_.push_back(&me);
-    while (!me.done) {
-      if (committing_) {
-        batchDone_.wait(lock);
-        continue;
-      }
-      committing_ = true;
-      // Under load (the last commit took more than one write) the writes being answered
-      // beside this one are let reach the batch first (the processor is given up once, to
-      // them): one commit then serves them all, where a commit each would spend the
-      // processor on the commits alone.
-      if (lastBatch_ > 1 && waiting_.size() < kMaxBatch) {
-        lock.unlock();
-        std::this_thread::yield();
-        lock.lock();
-      }
-      std::vector<PendingPut*> batch;
-      std::size_t n = std::min(waiting_.size(), kMaxBatch);
-      batch.assign(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
-      waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
-      lastBatch_ = batch.size();
-      lock.unlock();
-      commitBatch(batch);
-      lock.lock();
-      committing_ = false;
-      batchDone_.notify_all();
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    PutResult result{};
+    std::exception_ptr error;
+    putAsync(board, e, maxEntries, whenFull, [&](PutResult r, std::exception_ptr x) {
+      std::lock_guard lock(m);
+      result = r;
+      error = x;
+      done = true;
+      cv.notify_one();
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return done; });
+    if (error) std::rethrow_exception(error);
+    return result;
+  }
+
+  // Joins the writes waiting for the writer. The writer commits every write waiting when it
+  // comes round, in one transaction (group commit), while the next ones gather: under load one
+  // commit serves many adds, alone an add is committed at once. A write is answered only once its
+  // transaction is committed.
+  void putAsync(std::int64_t board, Entry e, std::size_t maxEntries, WhenFull whenFull, PutDone done) override {
+    auto p = std::make_unique<PendingPut>();
+    p->board = board;
+    p->entry = std::move(e);
+    p->maxEntries = maxEntries;
+    p->whenFull = whenFull;
+    p->done = std::move(done);
+    bool wake;
+    {
+      std::lock_guard lock(batchMutex_);
+      if (!writer_.joinable()) writer_ = std::thread([this] { writeLoop(); });
+      wake = waiting_.empty() && !committing_;
+      waiting_.push_back(std::move(p));
     }
-    if (me.error) std::rethrow_exception(me.error);
-    return me.result;
+    if (wake) batchReady_.notify_one();
+  }
+
+  bool localReads() const override { return local_; }
+
+  std::optional<std::vector<Entry>> keptEntriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
+                                                         std::size_t count) override {
+    auto index = indexes_.at(board, version);
+    if (!index) return std::nullopt;
+    return index->slice(first, count);
   }
 
   std::vector<Entry> entriesBySeconds(std::int64_t board, std::int64_t version, std::size_t first,
@@ -371,12 +390,12 @@ class SqlStorage final : public Storage {
 
   struct PendingPut {
     std::int64_t board = 0;
-    const Entry* entry = nullptr;
+    Entry entry;
     std::size_t maxEntries = 0;
     WhenFull whenFull = WhenFull::DropLast;
+    PutDone done;
     PutResult result = PutResult::Stored;
     std::exception_ptr error;
-    bool done = false;
     std::int64_t id = 0;      // the row id of the entry stored
     std::size_t dropped = 0;  // entries dropped from the end of the seconds order after it
   };
@@ -387,6 +406,28 @@ class SqlStorage final : public Storage {
     std::int64_t version;  // after the batch; the batch took it up by one
     std::vector<PendingPut*> puts;
   };
+
+  void writeLoop() {
+    std::unique_lock lock(batchMutex_);
+    while (true) {
+      batchReady_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+      if (waiting_.empty()) return;
+      std::size_t n = std::min(waiting_.size(), kMaxBatch);
+      std::vector<std::unique_ptr<PendingPut>> owned(
+          std::make_move_iterator(waiting_.begin()),
+          std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(n)));
+      waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+      committing_ = true;
+      lock.unlock();
+      std::vector<PendingPut*> batch;
+      for (auto& p : owned) batch.push_back(p.get());
+      commitBatch(batch);
+      for (auto& p : owned) p->done(p->result, p->error);
+      owned.clear();
+      lock.lock();
+      committing_ = false;
+    }
+  }
 
   void commitBatch(std::vector<PendingPut*>& batch) {
     // One board's writes stay in their order; boards come in the order of their ids, so that
@@ -410,7 +451,6 @@ class SqlStorage final : public Storage {
     } catch (...) {
       if (batch.size() == 1) {
         batch[0]->error = std::current_exception();
-        batch[0]->done = true;
         indexes_.forget(batch[0]->board);
         return;
       }
@@ -422,7 +462,6 @@ class SqlStorage final : public Storage {
       return;
     }
     for (auto& change : changes) bringForward(change);
-    for (auto* p : batch) p->done = true;
   }
 
   // Inside the batch's transaction: the writes of one board, its row taken first.
@@ -434,7 +473,7 @@ class SqlStorage final : public Storage {
     // Most boards ban nobody: then no name needs looking up (the board's row is held).
     bool bans = !c.run(Stmt::BoardHasBans, {board}).rows.empty();
     for (auto* p : puts) {
-      const Entry& e = *p->entry;
+      const Entry& e = p->entry;
       p->dropped = 0;
       if (bans && !c.run(Stmt::IsBanned, {board, e.name}).rows.empty()) {
         p->result = PutResult::Banned;
@@ -473,7 +512,7 @@ class SqlStorage final : public Storage {
     }
     std::vector<BoardIndex::Step> steps;
     for (auto* p : change.puts) {
-      if (p->result == PutResult::Stored) steps.push_back({BoardIndex::Row{*p->entry, p->id}, p->dropped});
+      if (p->result == PutResult::Stored) steps.push_back({BoardIndex::Row{p->entry, p->id}, p->dropped});
     }
     index->advance(change.version, steps);
     indexes_.resized(change.board);
@@ -548,18 +587,21 @@ class SqlStorage final : public Storage {
   std::mutex loadMutex_;
   std::chrono::steady_clock::time_point lastRelease_{};  // under loadMutex_
 
+  bool local_;
+
   std::mutex batchMutex_;
-  std::condition_variable batchDone_;
-  std::vector<PendingPut*> waiting_;
-  bool committing_ = false;
-  std::size_t lastBatch_ = 0;
+  std::condition_variable batchReady_;
+  std::vector<std::unique_ptr<PendingPut>> waiting_;
+  bool committing_ = false;  // the writer is busy: it looks at waiting_ again before it sleeps
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections,
-                                        std::size_t memoryBytes) {
-  return std::make_unique<SqlStorage>(std::move(connect), maxConnections, memoryBytes);
+std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections, std::size_t memoryBytes,
+                                        bool localReads) {
+  return std::make_unique<SqlStorage>(std::move(connect), maxConnections, memoryBytes, localReads);
 }
 
 }  // namespace board::detail
@@ -569,9 +611,9 @@ namespace board {
 std::unique_ptr<Storage> openStorage(const std::string& db, std::size_t memoryBytes) {
   constexpr std::size_t kConnections = 16;
   if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
-    return detail::makeSqlStorage(detail::postgresConnections(db), kConnections, memoryBytes);
-  if (db == ":memory:") return detail::makeSqlStorage(detail::sqliteConnections("", true), 1, memoryBytes);
-  return detail::makeSqlStorage(detail::sqliteConnections(db, false), kConnections, memoryBytes);
+    return detail::makeSqlStorage(detail::postgresConnections(db), kConnections, memoryBytes, false);
+  if (db == ":memory:") return detail::makeSqlStorage(detail::sqliteConnections("", true), 1, memoryBytes, true);
+  return detail::makeSqlStorage(detail::sqliteConnections(db, false), kConnections, memoryBytes, true);
 }
 
 }  // namespace board

@@ -67,8 +67,9 @@ class SqlConnection {
 using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
 
 // The Storage over a pool of at most `maxConnections` connections made by `connect` on demand.
+// `localReads`: the database is in this process's reach without a network (Storage::localReads).
 std::unique_ptr<Storage> makeSqlStorage(ConnectionFactory connect, std::size_t maxConnections,
-                                        std::size_t memoryBytes = kDefaultStorageMemory);
+                                        std::size_t memoryBytes = kDefaultStorageMemory, bool localReads = false);
 
 // Backends. Each creates its schema on first connect (throws board::Error).
 ConnectionFactory sqliteConnections(const std::string& file, bool inMemory);

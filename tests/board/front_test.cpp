@@ -331,6 +331,55 @@ TEST_F(Front, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_TRUE(second.starts_with("1|1|5|A|")) << second;
 }
 
+// Reads of a board in memory are answered on the loop itself: a long run of them sent at once on
+// one connection comes back whole and in order, with adds between them seen by the next read.
+TEST_F(Front, ALongRunOfPipelinedReadsAndAddsComesBackInOrder) {
+  start({});
+  ASSERT_EQ(bodyOf(ask(get(add("1/1/10/A")))), "OK");
+  ASSERT_EQ(statusOf(ask(get(read()))), 200);  // the board is in memory from here on
+  std::string json = "/lb/" + codes_.publicCode + "/json-seconds-asc/0/1";
+  std::string all;
+  constexpr int kRequests = 3000;
+  for (int i = 0; i < kRequests; ++i) {
+    if (i % 100 == 50)
+      all += get(add("1/1/" + std::to_string(1000 - i / 100) + "/A"));
+    else
+      all += get(i % 2 ? json : read());
+  }
+  RawClient c(port_);
+  std::thread sender([&] { c.send(all); });
+  int seconds = 10;
+  for (int i = 0; i < kRequests; ++i) {
+    std::string body = bodyOf(c.reply());
+    if (i % 100 == 50) {
+      ASSERT_EQ(body, "OK") << i;
+      seconds = 1000 - i / 100;
+    } else if (i % 2) {
+      ASSERT_NE(body.find("\"seconds\":" + std::to_string(seconds)), std::string::npos) << i << " " << body;
+    } else {
+      ASSERT_TRUE(body.starts_with("1|1|" + std::to_string(seconds) + "|A|")) << i << " " << body;
+    }
+  }
+  sender.join();
+}
+
+// Adds wait for their commit beside the loop: a server stopped while many are on their way is
+// gone only after their replies are made, and the service goes on working.
+TEST_F(Front, AServerStoppedWithAddsOnTheirWayStopsCleanly) {
+  start({});
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int c = 0; c < 8; ++c) {
+    clients.push_back(std::make_unique<RawClient>(port_));
+    std::string adds;
+    for (int i = 0; i < 200; ++i)
+      adds += get(add("c" + std::to_string(c) + "n" + std::to_string(i) + "/1/" + std::to_string(1 + i)));
+    clients.back()->send(adds);
+  }
+  ASSERT_TRUE(bodyOf(clients[0]->reply()) == "OK");  // the adds are under way
+  server_.reset();
+  EXPECT_EQ(service_->handle(add("after/1/1")).body, "OK");
+}
+
 TEST_F(Front, AStreamOfOtherMethodsGetsOneRefusalAndTheConnectionCloses) {
   start({});
   RawClient c(port_);
