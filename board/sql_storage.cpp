@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -93,7 +94,10 @@ class Pool {
   class Lease {
    public:
     Lease(Pool& pool, std::unique_ptr<SqlConnection> c) : pool_(pool), c_(std::move(c)) {}
-    ~Lease() { pool_.giveBack(std::move(c_)); }
+    Lease(Lease&& other) noexcept : pool_(other.pool_), c_(std::move(other.c_)) {}
+    ~Lease() {
+      if (c_) pool_.giveBack(std::move(c_));
+    }
     SqlConnection* operator->() { return c_.get(); }
     SqlConnection& operator*() { return *c_; }
 
@@ -121,6 +125,8 @@ class Pool {
       throw;
     }
   }
+
+  std::size_t max() const { return max_; }
 
   // Closes every idle connection: once one is found broken (the server restarted), the others
   // that waited beside it are broken too.
@@ -410,6 +416,12 @@ class SqlStorage final : public Storage {
   void writeLoop() {
     std::unique_lock lock(batchMutex_);
     while (true) {
+      if (waiting_.empty() && writerLease_) {
+        lock.unlock();
+        writerLease_.reset();
+        lock.lock();
+        continue;
+      }
       batchReady_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
       if (waiting_.empty()) return;
       std::size_t n = std::min(waiting_.size(), kMaxBatch);
@@ -435,7 +447,7 @@ class SqlStorage final : public Storage {
     std::stable_sort(batch.begin(), batch.end(), [](auto* a, auto* b) { return a->board < b->board; });
     std::vector<BoardChange> changes;
     try {
-      changes = withConnection([&](SqlConnection& c) {
+      changes = withWriterConnection([&](SqlConnection& c) {
         std::vector<BoardChange> made;
         Transaction t(c);
         for (std::size_t i = 0; i < batch.size();) {
@@ -582,7 +594,28 @@ class SqlStorage final : public Storage {
     }
   }
 
+  // The writer's batches, one after another, on one connection while more wait (when the pool
+  // has more than one): its page cache stays warm, where a connection that others wrote through
+  // meanwhile must read its pages again. Given back when the writer has nothing to do.
+  template <class Operation>
+  std::invoke_result_t<Operation&, SqlConnection&> withWriterConnection(Operation&& op) {
+    if (pool_.max() < 2) return withConnection(op);
+    for (int attempt = 0;; ++attempt) {
+      if (!writerLease_) writerLease_.emplace(pool_.take());
+      SqlConnection& c = **writerLease_;
+      try {
+        return op(c);
+      } catch (const Error&) {
+        bool healthy = c.healthy();
+        if (!healthy) writerLease_.reset();
+        if (attempt > 0 || healthy) throw;
+        pool_.dropIdle();
+      }
+    }
+  }
+
   Pool pool_;
+  std::optional<Pool::Lease> writerLease_;  // the writer thread's alone
   IndexCache indexes_;
   std::mutex loadMutex_;
   std::chrono::steady_clock::time_point lastRelease_{};  // under loadMutex_
