@@ -2,15 +2,21 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "apps/tiltway-web/test_hooks.h"
 #include "engine/render/render.h"
+#include "engine/replay/replay.h"
 #include "engine/ui/ui.h"
 #include "game/autopilot/partida_autopiloto.h"
+#include "game/autopilot/reproducir_vuelta.h"
+#include "game/common/repeticion.h"
 #include "game/game.h"
 #include "game/play/menu_partidas.h"
 
@@ -185,6 +191,44 @@ EMSCRIPTEN_KEEPALIVE const float* tiltway_autopilot_reading() {
   xyz[1] = a.y;
   xyz[2] = -std::sqrt(std::max(0.f, 1 - a.x * a.x - a.y * a.y));
   return xyz;
+}
+
+// The best run of a campaign track the page keeps in its data folder, the file's bytes as hex
+// ("" when there is none).
+EMSCRIPTEN_KEEPALIVE const char* tiltway_best_run(int track) {
+  static std::string text;
+  text.clear();
+  std::ifstream in(tiltway::archivoMejorVuelta(juego->engine(), track), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const char digits[] = "0123456789abcdef";
+  for (unsigned char c : bytes) {
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text.c_str();
+}
+
+// Plays a replay file's bytes back in a game of its own with no window, as `tiltway --replay
+// FILE --headless` does on the desktop, and says what that prints ("replay: track N, S.SSS s")
+// or why the replay does not play.
+// With `trace` 1, the state after each step follows, one line a step, as `--replay-trace` writes it.
+EMSCRIPTEN_KEEPALIVE const char* tiltway_play_replay(const unsigned char* bytes, int length, int trace) {
+  static std::string text;
+  std::string why;
+  const auto replay = tw::decodeReplay({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)}, why);
+  if (!replay) return (text = "the replay cannot be played: " + why).c_str();
+  tiltway::TrazaDePasos steps;
+  const auto r =
+      tiltway::reproducirVuelta(tiltway::opcionesDelJuego(juego->options().assets), *replay, trace ? &steps : nullptr);
+  if (r.terminada) {
+    char line[64];
+    std::snprintf(line, sizeof line, "replay: track %d, %.3f s", r.pista, static_cast<double>(r.tiempo));
+    text = line;
+  } else {
+    text = "the replay does not finish: " + r.motivo;
+  }
+  for (const auto& step : steps) text += "\n" + step;
+  return text.c_str();
 }
 
 }  // extern "C"

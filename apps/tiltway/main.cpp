@@ -32,8 +32,9 @@ struct Args {
   std::optional<unsigned long long> seed;  // none: fixed for headless runs and scripts, the system's for play
   float frameSeconds = 1 / 60.f;
   float seconds = 0;
-  std::string code;    // a map code to play at once
-  std::string replay;  // a replay file to play back
+  std::string code;         // a map code to play at once
+  std::string replay;       // a replay file to play back
+  std::string replayTrace;  // where to write the state after each step played back
 };
 
 void usage(std::FILE* to) {
@@ -50,6 +51,8 @@ void usage(std::FILE* to) {
       "  --seconds S         headless without a script: run S seconds, then quit\n"
       "  --code MAPCODE      start straight into a match of this map code (a shared track)\n"
       "  --replay FILE       play a replay back (with --headless: print its track and time)\n"
+      "  --replay-trace OUT  with --replay --headless: write the match's state after each step\n"
+      "                      to OUT, one line a step (to find where two builds part)\n"
       "  --uncapped          do not wait for the display between frames\n"
       "  --window WxH        window size (default 1280x720)\n"
       "  --density D         window pixels per point (a CSS pixel, ~0.2 mm on a phone; default 1):\n"
@@ -107,6 +110,8 @@ bool parse(const std::vector<std::string>& args, Args& a) {
       a.code = value();
     else if (s == "--replay")
       a.replay = value();
+    else if (s == "--replay-trace")
+      a.replayTrace = value();
     else if (s == "--commands-table") {
       tw::writeScriptCommandsTable(std::cout);
       std::exit(0);
@@ -171,7 +176,13 @@ int runReplay(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
   std::unique_ptr<ReplayWindow> window;
   tiltway::ResultadoReproduccion r;
   if (a.headless) {
-    r = tiltway::reproducirVuelta(std::move(options), replay);
+    tiltway::TrazaDePasos traza;
+    r = tiltway::reproducirVuelta(std::move(options), replay, a.replayTrace.empty() ? nullptr : &traza);
+    if (!a.replayTrace.empty()) {
+      std::ofstream out(a.replayTrace);
+      for (const auto& linea : traza) out << linea << '\n';
+      if (!out) std::fprintf(stderr, "tiltway: cannot write %s\n", a.replayTrace.c_str());
+    }
   } else {
     options.soundOutput = true;
     appOptions.frameDelta = replay.info.frameSeconds;  // each step the length it was played at

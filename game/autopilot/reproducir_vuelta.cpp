@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
+#include "engine/physics/physics.h"
 #include "game/autopilot/partida_autopiloto.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
@@ -24,6 +26,37 @@ std::string segundos(float s) {
   return t;
 }
 
+void anotar(std::string& linea, const char* nombre, std::initializer_list<float> valores) {
+  char t[32];
+  linea += ' ';
+  linea += nombre;
+  for (float v : valores) {
+    std::snprintf(t, sizeof t, " %a", static_cast<double>(v));
+    linea += t;
+  }
+}
+
+std::string estadoDelPaso(std::size_t paso, const MenuPartidas& mp) {
+  std::string linea = std::to_string(paso);
+  anotar(linea, "clock", {mp.TiempoFloat});
+  if (mp.Bola) {
+    const tw::Vec3 p = mp.Bola->transform().position();
+    const tw::Quat q = mp.Bola->transform().rotation();
+    anotar(linea, "ball", {p.x, p.y, p.z});
+    anotar(linea, "turn", {q.w, q.x, q.y, q.z});
+    if (auto* cuerpo = mp.Bola->getComponent<tw::Rigidbody>()) {
+      const tw::Vec3 v = cuerpo->velocity(), w = cuerpo->angularVelocity();
+      anotar(linea, "speed", {v.x, v.y, v.z});
+      anotar(linea, "spin", {w.x, w.y, w.z});
+    }
+  }
+  if (mp.Mapa && mp.Mapa->childCount() > 0) {
+    const tw::Quat q = mp.Mapa->child(0).transform().rotation();
+    anotar(linea, "track", {q.w, q.x, q.y, q.z});
+  }
+  return linea;
+}
+
 }  // namespace
 
 void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelta) {
@@ -38,13 +71,13 @@ void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelt
   claves::escribir(store, claves::Puntos, entero(i, "Puntos", 0));
 }
 
-ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta) {
+ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta, TrazaDePasos* traza) {
   juego.dataDir.clear();
   EscenarioSinVentana escenario(std::move(juego), vuelta.info.frameSeconds);
-  return reproducirVuelta(escenario, vuelta);
+  return reproducirVuelta(escenario, vuelta, traza);
 }
 
-ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw::Replay& vuelta) {
+ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw::Replay& vuelta, TrazaDePasos* traza) {
   ResultadoReproduccion r;
   const tw::ReplayInfo& info = vuelta.info;
   r.pista = info.track;
@@ -79,8 +112,10 @@ ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw:
     return fallo(no);
   if (!sesion.playbackStarted()) return fallo("the match did not start");
   if (mp->CodigoPartida != info.mapCode) return fallo("the track's map code is not the replay's");
-  while (!sesion.playbackResult() && !sesion.playbackOver())
+  while (!sesion.playbackResult() && !sesion.playbackOver()) {
     if (!escenario.fotograma()) return fallo("the window was closed");
+    if (traza) traza->push_back(estadoDelPaso(sesion.stepsFed(), *mp));
+  }
   if (!sesion.playbackError().empty()) return fallo(sesion.playbackError());
   if (!pulsacionPerdida.empty()) return fallo("the press " + pulsacionPerdida + " has nothing to press");
   const auto& fin = sesion.playbackResult();
@@ -88,6 +123,8 @@ ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw:
     return fallo("the run does not reach the finish (" + std::to_string(sesion.stepsFed()) +
                  " steps played, the clock at " + segundos(mp->TiempoFloat) + ")");
   r.tiempo = fin->time;
+  r.estado = fin->stateHash;
+  r.pasos = sesion.stepsFed();
   if (sesion.stepsFed() != vuelta.frames.size())
     return fallo("the run finished after " + std::to_string(sesion.stepsFed()) + " steps, not the replay's " +
                  std::to_string(vuelta.frames.size()));

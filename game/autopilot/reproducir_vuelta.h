@@ -5,7 +5,10 @@
 // presses at their places. A run that reaches the finish at the recorded time, in the recorded
 // state, is the replay's run.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/automation/automation.h"
 #include "engine/replay/replay.h"
@@ -15,16 +18,25 @@ namespace tiltway {
 struct ResultadoReproduccion {
   bool terminada = false;  // the run finished, as recorded
   int pista = 0;
-  float tiempo = 0;    // the match clock at the finish
-  std::string motivo;  // why not
+  float tiempo = 0;          // the match clock at the finish
+  std::uint64_t estado = 0;  // the hash of the match's state at the finish
+  std::size_t pasos = 0;     // steps played
+  std::string motivo;        // why not
 };
 
 class EscenarioAutopiloto;
 
+// The match's state after each step played, one line a step with every number exact (the
+// clock, the ball's place, turn and speeds, the track's turn, as hexadecimal floats): two
+// builds that part show the step where they do and by how much.
+using TrazaDePasos = std::vector<std::string>;
+
 // In `escenario`, a game not yet started (the window's, to watch it): its store in memory.
-ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw::Replay& vuelta);
+ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw::Replay& vuelta,
+                                       TrazaDePasos* traza = nullptr);
 // With no window, in a game of `juego`'s options (the assets); its store stays in memory.
-ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta);
+ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta,
+                                       TrazaDePasos* traza = nullptr);
 
 // Puts the saved values a replay keeps into a store before its game starts.
 void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelta);
