@@ -12,6 +12,8 @@
 //   /lb/{public}/pipe-get/{name}                          -> that entry's line, or an empty body
 //   /lb/{public}/pipe-seconds-asc/{first}/{count}         -> the entries at positions first ..
 //   /lb/{public}/json-seconds-asc/{first}/{count}            first+count-1 only (count <= 10,000)
+//   POST /lb/{private}/add-verified                       -> "OK", or the refusal: a verified
+//                                                            board's upload (board/verifier.h)
 //   /time     -> the UTC time now, "2027-01-02T18:53:38Z" (every reply also has a Date header)
 //   /healthz  -> "OK" while the storage answers, else 503
 //   /metrics  -> requests by route and status, latencies, connections, entries per board
@@ -26,7 +28,7 @@
 // refused, a text is cut to 64 bytes at a character boundary; a name the operator banned is
 // refused (403).
 //
-// Two kinds of board:
+// Two kinds of board (a ranking board may also be verified: see board/verifier.h):
 // - a ranking board lists its entries to its public code, refuses seconds below 1 (400), keeps at
 //   most 10,000 entries and drops the last one of the seconds order when an add goes past that;
 // - a secret board (the gift codes) answers its public code only a look-up of one name
@@ -70,6 +72,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -82,6 +85,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "board/verifier.h"
 
 namespace board {
 
@@ -142,6 +147,7 @@ struct BoardRules {
   bool secret = false;
   std::int32_t maxScore = 0;  // a secret board's largest score and seconds
   std::int32_t maxSeconds = 0;
+  bool verified = false;  // takes only add-verified, whose runs the service plays (board/verifier.h)
   bool operator==(const BoardRules&) const = default;
 };
 
@@ -152,6 +158,13 @@ inline constexpr std::int32_t kDefaultSecretMaxSeconds = 10000000;
 inline BoardRules secretRules(std::int32_t maxScore = kDefaultSecretMaxScore,
                               std::int32_t maxSeconds = kDefaultSecretMaxSeconds) {
   return BoardRules{true, maxScore, maxSeconds};
+}
+
+// A ranking board that ranks only times the service has seen its runs make.
+inline BoardRules verifiedRules() {
+  BoardRules rules;
+  rules.verified = true;
+  return rules;
 }
 
 struct ReadRef {
@@ -288,6 +301,8 @@ struct Request {
   std::string_view target{};         // the raw request target, still percent-escaped
   std::string_view clientAddress{};  // the peer's address ("127.0.0.1", "::1"); empty when unknown
   std::string_view forwardedFor{};   // the last address of its X-Forwarded-For header; empty when none
+  std::string_view method = "GET";   // "POST" only for add-verified
+  std::string_view body{};           // an upload's body
 };
 
 // What the HTTP front counts; GET /metrics shows it beside the service's own figures.
@@ -310,6 +325,14 @@ struct ServiceSettings {
   std::vector<std::string> trustedProxies;
   // Memory for read replies kept until their board changes; past it the least recently used go.
   std::size_t replyCacheBytes = 32u << 20;
+  // Verified boards: the game's simulation that plays the uploaded runs (none: every upload
+  // answers 503), the replays played at once, the uploads being verified or waiting at most
+  // (beyond, 503 with Retry-After), one replay's time limit and an upload's size limit.
+  std::shared_ptr<const Verifier> verifier;
+  int verifyWorkers = 2;
+  std::size_t verifyQueue = 8;
+  std::chrono::milliseconds verifyTimeLimit{20000};
+  std::size_t maxUploadBytes = kDefaultMaxUploadBytes;
 };
 
 class Service {
@@ -366,8 +389,10 @@ struct HttpOptions {
   int headerTimeoutMs = 10000;      // a request head (or a reply the client will not take) must be through in it
   int idleTimeoutMs = 60000;        // a kept-alive connection with no request is closed after it
   std::size_t maxHeadBytes = 8192;  // a longer request head gets 431
-  std::string corsOrigin;           // non-empty: replies carry Access-Control-Allow-Origin with it
-  LogFn log;                        // refusals and closed slow clients, one line each
+  std::size_t maxBodyBytes = kDefaultMaxUploadBytes;  // a longer upload (add-verified) gets 413, unread
+  int bodyTimeoutMs = 60000;                          // an upload's body must be through in it
+  std::string corsOrigin;                             // non-empty: replies carry Access-Control-Allow-Origin with it
+  LogFn log;                                          // refusals and closed slow clients, one line each
 };
 
 // Serves a Service over HTTP/1.1 from one event loop (epoll): connections are read, parsed and
@@ -402,11 +427,17 @@ class HttpServer {
 struct BoardSpec {
   std::string name;
   BoardRules rules;
+  int firstTrack = 0;  // a block board's first campaign track ("fase"); 0 for another board
 };
 
-// The game's board list (assets/config/boards.json: {"boards": [{"name": ..., "secret": true,
-// "maxScore": N, "maxSeconds": N}]}; the last three only for a secret board, the limits optional).
-// Throws board::Error when the file cannot be read or a board is malformed.
+// Campaign tracks in the block of a board with a "fase".
+inline constexpr int kTracksPerBlock = 10;
+
+// The game's board list (assets/config/boards.json: {"boards": [{"name": ..., "fase": N,
+// "verified": true}, {"name": ..., "secret": true, "maxScore": N, "maxSeconds": N}]}: a block
+// board names its first track, and ranks only verified runs when "verified"; the limits of a
+// secret board are optional). Throws board::Error when the file cannot be read or a board is
+// malformed.
 std::vector<BoardSpec> loadBoards(const std::filesystem::path& file);
 // The names alone.
 std::vector<std::string> loadBoardNames(const std::filesystem::path& file);
@@ -419,9 +450,12 @@ struct EmbeddedBoard {
 class EmbeddedService {
  public:
   // Starts the service on a free loopback port with these boards, making those that do not
-  // exist yet. `dataDir` empty keeps everything in memory. Throws board::Error.
+  // exist yet (and giving those that do the rules of the list). `dataDir` empty keeps everything
+  // in memory. `verifier` plays the runs uploaded to verified boards: one at a time, while the
+  // other worker answers reads. Throws board::Error.
   static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& dataDir,
-                                                const std::vector<BoardSpec>& boards, LogFn log = {});
+                                                const std::vector<BoardSpec>& boards, LogFn log = {},
+                                                std::shared_ptr<const Verifier> verifier = {});
   // Every board a ranking board (a board list read with loadBoardNames).
   static std::unique_ptr<EmbeddedService> start(const std::filesystem::path& dataDir,
                                                 const std::vector<std::string>& boardNames, LogFn log = {});
@@ -442,7 +476,8 @@ class EmbeddedService {
  private:
   EmbeddedService();
   static std::unique_ptr<EmbeddedService> startOrThrow(const std::filesystem::path& dataDir,
-                                                       const std::vector<BoardSpec>& boards, LogFn log);
+                                                       const std::vector<BoardSpec>& boards, LogFn log,
+                                                       std::shared_ptr<const Verifier> verifier);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

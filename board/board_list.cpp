@@ -29,9 +29,21 @@ std::vector<BoardSpec> loadBoards(const fs::path& file) {
     if (!b.is_object() || !b.contains("name") || !b["name"].is_string())
       throw Error(file.string() + ": every board needs a \"name\"");
     BoardSpec spec{b["name"].get<std::string>(), {}};
+    auto fase = b.find("fase");
+    if (fase != b.end()) {
+      if (!fase->is_number_integer() || *fase < 1 || *fase > INT32_MAX - kTracksPerBlock)
+        throw Error(file.string() + ": \"fase\" of " + spec.name + " is a track number from 1");
+      spec.firstTrack = fase->get<int>();
+    }
+    auto verified = b.find("verified");
+    if (verified != b.end() && !verified->is_boolean()) throw Error(file.string() + ": \"verified\" is true or false");
+    spec.rules.verified = verified != b.end() && verified->get<bool>();
+    if (spec.rules.verified && spec.firstTrack == 0)
+      throw Error(file.string() + ": the verified board " + spec.name + " needs the \"fase\" of its block");
     auto flag = b.find("secret");
     if (flag != b.end() && !flag->is_boolean()) throw Error(file.string() + ": \"secret\" is true or false");
     if (flag != b.end() && flag->get<bool>()) {
+      if (spec.rules.verified) throw Error(file.string() + ": " + spec.name + " is secret or verified, not both");
       spec.rules = secretRules();
       for (auto [key, into] :
            {std::pair{"maxScore", &spec.rules.maxScore}, std::pair{"maxSeconds", &spec.rules.maxSeconds}}) {

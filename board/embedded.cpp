@@ -119,9 +119,9 @@ EmbeddedService::EmbeddedService() : impl_(std::make_unique<Impl>()) {}
 EmbeddedService::~EmbeddedService() = default;
 
 std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir, const std::vector<BoardSpec>& boards,
-                                                        LogFn log) {
+                                                        LogFn log, std::shared_ptr<const Verifier> verifier) {
   try {
-    return startOrThrow(dataDir, boards, std::move(log));
+    return startOrThrow(dataDir, boards, std::move(log), std::move(verifier));
   } catch (const Error&) {
     throw;
   } catch (const std::exception& e) {  // a file system or JSON failure: the one kind callers catch
@@ -137,7 +137,8 @@ std::unique_ptr<EmbeddedService> EmbeddedService::start(const fs::path& dataDir,
 }
 
 std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& dataDir,
-                                                               const std::vector<BoardSpec>& specs, LogFn log) {
+                                                               const std::vector<BoardSpec>& specs, LogFn log,
+                                                               std::shared_ptr<const Verifier> verifier) {
   std::unique_ptr<EmbeddedService> self(new EmbeddedService());
   Impl& m = *self->impl_;
   bool inMemory = dataDir.empty();
@@ -162,8 +163,12 @@ std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& d
   }
 
   auto make = [boards = m.boards, listed](Storage& s) { makeBoards(s, boards, listed); };
+  ServiceSettings settings;
+  settings.verifier = std::move(verifier);
+  settings.verifyWorkers = 1;
+  settings.verifyQueue = 2;
   if (inMemory) {
-    m.service = std::make_unique<Service>(openStorage(":memory:"), log);
+    m.service = std::make_unique<Service>(openStorage(":memory:"), log, Service::Clock{}, settings);
     make(m.service->storage());
   } else {
     // The database is opened by the first request, on the service's own thread: a lock held
@@ -172,7 +177,8 @@ std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& d
     // tries it again at each request until the boards are back.
     fs::path file = dataDir / kDatabaseFile;
     m.service = std::make_unique<Service>(
-        detail::reopeningStorage([file, log] { return openOrSetAside(file, log); }, make, log), log);
+        detail::reopeningStorage([file, log] { return openOrSetAside(file, log); }, make, log), log, Service::Clock{},
+        settings);
   }
 
   // One player's requests: a refresh of every board at once is ten short requests, and an idle

@@ -1,6 +1,6 @@
-// HTTP/1.x request heads and replies, as the front reads and writes them. Only what a GET-only
-// service needs: the request line, the headers that decide keep-alive and bodies, and a fixed set
-// of reply headers.
+// HTTP/1.x request heads and replies, as the front reads and writes them. Only what the service
+// needs: the request line, the headers that decide keep-alive and bodies (a body only ever comes
+// with its Content-Length), and a fixed set of reply headers.
 #include <ctime>
 
 #include "board/detail/http_message.h"
@@ -119,7 +119,7 @@ ParseResult parseRequestHead(std::string_view bytes, std::size_t maxHeadBytes) {
   r.head.method = std::string(method);
   r.head.target = std::string(originForm(target));
   bool http11 = version == "HTTP/1.1";
-  bool close = false, keepAlive = false;
+  bool close = false, keepAlive = false, sawLength = false;
   while (!fields.empty()) {
     auto nl = fields.find('\n');
     std::string_view line = fields.substr(0, nl);
@@ -144,8 +144,14 @@ ParseResult parseRequestHead(std::string_view bytes, std::size_t maxHeadBytes) {
         if (c < '0' || c > '9') return bad(400);
       }
       if (value.find_first_not_of('0') != std::string_view::npos) r.head.hasBody = true;
+      std::uint64_t length = 0;
+      for (char c : value) length = length > (UINT64_MAX - 9) / 10 ? UINT64_MAX : length * 10 + (c - '0');
+      if (sawLength && r.head.contentLength != length) return bad(400);  // two lengths: which one?
+      sawLength = true;
+      r.head.contentLength = length;
     } else if (equalsNoCase(name, "Transfer-Encoding")) {
       r.head.hasBody = true;
+      r.head.chunked = true;
     } else if (equalsNoCase(name, "X-Forwarded-For")) {
       auto comma = value.rfind(',');
       r.head.forwardedFor = std::string(trim(comma == std::string_view::npos ? value : value.substr(comma + 1)));
@@ -169,6 +175,8 @@ const char* reasonPhrase(int status) {
       return "Not Found";
     case 405:
       return "Method Not Allowed";
+    case 411:
+      return "Length Required";
     case 408:
       return "Request Timeout";
     case 409:
@@ -177,6 +185,8 @@ const char* reasonPhrase(int status) {
       return "Content Too Large";
     case 429:
       return "Too Many Requests";
+    case 422:
+      return "Unprocessable Content";
     case 431:
       return "Request Header Fields Too Large";
     case 500:

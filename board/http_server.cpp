@@ -61,6 +61,7 @@ constexpr std::size_t kKeepCapacityBytes = 64 * 1024;
 
 enum class Phase {
   Head,      // reading a request head, on the header clock
+  Body,      // reading an upload's body, on the body clock
   Idle,      // kept alive between requests, on the idle clock
   Handling,  // a request is with the workers
   Writing,   // a reply waits for the client to take it, on the header clock
@@ -83,6 +84,7 @@ struct Conn {
   bool counted = true;  // false for a connection refused at accept
   Phase phase = Phase::Head;
   std::string in;
+  detail::RequestHead upload;  // the head of the upload whose body is being read
   std::string out;
   std::size_t outSent = 0;
   bool closeAfterReply = false;
@@ -167,7 +169,7 @@ struct HttpServer::Impl {
   std::size_t counted = 0;
   std::size_t lingering = 0;
   std::uint64_t nextId = 1;
-  TimerList headTimers, idleTimers;
+  TimerList headTimers, idleTimers, bodyTimers;
 
   // Work for the pool, in arrival order.
   struct Job {
@@ -176,6 +178,8 @@ struct HttpServer::Impl {
     std::string target;
     std::string client;
     std::string forwardedFor;
+    std::string method;
+    std::string body;
     bool close;
   };
   struct Done {
@@ -230,6 +234,8 @@ struct HttpServer::Impl {
   void processInput(Conn* c);
   bool readAvailable(Conn* c);  // false: the connection is gone
   void dispatch(Conn* c, detail::RequestHead&& head);
+  void readBody(Conn* c);
+  void queue(Conn* c, detail::RequestHead&& head, std::string body);
   void sendReply(Conn* c, std::string&& wire, bool close);
   void sendError(Conn* c, int status, std::string body);
   void flush(Conn* c);
@@ -389,7 +395,7 @@ void HttpServer::Impl::serve() {
 int HttpServer::Impl::waitMillis() const {
   auto now = SteadyClock::now();
   auto soonest = now + std::chrono::seconds(1);
-  for (const TimerList* l : {&headTimers, &idleTimers}) {
+  for (const TimerList* l : {&headTimers, &idleTimers, &bodyTimers}) {
     if (l->head && l->head->deadline < soonest) soonest = l->head->deadline;
   }
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - now).count() + 1;
@@ -494,6 +500,9 @@ void HttpServer::Impl::onEvent(Conn* c, std::uint32_t events) {
     case Phase::Idle:
       processInput(c);
       break;
+    case Phase::Body:
+      readBody(c);
+      break;
     case Phase::Closing: {
       char sink[4096];
       while (true) {
@@ -512,7 +521,8 @@ void HttpServer::Impl::onEvent(Conn* c, std::uint32_t events) {
 
 bool HttpServer::Impl::readAvailable(Conn* c) {
   char buf[16384];
-  while (c->in.size() < options.maxHeadBytes + kReadAheadBytes) {
+  const std::size_t wanted = c->phase == Phase::Body ? c->upload.contentLength : options.maxHeadBytes;
+  while (c->in.size() < wanted + kReadAheadBytes) {
     ssize_t n = recv(c->fd, buf, sizeof buf, 0);
     if (n > 0) {
       c->in.append(buf, static_cast<std::size_t>(n));
@@ -564,28 +574,68 @@ void HttpServer::Impl::processInput(Conn* c) {
   }
 }
 
+// Only an upload of runs to a verified board is a POST: its body is read here, within the size
+// limit (refused from its Content-Length before a byte of it is read) and the body clock.
+bool isUpload(std::string_view target) {
+  target = target.substr(0, target.find_first_of("?#"));
+  if (target.ends_with('/')) target.remove_suffix(1);
+  return target.starts_with("/lb/") && target.ends_with("/add-verified");
+}
+
 void HttpServer::Impl::dispatch(Conn* c, detail::RequestHead&& head) {
-  bool close = !head.keepAlive || head.hasBody || c->peerShut;
+  if (head.method == "POST" && isUpload(head.target)) {
+    if (head.chunked) {
+      sendError(c, 411, "ERROR an upload needs its Content-Length");
+      return;
+    }
+    if (head.contentLength > options.maxBodyBytes) {
+      sendError(c, 413, "ERROR the upload is larger than " + std::to_string(options.maxBodyBytes) + " bytes");
+      return;
+    }
+    c->upload = std::move(head);
+    c->phase = Phase::Body;
+    append(bodyTimers, c, SteadyClock::now() + std::chrono::milliseconds(options.bodyTimeoutMs));
+    readBody(c);
+    return;
+  }
   if (head.method != "GET") {
     // Closed after the refusal: a client that pipelines other methods gets one answer, not an
     // answer each from the loop itself.
-    sendError(c, 405, "ERROR only GET");
+    sendError(c, 405, "ERROR only GET (and POST for add-verified)");
     return;
   }
   if (head.hasBody) {  // a GET has no body here; not reading it means the connection cannot go on
     sendError(c, 413, "ERROR a request has no body");
     return;
   }
+  queue(c, std::move(head), {});
+}
+
+void HttpServer::Impl::readBody(Conn* c) {
+  const std::size_t wanted = c->upload.contentLength;
+  if (c->in.size() < wanted) readAvailable(c);
+  if (c->in.size() >= wanted) {
+    std::string body = c->in.substr(0, wanted);
+    c->in.erase(0, wanted);
+    queue(c, std::move(c->upload), std::move(body));
+    return;
+  }
+  if (c->peerShut) closeConn(c);  // the client left before its upload was whole
+}
+
+void HttpServer::Impl::queue(Conn* c, detail::RequestHead&& head, std::string body) {
+  bool close = !head.keepAlive || c->peerShut;
   unlink(c);
   c->phase = Phase::Handling;
   // What needs no wait on the database is answered here, without a trip through the workers:
   // reads kept in memory, and adds, which wait for their commit on the storage's writer.
-  if (service.handle(Request{head.target, c->peer, head.forwardedFor}, replyTo(c->fd, c->id, close),
+  if (service.handle(Request{head.target, c->peer, head.forwardedFor, head.method, body}, replyTo(c->fd, c->id, close),
                      Service::Pace::AtOnce))
     return;
   {
     std::lock_guard lock(jobsMutex);
-    jobs.push_back(Job{c->fd, c->id, std::move(head.target), c->peer, std::move(head.forwardedFor), close});
+    jobs.push_back(Job{c->fd, c->id, std::move(head.target), c->peer, std::move(head.forwardedFor),
+                       std::move(head.method), std::move(body), close});
   }
   jobsReady.notify_one();
 }
@@ -698,6 +748,10 @@ void HttpServer::Impl::closeConn(Conn* c) {
 void HttpServer::Impl::expire() {
   auto now = SteadyClock::now();
   while (idleTimers.head && idleTimers.head->deadline <= now) closeConn(idleTimers.head);
+  while (bodyTimers.head && bodyTimers.head->deadline <= now) {
+    log("http: upload too slow, closed " + bodyTimers.head->peer);
+    sendError(bodyTimers.head, 408, "ERROR the upload took too long");
+  }
   while (headTimers.head && headTimers.head->deadline <= now) {
     Conn* c = headTimers.head;
     if (c->phase == Phase::Head) {
@@ -749,7 +803,8 @@ void HttpServer::Impl::workerLoop() {
       jobs.pop_front();
     }
     // An add leaves the worker at once and is answered from the storage's writer.
-    service.handle(Request{job.target, job.client, job.forwardedFor}, replyTo(job.fd, job.id, job.close));
+    service.handle(Request{job.target, job.client, job.forwardedFor, job.method, job.body},
+                   replyTo(job.fd, job.id, job.close));
   }
 }
 

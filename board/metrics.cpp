@@ -39,7 +39,7 @@ std::string routeOf(std::string_view target) {
   if (rest.ends_with('/')) rest.remove_suffix(1);
   auto next = rest.find('/');
   std::string_view op = rest.substr(0, next);
-  if (op == "add" || op == "delete" || op == "pipe-get") return std::string(op);
+  if (op == "add" || op == "delete" || op == "pipe-get" || op == "add-verified") return std::string(op);
   if (op == "pipe" || op == "json") return "read";
   if (op == "pipe-seconds-asc" || op == "json-seconds-asc") return next == std::string_view::npos ? "read" : "top";
   return "other";

@@ -31,6 +31,7 @@ CREATE INDEX IF NOT EXISTS entries_by_seconds ON entries(board, seconds, date, i
 ALTER TABLE boards ADD COLUMN IF NOT EXISTS secret BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE boards ADD COLUMN IF NOT EXISTS max_score BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE boards ADD COLUMN IF NOT EXISTS max_seconds BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE boards ADD COLUMN IF NOT EXISTS verified BIGINT NOT NULL DEFAULT 0;
 CREATE TABLE IF NOT EXISTS redeemed(
   board BIGINT NOT NULL REFERENCES boards(id),
   name TEXT NOT NULL,
@@ -49,7 +50,7 @@ SELECT pg_advisory_unlock(747200);
 // when there is nothing to add, which would deadlock with the writers of other connections.
 constexpr const char* kSchemaIsWhole = R"(
 SELECT (SELECT count(*) FROM information_schema.columns WHERE table_schema = current_schema()
-          AND table_name = 'boards' AND column_name IN ('secret', 'max_score', 'max_seconds')) = 3
+          AND table_name = 'boards' AND column_name IN ('secret', 'max_score', 'max_seconds', 'verified')) = 4
    AND to_regclass('redeemed_by_date') IS NOT NULL AND to_regclass('bans') IS NOT NULL
 )";
 

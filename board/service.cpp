@@ -14,6 +14,7 @@
 #include "board/detail/guess_limit.h"
 #include "board/detail/metrics.h"
 #include "board/detail/reply_cache.h"
+#include "board/detail/verification.h"
 
 namespace board {
 namespace {
@@ -172,12 +173,17 @@ struct Service::Impl {
   ServiceSettings settings;
   detail::GuessLimit guesses;
 
-  explicit Impl(const ServiceSettings& s) : settings(s), guesses(s.guessesPerMinute), replies(s.replyCacheBytes) {}
+  explicit Impl(const ServiceSettings& s) : settings(s), guesses(s.guessesPerMinute), replies(s.replyCacheBytes) {
+    if (s.verifier)
+      verification =
+          std::make_unique<detail::VerificationPool>(s.verifier, s.verifyWorkers, s.verifyQueue, s.verifyTimeLimit);
+  }
 
   detail::ReplyCache replies;
 
   detail::Metrics metrics;
   FrontCounters front;
+  std::unique_ptr<detail::VerificationPool> verification;  // with a verifier only
 
   // What route() did with a request: its reply is in `reply` (Now), an add is on its way to the
   // storage and took `done` with it (Later), or Pace::AtOnce left it for a thread that may wait
@@ -193,12 +199,13 @@ struct Service::Impl {
   };
   Routed route(const Request& request, Routing& r);
   Routed add(const WriteRef& board, const std::vector<std::string>& args, const Request& request, Routing& r);
+  Reply addVerified(const WriteRef& board, const Request& request);
   Reply remove(const WriteRef& board, const std::vector<std::string>& args, std::string_view client);
   Routed readPart(std::string_view publicCode, Format format, const std::vector<std::string>& range, Routing& r);
   Routed readRange(std::string_view publicCode, Format format, std::size_t first, std::size_t count, Routing& r);
   // The access log's line and the counters of one answered request.
   void record(std::string_view target, std::string_view client, bool secret, bool write, int status,
-              std::chrono::steady_clock::time_point started);
+              std::chrono::steady_clock::time_point started, std::string_view method = "GET");
   Reply status(std::string_view path);
   Reply lookUp(std::string_view publicCode, const std::string& name, std::string_view client, bool& secret);
   std::optional<Reply> tooManyGuesses(std::string_view client);
@@ -255,16 +262,16 @@ bool Service::handle(const Request& request, ReplyFn done, Pace pace) {
   }
   if (routed == Impl::Routed::NotHere) return false;
   if (routed == Impl::Routed::Later) return true;  // `done` went with the add
-  impl_->record(request.target, request.clientAddress, r.secret, r.write, r.reply.status, started);
+  impl_->record(request.target, request.clientAddress, r.secret, r.write, r.reply.status, started, request.method);
   done(std::move(r.reply));
   return true;
 }
 
 void Service::Impl::record(std::string_view target, std::string_view client, bool secret, bool write, int status,
-                           std::chrono::steady_clock::time_point started) {
+                           std::chrono::steady_clock::time_point started, std::string_view method) {
   if (log && (write || status != 200))
-    log((client.empty() ? "" : std::string(client) + " ") + "GET " + detail::maskedTarget(target, secret) + " " +
-        std::to_string(status));
+    log((client.empty() ? "" : std::string(client) + " ") + std::string(method) + " " +
+        detail::maskedTarget(target, secret) + " " + std::to_string(status));
   metrics.record(detail::routeOf(target), status,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
@@ -279,9 +286,14 @@ Service::Impl::Routed Service::Impl::route(const Request& request, Routing& r) {
   }
   auto raw = splitTarget(request.target);
   if (!raw || raw->size() < 2) return r.reply = text(404, "ERROR unknown request"), Routed::Now;
-  r.write = (*raw)[1] == "add" || (*raw)[1] == "delete";
-  // Only reads and adds can be answered without waiting, and only on a storage at hand.
-  if (atOnce && (!storage->localReads() || (*raw)[1] == "delete" || (*raw)[1] == "pipe-get")) return Routed::NotHere;
+  r.write = (*raw)[1] == "add" || (*raw)[1] == "delete" || (*raw)[1] == "add-verified";
+  if ((request.method == "POST") != ((*raw)[1] == "add-verified"))
+    return r.reply = text(405, "ERROR add-verified is a POST, every other request a GET"), Routed::Now;
+  // Only reads and adds can be answered without waiting, and only on a storage at hand; the runs
+  // of an upload are played on a worker.
+  if (atOnce &&
+      (!storage->localReads() || (*raw)[1] == "delete" || (*raw)[1] == "pipe-get" || (*raw)[1] == "add-verified"))
+    return Routed::NotHere;
   std::vector<std::string> parts;
   for (auto segment : *raw) {
     auto decoded = percentDecode(segment);
@@ -302,11 +314,18 @@ Service::Impl::Routed Service::Impl::route(const Request& request, Routing& r) {
     r.reply = lookUp(code, args[0], guesser(request), r.secret);
     return Routed::Now;
   }
-  if (op != "add" && op != "delete") return r.reply = text(404, "ERROR unknown request"), Routed::Now;
+  if (op != "add" && op != "delete" && op != "add-verified")
+    return r.reply = text(404, "ERROR unknown request"), Routed::Now;
   std::optional<WriteRef> board;
   if (allOf(code, kPrivateCodeLength, isAlnum)) board = storage->boardForWrite(codeDigest(code));
   if (!board) return r.reply = text(404, "ERROR unknown board"), Routed::Now;
   r.secret = board->rules.secret;
+  if (op == "add-verified") {
+    r.reply = args.empty() ? addVerified(*board, request) : text(404, "ERROR unknown request");
+    return Routed::Now;
+  }
+  if (op == "add" && board->rules.verified)
+    return r.reply = text(403, "ERROR this board ranks only verified runs: use add-verified"), Routed::Now;
   if (op == "add") return add(*board, args, request, r);
   r.reply = remove(*board, args, guesser(request));
   return Routed::Now;
@@ -347,6 +366,39 @@ Reply Service::Impl::remove(const WriteRef& board, const std::vector<std::string
   }
   if (!done && board.rules.secret) guesses.failed(client, clock());
   return text(200, done ? "OK" : "OK NONE");
+}
+
+// The runs of the upload are played on the game's simulation before its time is stored.
+Reply Service::Impl::addVerified(const WriteRef& board, const Request& request) {
+  if (!board.rules.verified) return text(400, "ERROR this board is not verified: use add");
+  if (request.body.size() > settings.maxUploadBytes)
+    return text(413, "ERROR the upload is larger than " + std::to_string(settings.maxUploadBytes) + " bytes");
+  std::string why;
+  auto upload = detail::parseUpload(request.body, why);
+  if (!upload) return text(400, "ERROR " + why);
+  Entry e;
+  e.name = std::to_string(upload->code);
+  e.score = upload->code;
+  e.seconds = upload->seconds;
+  e.text = stripSeparators(upload->name);
+  if (e.text.empty()) return text(400, "ERROR empty name");
+  if (!validText(e.text)) return text(400, "ERROR name is not UTF-8 text");
+  e.text = cutUtf8(std::move(e.text), kMaxFieldBytes);
+  if (!verification) return text(503, "ERROR this service verifies no runs");
+  std::string boardName;
+  for (const BoardInfo& b : storage->boards())
+    if (b.id == board.board) boardName = b.name;
+  if (auto refusal = verification->verify(boardName, *upload)) return *refusal;
+  e.dateMicros = clock();
+  switch (storage->put(board.board, e, kMaxEntries, WhenFull::DropLast)) {
+    case PutResult::Stored:
+      return text(200, "OK");
+    case PutResult::Banned:
+      return text(403, "ERROR name banned");
+    case PutResult::Full:
+      break;
+  }
+  return text(500, "ERROR storage");
 }
 
 Service::Impl::Routed Service::Impl::add(const WriteRef& board, const std::vector<std::string>& args,
@@ -485,6 +537,9 @@ Reply Service::Impl::status(std::string_view path) {
     }
   }
   Reply r{200, metrics.text(front, storage->boards(), replies.bytes(), storage->cachedBytes())};
+  if (verification)
+    r.body += "# TYPE tiltway_board_verifications_in_flight gauge\ntiltway_board_verifications_in_flight " +
+              std::to_string(verification->inFlight()) + "\n";
   r.contentType = "text/plain; version=0.0.4; charset=utf-8";
   return r;
 }

@@ -25,18 +25,19 @@ namespace board::detail {
 const char* statementSql(Stmt s) {
   switch (s) {
     case Stmt::CreateBoard:
-      return "INSERT INTO boards(name, private_digest, public_code, secret, max_score, max_seconds) "
-             "VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING";
+      return "INSERT INTO boards(name, private_digest, public_code, secret, max_score, max_seconds, verified) "
+             "VALUES($1, $2, $3, $4, $5, $6, $7) ON CONFLICT DO NOTHING";
     case Stmt::ReplaceCodes:
       return "UPDATE boards SET private_digest = $2, public_code = $3, version = version + 1 WHERE name = $1";
     case Stmt::SetRules:
-      return "UPDATE boards SET secret = $2, max_score = $3, max_seconds = $4, version = version + 1 WHERE name = $1";
+      return "UPDATE boards SET secret = $2, max_score = $3, max_seconds = $4, verified = $5, version = version + 1 "
+             "WHERE name = $1";
     case Stmt::BoardForWrite:
-      return "SELECT id, secret, max_score, max_seconds FROM boards WHERE private_digest = $1";
+      return "SELECT id, secret, max_score, max_seconds, verified FROM boards WHERE private_digest = $1";
     case Stmt::BoardForRead:
       return "SELECT id, version, secret FROM boards WHERE public_code = $1";
     case Stmt::ListBoards:
-      return "SELECT id, name, secret, max_score, max_seconds, entry_count FROM boards ORDER BY name";
+      return "SELECT id, name, secret, max_score, max_seconds, entry_count, verified FROM boards ORDER BY name";
     // Taking the board's row first orders all writes of one board, on every backend.
     case Stmt::LockBoard:
       return "UPDATE boards SET version = version + 1 WHERE id = $1 RETURNING version";
@@ -199,7 +200,7 @@ class SqlStorage final : public Storage {
     return withConnection([&](SqlConnection& c) {
       return c.run(Stmt::CreateBoard,
                    {std::string(name), std::string(digest), std::string(publicCode), std::int64_t{rules.secret},
-                    std::int64_t{rules.maxScore}, std::int64_t{rules.maxSeconds}})
+                    std::int64_t{rules.maxScore}, std::int64_t{rules.maxSeconds}, std::int64_t{rules.verified}})
                  .changes == 1;
     });
   }
@@ -213,7 +214,7 @@ class SqlStorage final : public Storage {
   bool setRules(std::string_view name, const BoardRules& rules) override {
     return withConnection([&](SqlConnection& c) {
       return c.run(Stmt::SetRules, {std::string(name), std::int64_t{rules.secret}, std::int64_t{rules.maxScore},
-                                    std::int64_t{rules.maxSeconds}})
+                                    std::int64_t{rules.maxSeconds}, std::int64_t{rules.verified}})
                  .changes == 1;
     });
   }
@@ -223,7 +224,8 @@ class SqlStorage final : public Storage {
       auto r = c.run(Stmt::BoardForWrite, {std::string(digest)});
       if (r.rows.empty()) return std::nullopt;
       const auto& row = r.rows[0];
-      return WriteRef{toInt(row[0]), BoardRules{toInt(row[1]) != 0, toInt32(row[2]), toInt32(row[3])}};
+      return WriteRef{toInt(row[0]),
+                      BoardRules{toInt(row[1]) != 0, toInt32(row[2]), toInt32(row[3]), toInt(row[4]) != 0}};
     });
   }
 
@@ -240,7 +242,8 @@ class SqlStorage final : public Storage {
       std::vector<BoardInfo> out;
       for (auto& row : c.run(Stmt::ListBoards, {}).rows) {
         out.push_back(BoardInfo{toInt(row[0]), std::move(row[1]),
-                                BoardRules{toInt(row[2]) != 0, toInt32(row[3]), toInt32(row[4])}, toInt(row[5])});
+                                BoardRules{toInt(row[2]) != 0, toInt32(row[3]), toInt32(row[4]), toInt(row[6]) != 0},
+                                toInt(row[5])});
       }
       return out;
     });

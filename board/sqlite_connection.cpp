@@ -28,7 +28,8 @@ CREATE TABLE IF NOT EXISTS boards(
   entry_count INTEGER NOT NULL DEFAULT 0,
   secret INTEGER NOT NULL DEFAULT 0,
   max_score INTEGER NOT NULL DEFAULT 0,
-  max_seconds INTEGER NOT NULL DEFAULT 0);
+  max_seconds INTEGER NOT NULL DEFAULT 0,
+  verified INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS entries(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   board INTEGER NOT NULL REFERENCES boards(id),
@@ -57,6 +58,7 @@ constexpr std::pair<const char*, const char*> kLaterBoardColumns[] = {
     {"secret", "INTEGER NOT NULL DEFAULT 0"},
     {"max_score", "INTEGER NOT NULL DEFAULT 0"},
     {"max_seconds", "INTEGER NOT NULL DEFAULT 0"},
+    {"verified", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 // SQLite numbers its placeholders ?1, ?2, ...

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "game/autopilot/piloto_del_driver.h"
+#include "game/autopilot/verificador_vueltas.h"
 #include "game/common/carpeta_capturas.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
@@ -24,7 +25,11 @@ std::shared_ptr<void> Tiltway::startServices(tw::Engine& engine, const std::file
     std::unique_ptr<PilotoDelDriver> piloto;
   };
   auto servicios = std::make_shared<Servicios>();
-  servicios->tableros = prepararTableros(engine, assets, dataDir);
+  // The embedded service's verified boards play their runs back in games like this one.
+  HacerVerificador verificador;
+  if (auto* runtime = engine.service<tw::GameRuntime>())
+    verificador = [juego = runtime->options()] { return verificadorDeVueltas(juego); };
+  servicios->tableros = prepararTableros(engine, assets, dataDir, std::move(verificador));
   if (auto* runtime = engine.service<tw::GameRuntime>()) {
     servicios->piloto = std::make_unique<PilotoDelDriver>(engine, runtime->scriptedInput());
     engine.provide<PilotoDelDriver>(servicios->piloto.get());

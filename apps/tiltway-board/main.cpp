@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "board/board.h"
+#include "engine/automation/automation.h"
+#include "game/autopilot/verificador_vueltas.h"
+#include "game/game.h"
 
 namespace {
 
@@ -21,9 +24,12 @@ constexpr const char* kUsage =
     "                           [--guesses-per-minute N] [--threads N] [--max-connections N]\n"
     "                           [--max-per-address N] [--header-timeout SECONDS]\n"
     "                           [--idle-timeout SECONDS] [--cors-origin ORIGIN]\n"
-    "                           [--trusted-proxy ADDRESS]... [--cache-mb N]\n"
-    "       tiltway-board new-board --db DB [--secret [--max-score N] [--max-seconds N]] NAME\n"
+    "                           [--trusted-proxy ADDRESS]... [--cache-mb N] [--assets DIR]\n"
+    "                           [--verify-workers N] [--verify-queue N] [--verify-time-limit SECONDS]\n"
+    "                           [--max-upload-kb N]\n"
+    "       tiltway-board new-board --db DB [--secret [--max-score N] [--max-seconds N] | --verified] NAME\n"
     "       tiltway-board secret --db DB [--max-score N] [--max-seconds N] NAME   (make a board secret)\n"
+    "       tiltway-board verified --db DB NAME    (make a board take only verified runs)\n"
     "       tiltway-board boards --db DB\n"
     "       tiltway-board entries --db DB [--top N] BOARD\n"
     "       tiltway-board remove --db DB BOARD NAME\n"
@@ -42,7 +48,15 @@ constexpr const char* kUsage =
     "                         (default 64 and 32; the least recently used go first)\n"
     "serve's gift codes:\n"
     "  --guesses-per-minute N failed look-ups a client address may make on secret boards (default 30)\n"
-    "  --trusted-proxy ADDR   a proxy in front: its X-Forwarded-For names the client (repeat for several)\n";
+    "  --trusted-proxy ADDR   a proxy in front: its X-Forwarded-For names the client (repeat for several)\n"
+    "serve's verified boards (they rank only runs the service plays back on the game):\n"
+    "  --assets DIR           the game's assets: its simulation and its board list, whose block boards\n"
+    "                         (named as there) take the best runs of their tracks (default: the game's own)\n"
+    "  --verify-workers N     replays played back at once (default 2: one per core given to them)\n"
+    "  --verify-queue N       uploads being verified or waiting at most; beyond, 503 with Retry-After\n"
+    "                         (default 8)\n"
+    "  --verify-time-limit S  one replay's playback at most, in seconds (default 20; 0.5 is half a second)\n"
+    "  --max-upload-kb N      an upload larger than this is refused unread with 413 (default 4096)\n";
 
 int usage(const std::string& why) {
   std::cerr << "tiltway-board: " << why << "\n" << kUsage;
@@ -50,13 +64,15 @@ int usage(const std::string& why) {
 }
 
 struct Options {
-  std::string command, db, listen, to;
+  std::string command, db, listen, to, assets;
   std::vector<std::string> names, trustedProxies;
   board::HttpOptions http;
   int guessesPerMinute = board::ServiceSettings{}.guessesPerMinute;
   std::optional<long long> cacheMb;
   std::optional<long long> top, maxScore, maxSeconds;
-  bool quiet = false, secret = false;
+  bool quiet = false, secret = false, verified = false;
+  board::ServiceSettings verification;
+  std::optional<long long> maxUploadKb;
 };
 
 // A whole number from `min` to `max`, or nullopt.
@@ -69,6 +85,18 @@ std::optional<long long> number(const std::string& text, long long min, long lon
   }
   if (v < min || v > max) return std::nullopt;
   return v;
+}
+
+// Seconds with up to three decimals ("0.25", "20") in milliseconds, or nullopt.
+std::optional<long long> milliseconds(const std::string& text) {
+  auto dot = text.find('.');
+  std::string whole = text.substr(0, dot), fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+  if (fraction.size() > 3 || (dot != std::string::npos && fraction.empty())) return std::nullopt;
+  auto seconds = number(whole.empty() ? "0" : whole, 0, 3600);
+  auto thousandths =
+      fraction.empty() ? std::optional<long long>(0) : number(fraction + std::string(3 - fraction.size(), '0'), 0, 999);
+  if (!seconds || !thousandths) return std::nullopt;
+  return *seconds * 1000 + *thousandths;
 }
 
 std::optional<Options> parse(int argc, char** argv, std::string& error) {
@@ -132,6 +160,23 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
       if (!whole(o.maxSeconds, 0, INT32_MAX)) return error = "--max-seconds needs a number from 0", std::nullopt;
     } else if (a == "--secret") {
       o.secret = true;
+    } else if (a == "--verified") {
+      o.verified = true;
+    } else if (a == "--assets") {
+      if (!value(o.assets) || o.assets.empty()) return error = "--assets needs a folder", std::nullopt;
+    } else if (a == "--verify-workers") {
+      if (!whole(n, 1, 256)) return error = "--verify-workers needs a number from 1", std::nullopt;
+      o.verification.verifyWorkers = static_cast<int>(*n);
+    } else if (a == "--verify-queue") {
+      if (!whole(n, 1, 100000)) return error = "--verify-queue needs a number from 1", std::nullopt;
+      o.verification.verifyQueue = static_cast<std::size_t>(*n);
+    } else if (a == "--verify-time-limit") {
+      std::string text;
+      auto ms = value(text) ? milliseconds(text) : std::nullopt;
+      if (!ms || *ms < 1 || *ms > 3600000) return error = "--verify-time-limit needs seconds (0.5, 20)", std::nullopt;
+      o.verification.verifyTimeLimit = std::chrono::milliseconds(*ms);
+    } else if (a == "--max-upload-kb") {
+      if (!whole(o.maxUploadKb, 1, 1 << 20)) return error = "--max-upload-kb needs a number of KiB", std::nullopt;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (!a.starts_with("--")) {
@@ -154,11 +199,19 @@ void onSignal(int) { stopAsked = 1; }
 
 void logLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-int serve(const Options& opts) {
+// The game's simulation for the runs of verified boards, with its board list, from its assets.
+std::shared_ptr<const board::Verifier> gameVerifier(const std::string& assetsOption, const char* argv0) {
+  std::filesystem::path assets = assetsOption.empty() ? tw::findAssets(argv0) : std::filesystem::path(assetsOption);
+  return tiltway::verificadorDeVueltas(tiltway::opcionesDelJuego(assets));
+}
+
+int serve(const Options& opts, const char* argv0) {
   if (!opts.names.empty()) return usage("unknown argument " + opts.names[0]);
   auto address = board::parseListenAddress(opts.listen);
   if (!address) return usage("--listen needs HOST:PORT");
-  board::ServiceSettings settings;
+  board::ServiceSettings settings = opts.verification;
+  settings.verifier = gameVerifier(opts.assets, argv0);
+  if (opts.maxUploadKb) settings.maxUploadBytes = static_cast<std::size_t>(*opts.maxUploadKb) << 10;
   settings.guessesPerMinute = opts.guessesPerMinute;
   settings.trustedProxies = opts.trustedProxies;
   board::LogFn log = opts.quiet ? board::LogFn{} : board::LogFn(logLine);
@@ -170,6 +223,7 @@ int serve(const Options& opts) {
   board::Service service(board::openStorage(opts.db, boardBytes), log, {}, settings);
   board::HttpOptions http = opts.http;
   http.log = log;
+  http.maxBodyBytes = settings.maxUploadBytes;
   board::HttpServer server(service, http);
   int port = server.bind(*address);
   std::signal(SIGINT, onSignal);
@@ -203,6 +257,7 @@ board::BoardRules rulesOf(const Options& o) {
 }
 
 std::string describe(const board::BoardRules& r) {
+  if (r.verified) return "ranking verified";
   if (!r.secret) return "ranking";
   return "secret score<=" + std::to_string(r.maxScore) + " seconds<=" + std::to_string(r.maxSeconds);
 }
@@ -221,6 +276,7 @@ int operate(const Options& o) {
   static const std::map<std::string, std::pair<std::size_t, const char*>> kCommands = {
       {"new-board", {1, "a NAME"}},
       {"secret", {1, "a NAME"}},
+      {"verified", {1, "a NAME"}},
       {"boards", {0, "no NAME"}},
       {"entries", {1, "a BOARD"}},
       {"remove", {2, "a BOARD and a NAME"}},
@@ -234,8 +290,11 @@ int operate(const Options& o) {
   if (o.command == "backup" && o.to.empty()) return usage("backup needs --to FILE");
   if (o.command == "new-board") {
     if (!o.secret && (o.maxScore || o.maxSeconds)) return usage("--max-score and --max-seconds go with --secret");
+    if (o.secret && o.verified) return usage("a board is --secret or --verified, not both");
     board::Service service(board::openStorage(o.db));
-    auto codes = service.createBoard(o.names[0], o.secret ? rulesOf(o) : board::BoardRules{});
+    auto codes = service.createBoard(o.names[0], o.secret     ? rulesOf(o)
+                                                 : o.verified ? board::verifiedRules()
+                                                              : board::BoardRules{});
     std::cout << "private " << codes.privateCode << "\npublic " << codes.publicCode << "\n";
     return 0;
   }
@@ -249,6 +308,12 @@ int operate(const Options& o) {
     boardNamed(*storage, o.names[0]);
     storage->setRules(o.names[0], rulesOf(o));
     std::cout << o.names[0] << " is " << describe(rulesOf(o)) << "\n";
+    return 0;
+  }
+  if (o.command == "verified") {
+    boardNamed(*storage, o.names[0]);
+    storage->setRules(o.names[0], board::verifiedRules());
+    std::cout << o.names[0] << " is " << describe(board::verifiedRules()) << "\n";
     return 0;
   }
   if (o.command == "entries") {
@@ -293,7 +358,7 @@ int main(int argc, char** argv) {
   auto opts = parse(argc, argv, error);
   if (!opts) return usage(error);
   try {
-    if (opts->command == "serve") return serve(*opts);
+    if (opts->command == "serve") return serve(*opts, argv[0]);
     return operate(*opts);
   } catch (const board::Error& e) {
     std::cerr << "tiltway-board: " << e.what() << "\n";

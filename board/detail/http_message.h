@@ -13,10 +13,12 @@ namespace board::detail {
 
 struct RequestHead {
   std::string method;
-  std::string target;        // origin-form ("/lb/..."); an absolute-form target is cut to its path
-  bool keepAlive = true;     // HTTP/1.1 unless "Connection: close"; HTTP/1.0 only with "keep-alive"
-  bool hasBody = false;      // a Content-Length above 0 or a Transfer-Encoding: the body is not read
-  std::string forwardedFor;  // the last address of X-Forwarded-For, empty when absent
+  std::string target;               // origin-form ("/lb/..."); an absolute-form target is cut to its path
+  bool keepAlive = true;            // HTTP/1.1 unless "Connection: close"; HTTP/1.0 only with "keep-alive"
+  bool hasBody = false;             // a Content-Length above 0 or a Transfer-Encoding
+  std::uint64_t contentLength = 0;  // the Content-Length (saturated), 0 without one
+  bool chunked = false;             // a Transfer-Encoding: a body of unknown length
+  std::string forwardedFor;         // the last address of X-Forwarded-For, empty when absent
 };
 
 enum class ParseStatus {

@@ -1,5 +1,6 @@
 #include "game/common/repeticion.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/store/store.h"
@@ -7,6 +8,8 @@
 namespace tiltway {
 
 namespace fs = std::filesystem;
+
+int segundosDeRecord(float tiempo) { return static_cast<int>(std::floor(tiempo + 0.5f)); }
 
 void anotarPulsacion(tw::Behaviour& b, std::string_view operacion) {
   if (auto* r = b.engine().service<tw::ReplaySession>(); r && r->recording())

@@ -13,6 +13,10 @@
 
 namespace tiltway {
 
+// A match's time as the record keeps it ("RecordInt"), and the block boards add it up: whole
+// seconds, rounded to the nearest.
+int segundosDeRecord(float tiempo);
+
 // The kinds of match a replay tells apart.
 enum class TipoRepeticion { Campania = 0, Diaria = 1, Codigo = 2 };
 

@@ -9,7 +9,7 @@ std::vector<TableroDeLista> listaDeTableros(tw::Log& log, const std::filesystem:
   std::vector<TableroDeLista> lista;
   try {
     for (const board::BoardSpec& b : board::loadBoards(assets / "config" / "boards.json"))
-      lista.push_back({b.name, b.rules.secret, b.rules.maxScore, b.rules.maxSeconds});
+      lista.push_back({b.name, b.rules.secret, b.rules.maxScore, b.rules.maxSeconds, b.firstTrack, b.rules.verified});
   } catch (const board::Error& error) {
     log.line(std::string("leaderboard boards: ") + error.what());
   }

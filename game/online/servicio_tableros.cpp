@@ -17,7 +17,7 @@ struct ServicioTableros {
 }  // namespace
 
 std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets,
-                                       const std::filesystem::path& dataDir) {
+                                       const std::filesystem::path& dataDir, HacerVerificador verificador) {
   auto s = std::make_shared<ServicioTableros>();
   tw::Log& log = e.log();
   const tw::BuildConfig& config = e.config();
@@ -25,14 +25,16 @@ std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::pat
   if (!config.get("webURL").empty()) {
     leerAjustes(config, nombresDe(lista), s->tableros);
   } else {
-    s->tableros = Tableros([owner = s.get(), &log, dataDir, lista](Tableros& t) {
+    s->tableros = Tableros([owner = s.get(), &log, dataDir, lista, verificador](Tableros& t) {
       try {
-        // The boards as the list makes them: the gift codes on a secret board.
+        // The boards as the list makes them: the gift codes on a secret board, the blocks verified.
         std::vector<board::BoardSpec> tableros;
-        for (const TableroDeLista& b : lista)
-          tableros.push_back(
-              {b.nombre, b.secreto ? board::secretRules(b.maxScore, b.maxSeconds) : board::BoardRules{}});
-        owner->embebido = board::EmbeddedService::start(dataDir, tableros);
+        for (const TableroDeLista& b : lista) {
+          board::BoardRules reglas = b.secreto ? board::secretRules(b.maxScore, b.maxSeconds) : board::BoardRules{};
+          reglas.verified = b.verificado;
+          tableros.push_back({b.nombre, reglas, b.fase});
+        }
+        owner->embebido = board::EmbeddedService::start(dataDir, tableros, {}, verificador ? verificador() : nullptr);
         t.fijarRaiz(owner->embebido->baseUrl());
         for (const board::EmbeddedBoard& b : owner->embebido->boards())
           t.fijarCodigos(b.name, {b.codes.privateCode, b.codes.publicCode});

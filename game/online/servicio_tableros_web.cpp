@@ -5,8 +5,8 @@
 
 namespace tiltway {
 
-std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets,
-                                       const std::filesystem::path&) {
+std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets, const std::filesystem::path&,
+                                       HacerVerificador) {
   auto t = std::make_shared<Tableros>();
   const tw::BuildConfig& config = e.config();
   const std::vector<TableroDeLista> lista = listaDeTableros(e.log(), assets);

@@ -15,6 +15,10 @@
 
 #include "engine/core/core.h"
 
+namespace board {
+class Verifier;
+}
+
 namespace tiltway {
 
 struct CodigosTablero {
@@ -29,6 +33,8 @@ struct TableroDeLista {
   bool secreto = false;
   int maxScore = 0;
   int maxSeconds = 0;
+  int fase = 0;             // a block board's first track
+  bool verificado = false;  // it ranks only runs the service has played back (add-verified)
 };
 
 class Tableros {
@@ -88,8 +94,10 @@ std::vector<std::string> nombresDe(const std::vector<TableroDeLista>& lista);
 // The composition root's part: provides the game's Tableros service (from the settings, or the
 // embedded service when `webURL` is empty, started at the first use with its database in
 // `dataDir`, in memory when that is empty). The returned object owns both; keep it while the
-// engine runs.
+// engine runs. `verificador` makes what plays the runs uploaded to the embedded service's
+// verified boards, when it starts.
+using HacerVerificador = std::function<std::shared_ptr<const board::Verifier>()>;
 std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::path& assets,
-                                       const std::filesystem::path& dataDir);
+                                       const std::filesystem::path& dataDir, HacerVerificador verificador = {});
 
 }  // namespace tiltway

@@ -5,6 +5,7 @@
 #include "engine/platform/services.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
+#include "game/common/repeticion.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {
@@ -47,7 +48,7 @@ void MenuPartidas::lineasResultado(bool siguiente) {
   activar(MenuDerrota, false);
   if (TiempoS) TiempoS->text = textoTiempo(TiempoFloat);
   if (RecordS) RecordS->text = textoTiempo(TiempoFloat);
-  tiempoPartida = static_cast<int>(std::floor(TiempoFloat + 0.5f));
+  tiempoPartida = segundosDeRecord(TiempoFloat);
 }
 
 void MenuPartidas::victoriaCampania() {

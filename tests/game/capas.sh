@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's folders point only down: every `#include "game/X/..."` of a folder of game/ names
 # the folder itself or one its CMakeLists.txt builds on (links tw_game_X), those links have no
-# circle, no folder includes game/game.h above them all, and the engine includes no game file.
+# circle, no folder includes game/game.h above them all, and neither the engine nor the
+# leaderboard service (board/) includes a game file.
 # Usage: capas.sh SOURCE_DIR
 set -euo pipefail
 root="$1"
@@ -38,5 +39,12 @@ if grep -rlE '#include "(game|apps)/' "$root/engine" >"$work/engine"; then
   cat "$work/engine" >&2
   fail=1
 fi
-[ "$fail" = 0 ] && echo "capas: every include of game/ and engine/ points down"
+# The leaderboard service sits beside the engine: the game plays its verified runs through the
+# service's own Verifier interface, so board/ names no game file.
+if grep -rlE '#include "(game|apps)/' "$root/board" >"$work/board"; then
+  echo "the leaderboard service includes the game:" >&2
+  cat "$work/board" >&2
+  fail=1
+fi
+[ "$fail" = 0 ] && echo "capas: every include of game/, engine/ and board/ points down"
 exit "$fail"
