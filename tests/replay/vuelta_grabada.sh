@@ -7,7 +7,7 @@
 set -euo pipefail
 tiltway="$1" assets="$2"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap '[ -z "${watcher:-}" ] || kill -- -"$watcher" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A script that plays campaign track $1 with the autopilot, scheme $2 (1 tilt, 0 touch), and
@@ -100,14 +100,16 @@ echo "damaged best run set aside, record kept at $record_after s"
 # same state (or it would say why not). The window stays open on the finish until closed.
 if command -v xvfb-run >/dev/null 2>&1; then
   file="$work/d25/replays/track-025.twr"
-  xvfb-run -a "$tiltway" --assets "$assets" --uncapped --replay "$file" >"$work/window.out" 2>"$work/window.err" &
+  # A session of its own, so that the window, its X server and xvfb-run all end with the group:
+  # killing xvfb-run alone leaves the game running uncapped with nobody to close it.
+  setsid xvfb-run -a "$tiltway" --assets "$assets" --uncapped --replay "$file" >"$work/window.out" 2>"$work/window.err" &
   watcher=$!
   for _ in $(seq 1200); do
     grep -q '^replay: ' "$work/window.out" 2>/dev/null && break
     kill -0 "$watcher" 2>/dev/null || break
     sleep 0.25
   done
-  kill "$watcher" 2>/dev/null || true
+  kill -- -"$watcher" 2>/dev/null || true
   wait "$watcher" 2>/dev/null || true
   expected="replay: track 25, $(sed -n 's/^replay: track 25, //p' <<<"$("$tiltway" --headless --assets "$assets" --replay "$file" 2>/dev/null)")"
   [ "$(cat "$work/window.out")" = "$expected" ] ||
