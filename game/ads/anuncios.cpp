@@ -6,6 +6,7 @@
 #include "game/ads/anuncios_genericos.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/control/acelerometro2.h"
 #include "game/economy/recompensa_diaria.h"
 #include "game/play/derrota.h"
@@ -136,7 +137,7 @@ void Anuncios::HandleUserEarnedReward(const tw::AdReward& premio) {
   idioma = claves::leer(store, claves::Idioma);
   billetes = claves::leer(store, claves::Billetes);
   monedas = claves::leer(store, claves::Puntos);
-  if (clave != "respawn" && RecojerPremio) RecojerPremio->text = textoEn(LRecojerPremio, idioma);
+  if (clave != "respawn" && RecojerPremio) RecojerPremio->text = textoDe(engine(), LRecojerPremio, idioma);
   pagar();
 }
 
@@ -169,8 +170,8 @@ void Anuncios::pagar() {
   }
 }
 
-void Anuncios::mostrarAviso(const std::vector<std::string>& texto) {
-  if (textoVentanaEmergente) textoVentanaEmergente->text = textoEn(texto, idioma);
+void Anuncios::mostrarAviso(const std::string& clave) {
+  if (textoVentanaEmergente) textoVentanaEmergente->text = textoDe(engine(), clave, idioma);
   activar(PremioRecibido, true);
   mostrar(PremioRecibido);
 }

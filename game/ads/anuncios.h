@@ -33,7 +33,7 @@ class Anuncios : public tw::ComponentOf<Anuncios, SegundaVidaDePartida> {
   Handle<tw::Button> PremioRecogido;
   Handle<tw::Label> textoVentanaEmergente, RecojerPremio, TextoPuntos, TextoBilletes;
   int monedas = 0, billetes = 0, idioma = 0;
-  std::vector<std::string> LMonedas, LBilletes, LRecojerPremio;  // Spanish, English: from the scene
+  std::string LMonedas, LBilletes, LRecojerPremio;  // keys of the text table, from the scene
   Handle<WayPoints> Waypoints;
   Handle<RecompensaDiaria> recompensaDiariaDoble;
   Handle<Acelerometro2> AcelerometroPartida;  // the tilt controller hands itself over on each new track
@@ -62,7 +62,7 @@ class Anuncios : public tw::ComponentOf<Anuncios, SegundaVidaDePartida> {
   void cargar();
   tw::Routine reintentar(float segundos);
   void pagar();
-  void mostrarAviso(const std::vector<std::string>& texto);
+  void mostrarAviso(const std::string& clave);
 
   SinCopia<std::unique_ptr<tw::RewardedAd>> rewardAd;
   float espera_ = kPrimeraEspera;

@@ -48,7 +48,7 @@ bool Tienda::canjearPromo() {
   return false;
 }
 
-void Tienda::rechazar(const std::vector<std::string>& motivo) { mostrarPanel(texto(motivo), texto(LCerrar)); }
+void Tienda::rechazar(const std::string& motivo) { mostrarPanel(texto(motivo), texto(LCerrar)); }
 
 bool Tienda::usarCodigoDeAcceso(const std::string& tecleado) {
   const std::string codigo = engine().config().get("hiddenAccessCode");

@@ -2,6 +2,7 @@
 // offered in the prize panel that the event's gift box opens on a track.
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/economy/imagen.h"
 #include "game/economy/recompensa_diaria.h"
 
@@ -10,7 +11,7 @@ namespace tiltway {
 void RecompensaDiaria::Premio25y6() {
   if ((dia == 25 || dia == 6) && claves::leer(almacen(engine()), claves::navidad(ano, dia)) == 0) {
     mostrarImagen(premio, billetes);
-    if (TipoPremio) TipoPremio->text = textoEn(LBilletes, idioma);
+    if (TipoPremio) TipoPremio->text = textoDe(engine(), LBilletes, idioma);
     activar(botonRecojerGo, true);
     nPremio = 1;
   }
@@ -19,7 +20,7 @@ void RecompensaDiaria::Premio25y6() {
 void RecompensaDiaria::PremioFinal() {
   if (claves::leer(almacen(engine()), claves::navidadFinal(ano, dia)) == 0) {
     mostrarImagen(premio, Bola);
-    if (TipoPremio) TipoPremio->text = textoEn(LBola, idioma);
+    if (TipoPremio) TipoPremio->text = textoDe(engine(), LBola, idioma);
     activar(botonRecojerGo, true);
     nPremio = 2;
   }

@@ -3,6 +3,7 @@
 #include "game/economy/recompensa_diaria.h"
 
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/play/generador_mapas.h"
 
 namespace tiltway {
@@ -115,7 +116,7 @@ void RecompensaDiaria::start() {
       claves::escribir(store, claves::EventoNavidad, 1);
       store.save();
       mostrar(InfoDelEventoGo);
-      if (InfoDelEvento) InfoDelEvento->text = textoEn(LInfoEventoNa, idioma);
+      if (InfoDelEvento) InfoDelEvento->text = textoDe(engine(), LInfoEventoNa, idioma);
     }
   }
   enlazar(RecojerPremio, &RecompensaDiaria::recojerPremio);

@@ -64,7 +64,7 @@ class RecompensaDiaria : public tw::ComponentOf<RecompensaDiaria, EventoDeTempor
   Handle<GameObject> botonRecojerGo;
   Handle<GameObject> MenuRecogerPremio;
   int idioma = 0;
-  std::vector<std::string> LInfoEventoNa, LBilletes, LBola, LDia7Opcion1, LDia7Opcion2;
+  std::string LInfoEventoNa, LBilletes, LBola, LDia7Opcion1, LDia7Opcion2;  // keys of the text table
 
   void describe(tw::Fields& f) override;
   bool enEvento() override;

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/economy/imagen.h"
 #include "game/economy/recompensa_diaria.h"
 
@@ -31,7 +32,7 @@ int RecompensaDiaria::diaDelAno(int d, int m, int a) const {
 void RecompensaDiaria::mostrarDia7() {
   const bool ganada = BolaObtenida != 0;
   mostrarImagen(ultimaRecompensa, ganada ? BilleteRecompensa : bolaRecompensa);
-  if (texto7Recompensa) texto7Recompensa->text = textoEn(ganada ? LDia7Opcion2 : LDia7Opcion1, idioma);
+  if (texto7Recompensa) texto7Recompensa->text = textoDe(engine(), ganada ? LDia7Opcion2 : LDia7Opcion1, idioma);
 }
 
 void RecompensaDiaria::abrirCalendario(int marcador) {

@@ -240,7 +240,7 @@ bool Tienda::enEvento() const { return CodeRecompensaDiaria && CodeRecompensaDia
 
 int Tienda::pagina() const { return tipoBola ? tipoBola->value : 0; }
 
-std::string Tienda::texto(const std::vector<std::string>& L) const { return textoEn(L, idioma); }
+std::string Tienda::texto(const std::string& clave) const { return textoDe(engine(), clave, idioma); }
 
 void Tienda::leerSaldos() {
   Cartera cartera(almacen(engine()));

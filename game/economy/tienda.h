@@ -91,7 +91,7 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   Handle<tw::Dropdown> tipoBola;
 
   // --- Texts (Spanish, English) -----------------------------------------------------------------
-  std::vector<std::string> LCerrar, LInfoCompras, LRecompensaDiaria, LGravedad, LWaypoints;
+  std::string LCerrar, LInfoCompras, LRecompensaDiaria, LGravedad, LWaypoints;
 
   // --- Codes and converter ----------------------------------------------------------------------
   Handle<tw::TextInput> Codigo, nBilletes, nMonedas, CodigoRegalo, Cantidad;
@@ -99,13 +99,13 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   Handle<tw::Button> AbrirConvertidorB, CerrarConvertidorB, Combertir;
   Handle<GameObject> MenuCodigoRGo, CodigoRegaloGo, menuConvertidor;
   Handle<tw::Label> CombersionMoneda, EstadoRegalo;  // converter preview; how the new gift code went
-  std::vector<std::string> LCodigoErroneo, LCodigoNoValido, LRecojer;
-  std::vector<std::string> LPremioPromo1, LPremioPromo;  // messages of promo code 1 and of 2-4
-  std::vector<std::string> LPremioRegalo;                // gift message, with {monedas} and {billetes} in it
-  std::vector<std::string> LPremioPendiente;             // a reward granted before, with {monedas} and {billetes}
-  std::vector<std::string> LComprobandoCodigo;           // while the board is asked about a typed code
-  std::vector<std::string> LRegaloCreando, LRegaloCreado, LRegaloFallido, LRegaloVacio, LIntentarMasTarde;
-  std::vector<std::string> LRegaloPendiente;  // the last gift still waits for the board's word
+  std::string LCodigoErroneo, LCodigoNoValido, LRecojer;
+  std::string LPremioPromo1, LPremioPromo;  // messages of promo code 1 and of 2-4
+  std::string LPremioRegalo;                // gift message, with {monedas} and {billetes} in it
+  std::string LPremioPendiente;             // a reward granted before, with {monedas} and {billetes}
+  std::string LComprobandoCodigo;           // while the board is asked about a typed code
+  std::string LRegaloCreando, LRegaloCreado, LRegaloFallido, LRegaloVacio, LIntentarMasTarde;
+  std::string LRegaloPendiente;               // the last gift still waits for the board's word
   std::string tableroRegalos = "gift-codes";  // the gift-code board of the leaderboard service
   std::string codigosEdu;                     // the gift board's answer about the code typed last
   std::vector<std::string> lineasCodigos;
@@ -176,14 +176,14 @@ class Tienda : public tw::ComponentOf<Tienda, TiendaDePartida> {
   void concederPremio(Movimiento& movimiento, int monedas, int billetesPremio);
   bool premioPendiente();
   void mostrarPremioPendiente();
-  std::string conCantidades(const std::vector<std::string>& L, int monedas, int billetesTexto) const;
+  std::string conCantidades(const std::string& clave, int monedas, int billetesTexto) const;
   void limitarCantidades();
   bool canjearPromo();
   void canjearRegalo(const std::string& tecleado);
   bool buscarRegalo(const std::string& tecleado);
-  void rechazar(const std::vector<std::string>& motivo);
+  void rechazar(const std::string& motivo);
   bool usarCodigoDeAcceso(const std::string& texto);
-  std::string texto(const std::vector<std::string>& L) const;
+  std::string texto(const std::string& clave) const;
   void ponerNombresDePaginas();
   tw::Routine Botones();
   tw::Routine rotacion(int generacion);

@@ -22,8 +22,8 @@ void Tienda::concederPremio(Movimiento& movimiento, int monedas, int billetesPre
   claves::escribir(s, claves::PremioBilletes, sumaSaturada(claves::leer(s, claves::PremioBilletes), billetesPremio));
 }
 
-std::string Tienda::conCantidades(const std::vector<std::string>& L, int monedas, int billetesTexto) const {
-  return remplazar(remplazar(texto(L), "{monedas}", std::to_string(monedas)), "{billetes}",
+std::string Tienda::conCantidades(const std::string& clave, int monedas, int billetesTexto) const {
+  return remplazar(remplazar(texto(clave), "{monedas}", std::to_string(monedas)), "{billetes}",
                    std::to_string(billetesTexto));
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/automation/automation.h"
 #include "game/common/codigo_mapa.h"
+#include "game/common/textos.h"
 #include "game/editor/compartir_texto.h"
 #include "game/editor/prueba_terminable.h"
 #include "game/play/menu_partidas.h"
@@ -285,7 +286,7 @@ void CreadorMapas::Siguiente() {
   mostrar(MenuCompartir);
   Codigo = escribirCodigoMapa(ColorP, ColorB, modulosCode);
   if (TextoPCodigo) TextoPCodigo->text = Codigo;
-  if (CompartirCode) CompartirCode->texto = textoEn(textoCompartirCode, idioma) + Codigo;
+  if (CompartirCode) CompartirCode->texto = textoDe(engine(), textoCompartirCode, idioma) + Codigo;
   ocultar(BotonesGuardar);
   terminadaSinPoder_ = avisado_ = false;
   if (AvisoCompartir) AvisoCompartir->text.clear();
@@ -317,7 +318,7 @@ void CreadorMapas::jugarTerminada() {
 bool CreadorMapas::compartirAhora() {
   if (!terminadaSinPoder_ || avisado_) return true;
   avisado_ = true;
-  if (AvisoCompartir) AvisoCompartir->text = textoEn(LAvisoCompartir, idioma);
+  if (AvisoCompartir) AvisoCompartir->text = textoDe(engine(), LAvisoCompartir, idioma);
   return false;
 }
 
@@ -338,8 +339,8 @@ void CreadorMapas::ponerColorBorde(int n) {
 
 bool CreadorMapas::probando() const { return pruebas_.actual && !pruebas_.actual->acabada(); }
 
-std::string CreadorMapas::texto(const std::vector<std::string>& L, const std::string& valor) const {
-  std::string t = textoEn(L, idioma);
+std::string CreadorMapas::texto(const std::string& clave, const std::string& valor) const {
+  std::string t = textoDe(engine(), clave, idioma);
   if (auto p = t.find("{}"); p != std::string::npos) t.replace(p, 2, valor);
   return t;
 }
@@ -348,7 +349,7 @@ void CreadorMapas::empezarPrueba() {
   pararPrueba();
   auto* juego = engine().service<tw::GameRuntime>();
   if (!PruebaActiva || !juego) {
-    if (TextoTerminable) TextoTerminable->text = textoEn(LSinPrueba, idioma);
+    if (TextoTerminable) TextoTerminable->text = textoDe(engine(), LSinPrueba, idioma);
     return;
   }
   const float velocidad = Mpartidas && Mpartidas->velBola > 0 ? Mpartidas->velBola : 1.5f;
@@ -374,14 +375,15 @@ void CreadorMapas::mirarPrueba() {
       break;
     // Piece k is the k-th placed, as the piece counter counts; 0 is the start.
     case FinAutopiloto::Caidas:
-      TextoTerminable->text = v.pieza == 0 ? textoEn(LCaidaSalida, idioma) : texto(LCaida, std::to_string(v.pieza));
+      TextoTerminable->text =
+          v.pieza == 0 ? textoDe(engine(), LCaidaSalida, idioma) : texto(LCaida, std::to_string(v.pieza));
       break;
     case FinAutopiloto::Atascada:
       TextoTerminable->text =
-          v.pieza == 0 ? textoEn(LAtascadaSalida, idioma) : texto(LAtascada, std::to_string(v.pieza));
+          v.pieza == 0 ? textoDe(engine(), LAtascadaSalida, idioma) : texto(LAtascada, std::to_string(v.pieza));
       break;
     default:
-      TextoTerminable->text = textoEn(LSinPrueba, idioma);
+      TextoTerminable->text = textoDe(engine(), LSinPrueba, idioma);
       break;
   }
   terminadaSinPoder_ = v.fin == FinAutopiloto::Caidas || v.fin == FinAutopiloto::Atascada;

@@ -79,7 +79,7 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   tw::Material* MPista = nullptr;
   tw::Material* MPista2 = nullptr;
   tw::Material* MBorde = nullptr;
-  std::vector<std::string> textoCompartirCode;  // the share text before the code, per language
+  std::string textoCompartirCode;  // the share text before the code (a key of the text table)
 
   // --- Interface (set with the scene) ---------------------------------------------------------
   Handle<GameObject> MenuInicial, Nombre3D, MenuCreador, MenuAbrirCode, Creador, paletaColores, MenuCamara,
@@ -98,17 +98,17 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   Handle<tw::Button> JugarTerminada, SeguirEditando;
   // Under each slot button of both rows (save and load): what the slot holds.
   std::vector<Handle<tw::Label>> EstadoRanuraG, EstadoRecuperar;
-  std::vector<std::string> LRanuraVacia, LRanuraPiezas;  // "{}" the slot's number of pieces
+  std::string LRanuraVacia, LRanuraPiezas;  // "{}" the slot's number of pieces
 
   // --- The finishable check on the finished-track panel ------------------------------------------
   Handle<tw::Label> TextoTerminable;
   // Texts per language; "{}" stands for the percentage, the seconds or the piece (counted as the
   // editor's piece counter counts them; the start has texts of its own).
-  std::vector<std::string> LProbando, LTerminable, LCaida, LAtascada, LSinPrueba, LCaidaSalida, LAtascadaSalida;
+  std::string LProbando, LTerminable, LCaida, LAtascada, LSinPrueba, LCaidaSalida, LAtascadaSalida;
   // A track the check could not finish is shared only on a second press, after this word in
   // this label (the verdict's line).
   Handle<tw::Label> AvisoCompartir;
-  std::vector<std::string> LAvisoCompartir;
+  std::string LAvisoCompartir;
   bool PruebaActiva = true;  // off: no check is started (runs that must not spawn a game)
 
   void describe(tw::Fields& f) override;
@@ -156,7 +156,7 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   void pararPrueba();
   void mostrarRanurasLlenas();
   bool compartirAhora();
-  std::string texto(const std::vector<std::string>& L, const std::string& valor) const;
+  std::string texto(const std::string& clave, const std::string& valor) const;
   tw::Routine rutinaGuardado(int generacion);
 
   // The check of the shown track, and earlier ones told to stop but not yet done (a copy of the

@@ -6,6 +6,7 @@
 
 #include "game/common/claves.h"
 #include "game/common/codigo_mapa.h"
+#include "game/common/textos.h"
 #include "game/editor/prueba_terminable.h"
 #include "game/play/aviso_codigo.h"
 #include "game/play/menu_partidas.h"
@@ -88,7 +89,7 @@ void CreadorMapas::mostrarRanurasLlenas() {
   const tw::SettingsStore& store = almacen(engine());
   for (int n = 1; n <= kRanuras; ++n) {
     const std::string guardado = claves::leer(store, claves::ranura(n));
-    std::string estado = textoEn(LRanuraVacia, idioma);
+    std::string estado = textoDe(engine(), LRanuraVacia, idioma);
     if (!guardado.empty()) {
       const std::vector<std::string> partes = partirTexto(guardado, ';');
       int piezas = 0;

@@ -7,6 +7,7 @@
 #include "engine/platform/services.h"
 #include "game/common/carpeta_capturas.h"
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 
 namespace tiltway {
 
@@ -30,7 +31,7 @@ void ScreenShots::update() {
 
 // One capture a frame; a notice, when there is one, after the last picture is written, so it
 // shows in none of them.
-tw::Routine ScreenShots::capturar(int n, const std::vector<std::string>* aviso) {
+tw::Routine ScreenShots::capturar(int n, const std::string* aviso) {
   for (int i = 0; i < n; ++i) {
     CapturaSimple(i);
     co_await tw::EndOfFrame{};
@@ -45,10 +46,10 @@ tw::Routine ScreenShots::capturar(int n, const std::vector<std::string>* aviso) 
     avisar(*aviso, {carpeta});
 }
 
-void ScreenShots::avisar(const std::vector<std::string>& L, const std::vector<std::string>& valores) {
+void ScreenShots::avisar(const std::string& clave, const std::vector<std::string>& valores) {
   auto* plataforma = engine().service<tw::Platform>();
   if (!plataforma) return;
-  std::string texto = textoEn(L, claves::leer(almacen(engine()), claves::Idioma));
+  std::string texto = textoDe(engine(), clave, claves::leer(almacen(engine()), claves::Idioma));
   std::size_t desde = 0;
   for (const std::string& v : valores) {
     const auto p = texto.find("{}", desde);

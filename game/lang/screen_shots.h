@@ -20,7 +20,7 @@ class ScreenShots : public tw::ComponentOf<ScreenShots, tw::Behaviour> {
   int capturasRafaga = 10;    // captures in a burst
   std::string tecla = "f12";  // the screenshot key
   // The key's notices, per language; "{}" the capture folder (a burst's: its count first).
-  std::vector<std::string> LCapturaGuardada, LRafagaGuardada;
+  std::string LCapturaGuardada, LRafagaGuardada;  // keys of the text table
   // The current time; the wall clock unless a test sets another.
   std::function<std::time_t()> reloj = [] { return std::time(nullptr); };
 
@@ -33,8 +33,8 @@ class ScreenShots : public tw::ComponentOf<ScreenShots, tw::Behaviour> {
   static std::string nombreCaptura(const std::tm& local, int numero);
 
  private:
-  tw::Routine capturar(int n, const std::vector<std::string>* aviso);
-  void avisar(const std::vector<std::string>& L, const std::vector<std::string>& valores);
+  tw::Routine capturar(int n, const std::string* aviso);
+  void avisar(const std::string& clave, const std::vector<std::string>& valores);
 };
 
 }  // namespace tiltway

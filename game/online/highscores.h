@@ -12,6 +12,7 @@
 #include "engine/net/net.h"
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
+#include "game/common/textos.h"
 #include "game/online/tableros.h"
 #include "game/play/colaboradores_partida.h"
 
@@ -77,12 +78,12 @@ class Highscores : public tw::ComponentOf<Highscores, TableroDeBloque> {
   Handle<GameObject> MenuRanking, MenuRankings, menuRecompensa;
   Handle<tw::Button> AbrirRanking, ActualizarRanking, Salir, recojerPuntos;
   Handle<tw::Label> TuTiempo, TuPosicion, PuntosRecibidos;
-  Handle<tw::Label> EstadoRanking;        // says when the board could not be read
-  Handle<ControlRanking> controlRanking;  // "ControlRanking": the rankings menu
-  Handle<MenuPartidas> mPartidas;         // the match flow
-  std::vector<std::string> LHasRecibido, LporPosicion, LporEntrar, LTuPosicion, LTuTiempo;
-  std::vector<std::string> LSinConexion;      // the board could not be read
-  std::vector<std::string> LPremioPendiente;  // coins granted before and not collected; "{}" the amount
+  Handle<tw::Label> EstadoRanking;                                             // says when the board could not be read
+  Handle<ControlRanking> controlRanking;                                       // "ControlRanking": the rankings menu
+  Handle<MenuPartidas> mPartidas;                                              // the match flow
+  std::string LHasRecibido, LporPosicion, LporEntrar, LTuPosicion, LTuTiempo;  // keys of the text table
+  std::string LSinConexion;                                                    // the board could not be read
+  std::string LPremioPendiente;  // coins granted before and not collected; "{}" the amount
 
   static constexpr float kPausaReintento = 3;  // real seconds before a failed read may be tried again
 
@@ -122,7 +123,7 @@ class Highscores : public tw::ComponentOf<Highscores, TableroDeBloque> {
   bool bloqueHecho() const;
   std::optional<std::array<int, 3>> fechaRed() const;  // day, month, year of FechaEspana
   tw::HttpRequestPtr pedir(std::string url);
-  const std::string& texto(const std::vector<std::string>& L) const { return textoEn(L, idioma); }
+  std::string texto(const std::string& clave) const { return textoDe(engine(), clave, idioma); }
 
   bool escribir_ = true;   // a refresh may write (enter, replace); off after a refused write
   bool entrando_ = false;  // an entry is under way

@@ -1,6 +1,7 @@
 #include "game/play/aviso_codigo.h"
 
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 
 namespace tiltway {
 
@@ -35,7 +36,7 @@ void AvisoCodigo::awake() {
   }
 }
 
-const std::vector<std::string>& AvisoCodigo::motivo(ErrorCodigo error) const {
+const std::string& AvisoCodigo::motivo(ErrorCodigo error) const {
   switch (error) {
     case ErrorCodigo::Vacio:
       return LVacio;
@@ -67,11 +68,11 @@ void AvisoCodigo::mostrar(ErrorCodigo error) { mostrarTextos(LTituloCodigo, moti
 
 void AvisoCodigo::mostrarSinPartidaDiaria() { mostrarTextos(LTituloDiaria, LSinPartidaDiaria); }
 
-void AvisoCodigo::mostrarTextos(const std::vector<std::string>& titulo, const std::vector<std::string>& texto) {
+void AvisoCodigo::mostrarTextos(const std::string& titulo, const std::string& texto) {
   const int idioma = claves::leer(almacen(engine()), claves::Idioma);
-  if (Titulo) Titulo->text = textoEn(titulo, idioma);
-  if (Texto) Texto->text = textoEn(texto, idioma);
-  ultimoAviso = textoEn(texto, idioma);
+  if (Titulo) Titulo->text = textoDe(engine(), titulo, idioma);
+  ultimoAviso = textoDe(engine(), texto, idioma);
+  if (Texto) Texto->text = ultimoAviso;
   engine().log().line("aviso: " + ultimoAviso);
   gameObject().setActive(true);
   tiltway::mostrar(gameObject());

@@ -21,8 +21,8 @@ class AvisoCodigo : public tw::ComponentOf<AvisoCodigo, tw::Behaviour> {
   Handle<tw::Label> Texto;
   Handle<tw::Button> Cerrar;
   // Two-language texts (Spanish first): the titles and one reason per kind of fault.
-  std::vector<std::string> LTituloCodigo, LTituloDiaria;
-  std::vector<std::string> LVacio, LSinPuntoYComa, LSinGuion, LColorNoNumerico, LColorFueraDeRango, LModuloNoNumerico,
+  std::string LTituloCodigo, LTituloDiaria;  // keys of the text table
+  std::string LVacio, LSinPuntoYComa, LSinGuion, LColorNoNumerico, LColorFueraDeRango, LModuloNoNumerico,
       LModuloFueraDeRango, LInicioNoPrimero, LFinNoUltimo, LDemasiadosModulos, LSinPartidaDiaria;
 
   std::string ultimoAviso;  // the text last shown, for logs and scripts
@@ -34,10 +34,10 @@ class AvisoCodigo : public tw::ComponentOf<AvisoCodigo, tw::Behaviour> {
   void mostrarSinPartidaDiaria();   // the daily button before any daily track was drawn
   void cerrar();
 
-  const std::vector<std::string>& motivo(ErrorCodigo error) const;
+  const std::string& motivo(ErrorCodigo error) const;
 
  private:
-  void mostrarTextos(const std::vector<std::string>& titulo, const std::vector<std::string>& texto);
+  void mostrarTextos(const std::string& titulo, const std::string& texto);
 };
 
 }  // namespace tiltway

@@ -1,6 +1,7 @@
 #include "game/play/aviso_guardado.h"
 
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 
 namespace tiltway {
 
@@ -15,7 +16,7 @@ void AvisoGuardado::describe(tw::Fields& f) {
 void AvisoGuardado::update() {
   if (mostrado || !almacen(engine()).savesFailing()) return;
   mostrado = true;
-  const std::string texto = textoEn(LNoSeGuarda, claves::leer(almacen(engine()), claves::Idioma));
+  const std::string texto = textoDe(engine(), LNoSeGuarda, claves::leer(almacen(engine()), claves::Idioma));
   if (Texto) Texto->text = texto;
   engine().log().line("aviso: " + texto);
   tiltway::mostrar(gameObject());

@@ -17,8 +17,8 @@ class AvisoGuardado : public tw::ComponentOf<AvisoGuardado, tw::Behaviour> {
 
   // Set with the scene.
   Handle<tw::Label> Texto;
-  std::vector<std::string> LNoSeGuarda;  // Spanish first
-  float segundosVisible = 6;             // real seconds the notice stays
+  std::string LNoSeGuarda;    // a key of the text table
+  float segundosVisible = 6;  // real seconds the notice stays
 
   bool mostrado = false;  // told already: once per run is enough
 

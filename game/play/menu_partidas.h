@@ -59,7 +59,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
 
   // --- Campaign and texts (set with the scene) ---------------------------------------------------
   std::vector<std::string> CodigosPartidas;
-  std::vector<std::string> Lrecord, LPuntos, LPartidaText, LPartidaDiaria, LPartidaPersonalizada;
+  std::string Lrecord, LPuntos, LPartidaText, LPartidaDiaria, LPartidaPersonalizada;  // keys of the text table
   std::string DireccionTienda;  // the game's store page, opened by the rate prompt (default: the build's "storePage")
 
   // --- Scene objects ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {
@@ -32,7 +33,8 @@ void MenuPartidas::mostrarPistaDelMenu() {
   if (NPartida) NPartida->text = std::to_string(MapaMostrado);
   if (RecordText) {
     const int record = bloqueada ? 0 : claves::leer(almacen(engine()), claves::RecordInt(MapaMostrado));
-    RecordText->text = record == 0 ? std::string() : textoEn(Lrecord, idioma) + ControlTiempo::ConvertirTiempo(record);
+    RecordText->text =
+        record == 0 ? std::string() : textoDe(engine(), Lrecord, idioma) + ControlTiempo::ConvertirTiempo(record);
   }
   const auto indice = static_cast<std::size_t>(MapaMostrado - 1);
   CodigoPartida = indice < CodigosPartidas.size() ? CodigosPartidas[indice] : std::string();

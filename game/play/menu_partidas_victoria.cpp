@@ -6,6 +6,7 @@
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
+#include "game/common/textos.h"
 #include "game/play/menu_partidas.h"
 
 namespace tiltway {
@@ -58,8 +59,8 @@ void MenuPartidas::victoriaCampania() {
   const bool primeraVictoria = M >= U;
   const int ganadas = primeraVictoria ? M * kPremioPrimeraVictoria + MonedasObtenidas * VMoneda
                                       : MonedasObtenidas * VMoneda + M * kPremioRepeticion;
-  if (PuntosObtenidos) PuntosObtenidos->text = textoEn(LPuntos, idioma) + " " + std::to_string(ganadas);
-  if (partidaJugada) partidaJugada->text = textoEn(LPartidaText, idioma) + " " + std::to_string(M);
+  if (PuntosObtenidos) PuntosObtenidos->text = textoDe(engine(), LPuntos, idioma) + " " + std::to_string(ganadas);
+  if (partidaJugada) partidaJugada->text = textoDe(engine(), LPartidaText, idioma) + " " + std::to_string(M);
   mostrar(menuVictoria);
   sonarVictoria();
 
@@ -100,8 +101,9 @@ void MenuPartidas::victoriaCodigo() {
   const int ganadas = monedasCreador + MonedasObtenidas * kMonedaCodigo;
   const int saldo = Cartera(store).sumar(Moneda::Puntos, ganadas);
   if (PuntosJuT) PuntosJuT->text = std::to_string(saldo);
-  if (PuntosObtenidos) PuntosObtenidos->text = textoEn(LPuntos, idioma) + " " + std::to_string(ganadas);
-  if (partidaJugada) partidaJugada->text = textoEn(TipoPartida == 1 ? LPartidaDiaria : LPartidaPersonalizada, idioma);
+  if (PuntosObtenidos) PuntosObtenidos->text = textoDe(engine(), LPuntos, idioma) + " " + std::to_string(ganadas);
+  if (partidaJugada)
+    partidaJugada->text = textoDe(engine(), TipoPartida == 1 ? LPartidaDiaria : LPartidaPersonalizada, idioma);
   mostrar(menuVictoria);
   sonarVictoria();
   lineasResultado(false);

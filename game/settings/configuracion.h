@@ -41,10 +41,10 @@ class Configuracion : public tw::ComponentOf<Configuracion, AjustesDePartida> {
   Handle<GameObject> SliderSensivilidad;  // holds the sensitivity slider: tilt scheme only
   float vBola = 1.5f;
   Handle<tw::Slider> SVBola;
-  Handle<tw::Dropdown> tipoRot;                         // option 0 touch, option 1 tilt
-  int GyroDis = 0;                                      // 1 when the device has a gyroscope
-  std::vector<std::string> Opciones;                    // option texts handed to the list
-  std::vector<std::string> LOpcionTactil, LOpcionGiro;  // the two scheme names, Spanish first
+  Handle<tw::Dropdown> tipoRot;            // option 0 touch, option 1 tilt
+  int GyroDis = 0;                         // 1 when the device has a gyroscope
+  std::vector<std::string> Opciones;       // option texts handed to the list
+  std::string LOpcionTactil, LOpcionGiro;  // the two scheme names: keys of the text table
 
   void describe(tw::Fields& f) override;
   float velocidadBola() const override { return vBola; }

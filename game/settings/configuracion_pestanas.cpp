@@ -40,8 +40,8 @@ void Configuracion::controles() {
   engine().log().line(std::to_string(claves::leer(store, claves::Gyro)));
   const bool giroscopio = hayGiroscopio();
   if (idiomaConocido(idioma)) {
-    Opciones.push_back(textoEn(LOpcionTactil, idioma));
-    if (giroscopio) Opciones.push_back(textoEn(LOpcionGiro, idioma));
+    Opciones.push_back(textoDe(engine(), LOpcionTactil, idioma));
+    if (giroscopio) Opciones.push_back(textoDe(engine(), LOpcionGiro, idioma));
   }
   if (!giroscopio) claves::escribir(store, claves::Gyro, 0);  // saved with the next save
   if (tipoRot) {

@@ -1,6 +1,7 @@
 #include "game/settings/tutorial_contr.h"
 
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/settings/configuracion.h"
 
 namespace tiltway {
@@ -194,8 +195,8 @@ void TutorialContr::animar(bool activa) {
   if (Animacion) Animacion->activa = activa;
 }
 
-void TutorialContr::texto(const std::vector<std::string>& L) {
-  if (Informacion) Informacion->text = textoEn(L, idioma);
+void TutorialContr::texto(const std::string& clave) {
+  if (Informacion) Informacion->text = textoDe(engine(), clave, idioma);
 }
 
 // The difficulty flag has no save of its own: the ball speed's save a line above carries it

@@ -46,7 +46,7 @@ class TutorialContr : public tw::ComponentOf<TutorialContr, TutorialDelPrimerIni
   int Gyro = 0;                         // 1 tilt, otherwise touch
   Handle<MenuAbrible> ControlRankings;  // the rankings menu, where the first tutorial ends
   int idioma = 0;
-  std::vector<std::string> Lgyro, LTactil, LGyroTactil, Ltienda, Lranking, creador;
+  std::string Lgyro, LTactil, LGyroTactil, Ltienda, Lranking, creador;  // keys of the text table
 
   void describe(tw::Fields& f) override;
   void start() override;
@@ -71,7 +71,7 @@ class TutorialContr : public tw::ComponentOf<TutorialContr, TutorialDelPrimerIni
   void siguienteHace(void (TutorialContr::*paso)());
   void posarMovil();
   void animar(bool activa);
-  void texto(const std::vector<std::string>& L);
+  void texto(const std::string& clave);
   void elegirDificultad(float velocidad);
   tw::Routine CambiarMaterial();
 };

@@ -146,14 +146,13 @@ def tablero(k):
         "EstadoRanking": f"{panel}/EstadoRanking",
         "ControlRanking": "ControlRanking",
         "mPartidas": "ContainerMenuPartidas",
-        "LHasRecibido": ["Has recibido ", "You won "],
-        "LporPosicion": [" monedas por tu posición en el ranking. ¡Felicidades!",
-                         " coins for your position in the ranking. Congratulations!"],
-        "LporEntrar": [" monedas por entrar en el ranking. ¡Felicidades!", " coins for qualifying the ranking. Congratulations!"],
-        "LTuPosicion": ["Tu posición: ", "Your position: "],
-        "LTuTiempo": ["Tu tiempo: ", "Your time: "],
-        "LSinConexion": ["No se pudo conectar con los rankings", "Could not reach the rankings"],
-        "LPremioPendiente": ["Tienes {} monedas del ranking por recoger.", "You have {} ranking coins to collect."],
+        "LHasRecibido": "Highscores.LHasRecibido",
+        "LporPosicion": "Highscores.LporPosicion",
+        "LporEntrar": "Highscores.LporEntrar",
+        "LTuPosicion": "Highscores.LTuPosicion",
+        "LTuTiempo": "Highscores.LTuTiempo",
+        "LSinConexion": "Highscores.LSinConexion",
+        "LPremioPendiente": "Highscores.LPremioPendiente",
     }
     return {"name": nombre, "components": [centro((0, 0), (1280, 720)), comp], "children": [menu, recompensa]}
 

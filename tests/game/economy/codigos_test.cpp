@@ -1,6 +1,7 @@
 // Promo codes and gift codes found in the board's last reply; the reward panel that credits them.
 #include <mutex>
 
+#include "game/common/textos.h"
 #include "game/online/tableros.h"
 #include "tests/engine/net/loopback_http.h"
 #include "tests/game/economy/entorno_tienda.h"
@@ -44,7 +45,7 @@ TEST_F(Codigos, PromoCodeOneGivesItsTicketsOnceAndThenIsNoLongerValid) {
   EXPECT_EQ(claves::leer(store(), claves::codigoPromocional("TILTPRIMERO")), 1);
 
   canjear("TILTPRIMERO");
-  EXPECT_EQ(etiqueta("RecompensaT"), textoEn(t->LCodigoNoValido, 0));
+  EXPECT_EQ(etiqueta("RecompensaT"), textoDe(t->engine(), t->LCodigoNoValido, 0));
   EXPECT_EQ(etiqueta("BoRecojerRecompensa"), "Cerrar");
   recoger();
   EXPECT_EQ(leer(claves::Billetes), 320);
@@ -59,7 +60,7 @@ TEST_F(Codigos, TheOtherPromoCodesGiveCoinsAndTickets) {
 
 TEST_F(Codigos, AnEmptyPromoSettingIsNoCode) {
   canjear("");
-  EXPECT_EQ(etiqueta("RecompensaT"), textoEn(t->LCodigoErroneo, 0));
+  EXPECT_EQ(etiqueta("RecompensaT"), textoDe(t->engine(), t->LCodigoErroneo, 0));
   recoger();
   EXPECT_EQ(leer(claves::Puntos), 0);
 }
@@ -140,7 +141,7 @@ TEST_F(CodigosDeRegaloFalsos, AGiftLineOffersItsCoinsAndTicketsAndTheDeleteNames
 TEST_F(CodigosDeRegaloFalsos, OfTwoLinesWithOneCodeTheLaterIsOffered) {
   falso.linea = "777|1|10|x|d|0\n888|2|20|x|d|1\n777|3|30|x|d|2\n";
   canjearYEsperar("1777");  // not on the list
-  EXPECT_EQ(mensaje(), textoEn(t->LCodigoErroneo, 0));
+  EXPECT_EQ(mensaje(), textoDe(t->engine(), t->LCodigoErroneo, 0));
   falso.linea = "7777|1|10|x|d|0\n8888|2|20|x|d|1\n7777|3|30|x|d|2\n";
   canjearYEsperar("7777");
   EXPECT_EQ(t->valorDelCodigo, 30);
@@ -152,7 +153,7 @@ TEST_F(CodigosDeRegaloFalsos, AGiftCodeThisInstallationRedeemedBeforeIsNoLongerV
   claves::escribir(store(), claves::codigoRegalo(123456), 1);
   falso.linea = "123456|5|700|x|date|0\n";
   canjearYEsperar("123456");
-  EXPECT_EQ(mensaje(), textoEn(t->LCodigoNoValido, 0));
+  EXPECT_EQ(mensaje(), textoDe(t->engine(), t->LCodigoNoValido, 0));
   EXPECT_TRUE(falso.deletes().empty());
   recoger();
   EXPECT_EQ(leer(claves::Puntos), 0);
@@ -162,7 +163,7 @@ TEST_F(CodigosDeRegaloFalsos, AGiftAnotherPlayerTookFirstCreditsNothing) {
   falso.linea = "123456|5|700|x|date|0\n";
   falso.respuestasBorrar = {"OK NONE"};
   canjearYEsperar("123456");
-  EXPECT_EQ(mensaje(), textoEn(t->LCodigoNoValido, 0));
+  EXPECT_EQ(mensaje(), textoDe(t->engine(), t->LCodigoNoValido, 0));
   EXPECT_EQ(leer(claves::PremioMonedas), 0);
   EXPECT_EQ(leer(claves::CanjeEnCurso), 0);
   recoger();
@@ -175,12 +176,12 @@ TEST_F(CodigosDeRegaloFalsos, MalformedLinesAndTextsThatAreNoCodeAreWrong) {
   falso.linea = "\n\n9999|x|5|a|b|0\n9999|1|2|3\n";
   for (const char* tecleado : {"9999", "abc", "999", "1000000000", ""}) {
     canjearYEsperar(tecleado);
-    EXPECT_EQ(mensaje(), textoEn(t->LCodigoErroneo, 0)) << tecleado;
+    EXPECT_EQ(mensaje(), textoDe(t->engine(), t->LCodigoErroneo, 0)) << tecleado;
     recoger();
   }
   falso.linea = "";
   canjearYEsperar("123456");
-  EXPECT_EQ(mensaje(), textoEn(t->LCodigoErroneo, 0));
+  EXPECT_EQ(mensaje(), textoDe(t->engine(), t->LCodigoErroneo, 0));
   EXPECT_TRUE(falso.deletes().empty());
   EXPECT_EQ(leer(claves::Puntos), 0);
 }
@@ -191,7 +192,7 @@ TEST_F(CodigosDeRegaloFalsos, AGiftTheGameWouldNeverMakeIsAWrongCode) {
                             "123456|2147483647|0|x|d|0", "123456|5|-1|x|d|0", "123456|100001|0|x|d|0"}) {
     falso.linea = linea;
     canjearYEsperar("123456");
-    EXPECT_EQ(mensaje(), textoEn(t->LCodigoErroneo, 0)) << linea;
+    EXPECT_EQ(mensaje(), textoDe(t->engine(), t->LCodigoErroneo, 0)) << linea;
     recoger();
   }
   EXPECT_TRUE(falso.deletes().empty()) << "never taken off the board";
@@ -210,7 +211,7 @@ TEST_F(CodigosDeRegaloFalsos, ALostDeleteAnswerIsAskedForAgainAndPaysOnce) {
   falso.linea = "123456|5|700|x|date|0\n";
   falso.respuestasBorrar = {"500", "OK"};
   canjearYEsperar("123456");
-  EXPECT_EQ(mensaje(), textoEn(t->LIntentarMasTarde, 0));
+  EXPECT_EQ(mensaje(), textoDe(t->engine(), t->LIntentarMasTarde, 0));
   EXPECT_EQ(leer(claves::CanjeEnCurso), 123456);
   EXPECT_EQ(leer(claves::PremioMonedas), 0);
   recoger();
@@ -252,7 +253,7 @@ TEST_F(CodigosDeRegaloFalsos, ClosingTheCardWhileTheBoardIsAskedLosesNothing) {
 TEST_F(CodigosDeRegaloFalsos, ABoardThatLimitsGuessesSaysTryLater) {
   falso.estadoBusqueda = 429;
   canjearYEsperar("123456");
-  EXPECT_EQ(mensaje(), textoEn(t->LIntentarMasTarde, 0));
+  EXPECT_EQ(mensaje(), textoDe(t->engine(), t->LIntentarMasTarde, 0));
   EXPECT_TRUE(falso.deletes().empty());
 }
 

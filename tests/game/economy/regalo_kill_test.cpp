@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "game/common/textos.h"
 #include "game/economy/linea_regalo.h"
 #include "tests/engine/net/loopback_http.h"
 #include "tests/game/common/servicio_compartido.h"
@@ -158,7 +159,8 @@ TEST_P(MatarDuranteElRegalo, TheNextStartSettlesTheGiftPaidOrRefunded) {
   ana.abrir();
   EXPECT_TRUE(ana.objeto("CodigoRegaloGo").transform().localScale().x > 0.5f);
   EXPECT_EQ(ana.campo("CodigoRegalo").text, llegaAlTablero ? std::to_string(codigo) : "");
-  EXPECT_EQ(ana.etiqueta("EstadoRegalo"), textoEn(llegaAlTablero ? ana.t->LRegaloCreado : ana.t->LRegaloFallido, 0));
+  EXPECT_EQ(ana.etiqueta("EstadoRegalo"),
+            textoDe(ana.t->engine(), llegaAlTablero ? ana.t->LRegaloCreado : ana.t->LRegaloFallido, 0));
   std::filesystem::remove(guion);
 }
 

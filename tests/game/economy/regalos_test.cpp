@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "board/board.h"
+#include "game/common/textos.h"
 #include "tests/engine/net/loopback_http.h"
 #include "tests/game/common/servicio_compartido.h"
 #include "tests/game/economy/entorno_tienda.h"
@@ -100,7 +101,7 @@ TEST_P(CodigosDeRegalo, OneGameMakesACodeAnotherRedeemsItAndTheCoinsMoveOnce) {
   // Again from the same installation: it redeemed that code already.
   beto->canjear(codigo);
   beto->frames(3);
-  EXPECT_EQ(beto->etiqueta("RecompensaT"), textoEn(beto->t->LCodigoNoValido, 0));
+  EXPECT_EQ(beto->etiqueta("RecompensaT"), textoDe(beto->t->engine(), beto->t->LCodigoNoValido, 0));
   beto->recoger();
   EXPECT_EQ(beto->leer(claves::Puntos), 250);
 
@@ -109,7 +110,7 @@ TEST_P(CodigosDeRegalo, OneGameMakesACodeAnotherRedeemsItAndTheCoinsMoveOnce) {
   carla->paginaDeCodigos();
   carla->canjear(codigo);
   carla->frames(3);
-  EXPECT_EQ(carla->etiqueta("RecompensaT"), textoEn(carla->t->LCodigoErroneo, 0));
+  EXPECT_EQ(carla->etiqueta("RecompensaT"), textoDe(carla->t->engine(), carla->t->LCodigoErroneo, 0));
   carla->recoger();
   EXPECT_EQ(carla->leer(claves::Puntos), 0);
   EXPECT_EQ(total({ana.get(), beto.get(), carla.get()}, claves::Puntos), 1000);
@@ -198,7 +199,7 @@ TEST_P(CodigosDeRegalo, ARedemptionWhoseAnswerWasLostIsPaidOnceAtTheNextStart) {
   carla->paginaDeCodigos();
   carla->canjear(codigo);
   carla->frames(3);
-  EXPECT_EQ(carla->etiqueta("RecompensaT"), textoEn(carla->t->LCodigoErroneo, 0));
+  EXPECT_EQ(carla->etiqueta("RecompensaT"), textoDe(carla->t->engine(), carla->t->LCodigoErroneo, 0));
   EXPECT_EQ(total({ana.get(), beto.get(), carla.get()}, claves::Puntos), 500);
 }
 
@@ -229,7 +230,7 @@ TEST_P(CodigosDeRegalo, AnEmptyOrZeroGiftMakesNoCode) {
   ana->guardar(claves::Puntos, 100);
   ana->paginaDeCodigos();
   EXPECT_EQ(ana->regalar("0", ""), "");
-  EXPECT_EQ(ana->etiqueta("EstadoRegalo"), textoEn(ana->t->LRegaloVacio, 0));
+  EXPECT_EQ(ana->etiqueta("EstadoRegalo"), textoDe(ana->t->engine(), ana->t->LRegaloVacio, 0));
   EXPECT_EQ(ana->leer(claves::Puntos), 100);
 }
 
@@ -239,7 +240,7 @@ TEST_P(CodigosDeRegalo, WhenTheAddFailsNoCodeIsShownAndNothingIsTaken) {
   ana->guardar(claves::Billetes, 4);
   ana->paginaDeCodigos();
   EXPECT_EQ(ana->regalar("400", "4"), "");
-  EXPECT_EQ(ana->etiqueta("EstadoRegalo"), textoEn(ana->t->LRegaloFallido, 0));
+  EXPECT_EQ(ana->etiqueta("EstadoRegalo"), textoDe(ana->t->engine(), ana->t->LRegaloFallido, 0));
   EXPECT_EQ(ana->leer(claves::Puntos), 400);
   EXPECT_EQ(ana->leer(claves::Billetes), 4);
 }
@@ -261,8 +262,10 @@ TEST_P(CodigosDeRegalo, AGiftWithoutAnAnswerStaysSetAsideUntilTheBoardIsAsked) {
   EXPECT_EQ(ana->leer(claves::Puntos), 400);
   EXPECT_NE(ana->leer(claves::RegaloEnCurso), 0);
   EXPECT_EQ(ana->leer(claves::RegaloMonedas), 300);
-  for (int i = 0; i < 60 && ana->etiqueta("EstadoRegalo") != textoEn(ana->t->LRegaloPendiente, 0); ++i) ana->frames(1);
-  EXPECT_EQ(ana->etiqueta("EstadoRegalo"), textoEn(ana->t->LRegaloPendiente, 0));
+  for (int i = 0; i < 60 && ana->etiqueta("EstadoRegalo") != textoDe(ana->t->engine(), ana->t->LRegaloPendiente, 0);
+       ++i)
+    ana->frames(1);
+  EXPECT_EQ(ana->etiqueta("EstadoRegalo"), textoDe(ana->t->engine(), ana->t->LRegaloPendiente, 0));
   EXPECT_EQ(ana->regalar("100", "0"), "") << "one gift at a time";
   EXPECT_EQ(ana->leer(claves::Puntos), 400);
 
@@ -289,7 +292,7 @@ TEST_P(CodigosDeRegalo, WhenTheDeleteFailsThePlayerIsToldToTryLaterAndNothingIsC
   servicio->parar();  // the service goes away before the redeem
   beto->canjear(codigo);
   beto->frames(3);
-  EXPECT_EQ(beto->etiqueta("RecompensaT"), textoEn(beto->t->LIntentarMasTarde, 0));
+  EXPECT_EQ(beto->etiqueta("RecompensaT"), textoDe(beto->t->engine(), beto->t->LIntentarMasTarde, 0));
   EXPECT_TRUE(beto->recogerPosible());
   beto->recoger();
   EXPECT_EQ(beto->leer(claves::Puntos), 0);

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/render.h"
+#include "game/common/textos.h"
 #include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
 #include "tests/game/economy/entorno_tienda.h"
@@ -142,7 +143,7 @@ TEST_F(Tienda_, TheGravitySkillIsBoughtOnceAndEveryPressWritesItsIndex) {
   irA(kPaginaHabilidades, 2);
   EXPECT_EQ(etiqueta("Precios"), "200");
   EXPECT_TRUE(activo("BilleteImg"));
-  EXPECT_EQ(etiqueta("TextoPropiedadesCA"), textoEn(t->LGravedad, 0));
+  EXPECT_EQ(etiqueta("TextoPropiedadesCA"), textoDe(t->engine(), t->LGravedad, 0));
   ASSERT_TRUE(pulsar("Comprar"));
   EXPECT_EQ(leer(claves::Billetes), 0);
   EXPECT_EQ(leer(claves::Ca2), 1);
@@ -302,7 +303,7 @@ TEST_F(Tienda_, TheInformationTextCreditsNothing) {
   guardar(claves::Puntos, 10);
   ASSERT_TRUE(pulsar("InformacionDeCompra"));
   frames(15);
-  EXPECT_EQ(etiqueta("RecompensaT"), textoEn(t->LInfoCompras, 0));
+  EXPECT_EQ(etiqueta("RecompensaT"), textoDe(t->engine(), t->LInfoCompras, 0));
   EXPECT_EQ(etiqueta("BoRecojerRecompensa"), "Cerrar");
   ASSERT_TRUE(pulsar("RecojerCode"));
   EXPECT_EQ(leer(claves::Puntos), 10);

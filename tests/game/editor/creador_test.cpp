@@ -4,6 +4,7 @@
 #include "engine/platform/headless.h"
 #include "entorno_editor.h"
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/editor/compartir_texto.h"
 #include "game/play/aviso_codigo.h"
 #include "tests/game/common/pista.h"
@@ -255,7 +256,7 @@ TEST_F(Creador, UnCodigoMalEscritoSeRechazaConSuMensaje) {
   pulsar("AbrirMapaCreador");
   struct Caso {
     std::string codigo;
-    std::vector<std::string> AvisoCodigo::*mensaje;
+    std::string AvisoCodigo::*mensaje;
   };
   const Caso casos[] = {
       {"", &AvisoCodigo::LVacio},
@@ -268,7 +269,7 @@ TEST_F(Creador, UnCodigoMalEscritoSeRechazaConSuMensaje) {
     SCOPED_TRACE(c.codigo);
     componenteEn<tw::TextInput>(escena(), "CodeCreador").text = c.codigo;
     pulsar("jugarMapa");
-    EXPECT_EQ(aviso.ultimoAviso, textoEn(aviso.*c.mensaje, 0));
+    EXPECT_EQ(aviso.ultimoAviso, textoDe(aviso.engine(), aviso.*c.mensaje, 0));
     EXPECT_FALSE(mp->partidaCurso);
     EXPECT_FALSE(mp->Mapa);
     EXPECT_EQ(objetoEn(escena(), "MenuCreador").transform().localScale().x, 1.f);
@@ -332,8 +333,8 @@ TEST_F(Creador, ElTextoCompartidoVaEnElIdiomaDelJugador) {
   pulsar("CompartirCode");
   const auto& compartidos = juego->headlessPlatform().sharedTexts();
   ASSERT_EQ(compartidos.size(), 1u);
-  EXPECT_EQ(compartidos[0], cm->textoCompartirCode[1] + "11-4;13.0.14.");
-  EXPECT_NE(cm->textoCompartirCode[0], cm->textoCompartirCode[1]);
+  EXPECT_EQ(compartidos[0], textoDe(engine(), cm->textoCompartirCode, Ingles) + "11-4;13.0.14.");
+  EXPECT_NE(textoDe(engine(), cm->textoCompartirCode, Espanol), textoDe(engine(), cm->textoCompartirCode, Ingles));
 }
 
 TEST_F(Creador, LosBotonesDelEditorHacenAlgo) {

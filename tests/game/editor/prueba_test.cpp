@@ -5,6 +5,7 @@
 #include "engine/platform/headless.h"
 #include "entorno_editor.h"
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/editor/prueba_terminable.h"
 
 namespace tiltway::prueba {
@@ -88,7 +89,7 @@ TEST_F(PanelPrueba, UnaPistaImposibleNoSeCompartePorSorpresa) {
   EXPECT_EQ(aviso.text, v);
   ASSERT_TRUE(componenteEn<tw::Button>(escena(), "CompartirCode").click());
   EXPECT_TRUE(compartidos.empty());
-  EXPECT_EQ(aviso.text, textoEn(cm->LAvisoCompartir, 0));
+  EXPECT_EQ(aviso.text, textoDe(cm->engine(), cm->LAvisoCompartir, 0));
   ASSERT_TRUE(componenteEn<tw::Button>(escena(), "CompartirCode").click());
   ASSERT_EQ(compartidos.size(), 1u);
   EXPECT_NE(compartidos[0].find(cm->Codigo), std::string::npos);

@@ -1,5 +1,6 @@
 // The game's one text table and the language change: every fixed text of every screen comes
 // from it, and CargarIdioma rewrites them all at once.
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -51,14 +52,15 @@ TEST_F(Textos, EveryKeyOfTheSceneHasARowInBothLanguages) {
 // the coins, before the tickets.
 TEST_F(Textos, TheShopSaysTheRankingsPayCoins) {
   cargar();
-  const auto* info = campoDe<std::vector<std::string>>(tw::Handle<tw::GameObject>(&objeto("Tienda")), "LInfoCompras",
-                                                       tw::FieldKind::TextList);
-  ASSERT_TRUE(info);
+  const auto* clave =
+      campoDe<std::string>(tw::Handle<tw::GameObject>(&objeto("Tienda")), "LInfoCompras", tw::FieldKind::Text);
+  ASSERT_TRUE(clave);
   const std::vector<std::string> obtener = textosDe(juego->engine(), "TextoObPuntos");
+  const std::vector<std::string> info = textosDe(juego->engine(), *clave);
   ASSERT_EQ(obtener.size(), 2u);
-  ASSERT_EQ(info->size(), 2u);
+  ASSERT_EQ(info.size(), 2u);
   for (int i : {0, 1})
-    for (const std::string& t : {obtener[static_cast<std::size_t>(i)], (*info)[static_cast<std::size_t>(i)]}) {
+    for (const std::string& t : {obtener[static_cast<std::size_t>(i)], info[static_cast<std::size_t>(i)]}) {
       SCOPED_TRACE(t);
       const auto rankings = t.find("rankings");
       const auto billetes = t.find(i == 0 ? "billetes" : "tickets");
@@ -66,6 +68,33 @@ TEST_F(Textos, TheShopSaysTheRankingsPayCoins) {
       ASSERT_NE(billetes, std::string::npos);
       EXPECT_LT(rankings, billetes);
     }
+}
+
+// The texts a behaviour writes itself (a notice, a reward, a status line) are rows of the table
+// too: its field names the row's key, "Class.field" by the class that writes it.
+TEST_F(Textos, EveryTextABehaviourNamesHasARowInBothLanguages) {
+  cargar();
+  int claves = 0;
+  std::function<void(tw::GameObject&)> revisar = [&](tw::GameObject& o) {
+    for (auto& c : o.components()) {
+      const std::string propia = std::string(c->typeName()) + ".";
+      const tw::Fields f = c->fields();
+      for (const tw::FieldInfo& campo : f.fields()) {
+        if (campo.kind != tw::FieldKind::Text) continue;
+        const auto& clave = *static_cast<const std::string*>(campo.ptr);
+        if (!clave.starts_with(propia)) continue;
+        SCOPED_TRACE(o.path() + " " + std::string(campo.name));
+        const auto par = textosDe(juego->engine(), clave);
+        ASSERT_EQ(par.size(), 2u) << "no row " << clave;
+        EXPECT_FALSE(par[0].empty());
+        EXPECT_FALSE(par[1].empty());
+        ++claves;
+      }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) revisar(o.child(i));
+  };
+  for (auto& raiz : juego->engine().scene().roots()) revisar(*raiz);
+  EXPECT_GE(claves, 140);  // the ten ranking boards name seven each
 }
 
 TEST_F(Textos, TheTableHasNoKeyTwice) {

@@ -36,8 +36,9 @@ const std::vector<std::pair<tw::ScreenShape, std::string_view>> kPantallas = {
     {movil({2400, 1080}, 3, 47, 21), " (phone 800x360)"},
     {movil({2112.5f, 975}, 2.5f, 0, 0), " (phone 845x390)"}};
 
-// A text a class builds from its own lists into one of its labels: each part names a text list
-// of the class (its "{}" takes `valor`) or is written as it stands.
+// A text a class builds into one of its labels from the rows of the text table its fields name:
+// each part names such a field of the class (its row's "{}" takes `valor`) or is written as it
+// stands.
 struct TextoDeCodigo {
   std::string_view clase, etiqueta;
   std::vector<std::string_view> partes;
@@ -72,6 +73,34 @@ const std::vector<TextoDeCodigo> kTextosDeCodigo = {
     {"RecompensaDiaria", "texto7Recompensa", {"LDia7Opcion1"}},
     {"RecompensaDiaria", "texto7Recompensa", {"LDia7Opcion2"}},
     {"Anuncios", "RecojerPremio", {"LRecojerPremio"}},
+    {"Anuncios", "textoVentanaEmergente", {"LMonedas"}},
+    {"Anuncios", "textoVentanaEmergente", {"LBilletes"}},
+    {"RecompensaDiaria", "TipoPremio", {"LBilletes"}},
+    {"RecompensaDiaria", "TipoPremio", {"LBola"}},
+    {"AvisoCodigo", "Titulo", {"LTituloCodigo"}},
+    {"AvisoCodigo", "Titulo", {"LTituloDiaria"}},
+    {"AvisoCodigo", "Texto", {"LVacio"}},
+    {"AvisoCodigo", "Texto", {"LSinPuntoYComa"}},
+    {"AvisoCodigo", "Texto", {"LSinGuion"}},
+    {"AvisoCodigo", "Texto", {"LColorNoNumerico"}},
+    {"AvisoCodigo", "Texto", {"LColorFueraDeRango"}},
+    {"AvisoCodigo", "Texto", {"LModuloNoNumerico"}},
+    {"AvisoCodigo", "Texto", {"LModuloFueraDeRango"}},
+    {"AvisoCodigo", "Texto", {"LInicioNoPrimero"}},
+    {"AvisoCodigo", "Texto", {"LFinNoUltimo"}},
+    {"AvisoCodigo", "Texto", {"LDemasiadosModulos"}},
+    {"AvisoCodigo", "Texto", {"LSinPartidaDiaria"}},
+    {"Tienda", "EstadoRegalo", {"LRegaloCreando"}},
+    {"Tienda", "EstadoRegalo", {"LRegaloCreado"}},
+    {"Tienda", "EstadoRegalo", {"LRegaloVacio"}},
+    {"Tienda", "RecompensaT", {"LCodigoErroneo"}},
+    {"Tienda", "RecompensaT", {"LCodigoNoValido"}},
+    {"Tienda", "RecompensaT", {"LIntentarMasTarde"}},
+    {"Tienda", "RecompensaT", {"LPremioPromo1"}},
+    {"Tienda", "RecompensaT", {"LPremioPromo"}},
+    {"Tienda", "RecompensaT", {"LInfoCompras"}},
+    {"Tienda", "BoRecojerRecompensa", {"LRecojer"}},
+    {"Tienda", "BoRecojerRecompensa", {"LCerrar"}},
 };
 
 const tw::FieldInfo* campo(tw::Component& c, std::string_view nombre, tw::FieldKind tipo) {
@@ -133,7 +162,8 @@ class TextosCaben : public ::testing::Test, public RecorridoPantallas {
     for (std::size_t i = 0; i < o.childCount(); ++i) juntar(o.child(i), clase, fuera);
   }
 
-  // The text `t` builds in language `idioma`; empty when the class has no such list.
+  // The text `t` builds in language `idioma`; empty when the class has no such field or the
+  // table no row of its key.
   static std::string componer(tw::Component& c, const TextoDeCodigo& t, int idioma) {
     std::string texto;
     for (std::string_view parte : t.partes) {
@@ -141,9 +171,11 @@ class TextosCaben : public ::testing::Test, public RecorridoPantallas {
         texto += parte;
         continue;
       }
-      const tw::FieldInfo* lista = campo(c, parte, tw::FieldKind::TextList);
-      if (!lista) return {};
-      std::string trozo = textoEn(*static_cast<std::vector<std::string>*>(lista->ptr), idioma);
+      const tw::FieldInfo* clave = campo(c, parte, tw::FieldKind::Text);
+      if (!clave) return {};
+      const std::vector<std::string> fila = tiltway::textosDe(c.engine(), *static_cast<std::string*>(clave->ptr));
+      if (fila.size() != 2) return {};
+      std::string trozo = textoEn(fila, idioma);
       if (auto p = trozo.find("{}"); p != std::string::npos) trozo.replace(p, 2, t.valor);
       texto += trozo;
     }
@@ -197,7 +229,7 @@ TEST_F(TextosCaben, EveryTextAClassWritesFromItsOwnLists) {
       for (int i : {Espanol, Ingles}) {
         tw::Label l = *etiqueta;
         l.text = componer(*c, t, i);
-        ASSERT_FALSE(l.text.empty()) << t.clase << " has no list " << t.partes.front();
+        ASSERT_FALSE(l.text.empty()) << t.clase << " has no text row for " << t.partes.front();
         for (const auto& [pantalla, cual] : kPantallas) {
           const auto [r, escala] = tw::widgetShownRect(etiqueta->gameObject(), pantalla);
           anotar(etiqueta->gameObject(), l.text, medida.label(l, r, escala, tw::labelFontSize(*etiqueta, pantalla)), r,

@@ -9,6 +9,7 @@
 
 #include "../../engine/net/hostile_server.h"
 #include "entorno_online.h"
+#include "game/common/textos.h"
 #include "game/economy/tienda.h"
 
 namespace tiltway::prueba {
@@ -81,7 +82,7 @@ TEST_F(Hostil, AHugeOrEndlessReplyFailsTheReadWhileFramesGoOn) {
     EXPECT_TRUE(enElLogDesde(marca, "Error Downloading: the reply is larger than 1048576 bytes"));
     EXPECT_GT(n, 0) << "the reply came while frames went on";
     EXPECT_FALSE(enElLogDesde(marca, "actualizando...")) << "nothing of it was read as a board";
-    EXPECT_EQ(tablero(1).EstadoRanking->text, tablero(1).LSinConexion.at(static_cast<std::size_t>(tablero(1).idioma)))
+    EXPECT_EQ(tablero(1).EstadoRanking->text, textoDe(tablero(1).engine(), tablero(1).LSinConexion, tablero(1).idioma))
         << "the board says the read failed";
     EXPECT_EQ(fila(1, 1, "Nombre"), "----");
     EXPECT_EQ(juego->http().openCount(), 0u);
@@ -114,7 +115,7 @@ TEST_F(Hostil, ARedirectIsNotTakenAsTheBoard) {
   EXPECT_TRUE(enElLogDesde(marca, "Error Downloading: HTTP 302"));
   EXPECT_FALSE(enElLogDesde(marca, "Redirected"));
   EXPECT_EQ(fila(1, 1, "Nombre"), "----");
-  EXPECT_EQ(tablero(1).EstadoRanking->text, tablero(1).LSinConexion.at(static_cast<std::size_t>(tablero(1).idioma)));
+  EXPECT_EQ(tablero(1).EstadoRanking->text, textoDe(tablero(1).engine(), tablero(1).LSinConexion, tablero(1).idioma));
 }
 
 TEST_F(Hostil, NamesReachTheRowsAndTheLogWithoutTheirEscapeSequences) {

@@ -15,6 +15,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "game/common/claves.h"
+#include "game/common/textos.h"
 #include "game/play/aviso_codigo.h"
 #include "game/play/generador_mapas.h"
 #include "game/play/menu_partidas.h"
@@ -30,6 +31,15 @@ class RecompensaFalsa : public tw::ComponentOf<RecompensaFalsa, EventoDeTemporad
   bool EnEvento = false;
   void describe(tw::Fields& f) override { f.field("EnEvento", EnEvento); }
   bool enEvento() override { return EnEvento; }
+};
+
+// The scene's text table, as the localisation of game/lang holds it in the game.
+class TextosDePrueba : public tw::ComponentOf<TextosDePrueba, TablaDeTextos> {
+ public:
+  static constexpr std::string_view kTypeName = "TextosDePrueba";
+  std::vector<std::string> Textos;  // key, Spanish, English, key, ...
+  void describe(tw::Fields& f) override { f.field("Textos", Textos); }
+  const std::vector<std::string>& filasDeTextos() const override { return Textos; }
 };
 
 // A block board that counts the refreshes a won match asks for.
@@ -65,6 +75,7 @@ class EntornoPartidas : public ::testing::Test, public MotorDePrueba {
     registrarPartidas(engine);
     engine.components().add<RecompensaFalsa>();
     engine.components().add<RankingFalso>();
+    engine.components().add<TextosDePrueba>();
     antesDeCargar();
     std::string error;
     ASSERT_TRUE(

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/common/textos.h"
 #include "game/settings/tutorial_contr.h"
 #include "tests/game/lang/juego_lang.h"
 
@@ -75,7 +76,7 @@ TEST_F(Tutorial, ALaterRunExplainsTheStoredScheme) {
   cargar();
   tuto().IniciarTutorial();
   EXPECT_EQ(tuto().Gyro, 1);
-  EXPECT_EQ(texto("InformacionTuto"), textoEn(tuto().Lgyro, Espanol));
+  EXPECT_EQ(texto("InformacionTuto"), textoDe(tuto().engine(), tuto().Lgyro, Espanol));
   ASSERT_TRUE(tuto().Animacion);
   EXPECT_TRUE(tuto().Animacion->activa);
 }
@@ -86,7 +87,7 @@ TEST_F(Tutorial, TheFirstRunExplainsTouchAndEndsInTheNameEntry) {
   cargar();
   ASSERT_TRUE(objeto("AcceptarPolitica").getComponent<tw::Button>()->click());
   EXPECT_EQ(tuto().Gyro, 0);
-  EXPECT_EQ(texto("InformacionTuto"), textoEn(tuto().LTactil, Espanol));
+  EXPECT_EQ(texto("InformacionTuto"), textoDe(tuto().engine(), tuto().LTactil, Espanol));
   EXPECT_TRUE(objeto("ManosEjesTuto").activeSelf());
   segundos(5.2f);
   siguiente();
