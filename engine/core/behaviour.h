@@ -9,7 +9,9 @@ namespace tw {
 
 // Behaviours are the game's features. Hook order: awake (once, when first active) -> onEnable
 // -> start (once, before the first update) -> update (every frame while enabled and active)
-// -> onDisable (when disabled or deactivated) -> onDestroy.
+// -> onDisable (when disabled or deactivated) -> onDestroy. Objects of one load wake in file
+// order, so awake and the first onEnable touch only the behaviour itself and what it holds;
+// other behaviours are read from start on (docs/scene-files.md, "The lifecycle of a behaviour").
 class Behaviour : public Component {
  public:
   Behaviour() = default;

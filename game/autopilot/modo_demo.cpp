@@ -81,10 +81,9 @@ void ModoDemo::onDisable() {
 bool ModoDemo::construir(const std::string& codigo) {
   MenuPartidas* mp = partidas();
   if (!mp) return false;
-  const LecturaCodigo l =
-      leerCodigoMapa(codigo, static_cast<int>(mp->Colores.size()), static_cast<int>(mp->Modulos.size()));
+  const LecturaCodigo l = mp->leerCodigo(codigo);
   if (!l.valido()) return false;
-  marcha_.pista = construirPista(engine().scene(), mp->Modulos, l.codigo.numeros);
+  marcha_.pista = construirPista(engine().scene(), mp->modulosDePista(), l.codigo.numeros);
   return marcha_.pista && marcha_.pista->childCount() > 0;
 }
 

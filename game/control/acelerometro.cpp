@@ -45,7 +45,13 @@ void Acelerometro::awake() {
   }
 }
 
+// Its own tilting root at once; the links to other objects wait for start (or the ball's
+// hand-over, if sooner), when every object loaded with it has woken.
 void Acelerometro::onEnable() {
+  if (tw::Transform* t = transform().childPath({0, 0, 0})) rootXZ = &t->gameObject();
+}
+
+void Acelerometro::start() {
   if (!enlazado_) enlazar();
 }
 
@@ -66,7 +72,6 @@ void Acelerometro::enlazar() {
   yB = etiqueta(e, "yb");
   zB = etiqueta(e, "zb");
   RotacionZReal = e.scene().find("RotReal");
-  if (tw::Transform* t = transform().childPath({0, 0, 0})) rootXZ = &t->gameObject();
 }
 
 void Acelerometro::obtenerBola() {

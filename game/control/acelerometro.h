@@ -22,6 +22,7 @@ class Acelerometro : public tw::ComponentOf<Acelerometro, ControlInclinacion> {
   void describe(tw::Fields& f) override;
   void awake() override;
   void onEnable() override;
+  void start() override;
   void update() override;
   void obtenerBola() override;
 

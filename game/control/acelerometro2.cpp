@@ -26,7 +26,13 @@ void Acelerometro2::describe(tw::Fields& f) {
   f.operation("restaurarMovimiento", [this] { restaurarMovimiento(); });
 }
 
+// Its own tilting root at once; the links to other objects wait for start (or the ball's
+// hand-over, if sooner), when every object loaded with it has woken.
 void Acelerometro2::onEnable() {
+  if (gameObject().childCount() > 0) rootXZ = &gameObject().child(0);
+}
+
+void Acelerometro2::start() {
   if (!enlazado_) enlazar();
 }
 
@@ -45,7 +51,6 @@ void Acelerometro2::enlazar() {
     MenuDerrota = mp->MenuDerrota;
   }
   RotacionZReal = engine().scene().find("RotReal");
-  if (gameObject().childCount() > 0) rootXZ = &gameObject().child(0);
 }
 
 FotoPartida Acelerometro2::fotoActual() const {

@@ -21,6 +21,7 @@ class Acelerometro2 : public tw::ComponentOf<Acelerometro2, ControlInclinacion> 
 
   void describe(tw::Fields& f) override;
   void onEnable() override;
+  void start() override;
   void update() override;
 
   void obtenerBola() override;  // hand-over of the match's ball

@@ -134,7 +134,7 @@ void CreadorMapas::start() {
   if (Mpartidas) {
     if (ColoresPoner.empty()) ColoresPoner = Mpartidas->Colores;  // one colour table for both
     // The prize piece is the one this run's matches build (the gift box during the event).
-    const auto& premio = Mpartidas->Modulos;
+    const auto& premio = Mpartidas->modulosDePista();
     if (premio.size() > kModuloPremio && premio[kModuloPremio] && Modulos.size() > kModuloPremio)
       Modulos[kModuloPremio] = premio[kModuloPremio];
   }

@@ -40,37 +40,46 @@ void politicaEmergente::awake() {
       ocultar(menuInicial);
       mostrar(MenuDificultad);
     }
-    auto* input = engine().service<tw::Input>();
-    if (TutoControl) TutoControl->fijarEsquema(input && input->state().gyroscopePresent ? 1 : 0);
+    esquemaPendiente_ = true;  // the tutorial is told in start: it may not have woken yet
     return;
   }
   ocultar(menuInicial);
   mostrar(menuPrivacidad);
   auto* plataforma = engine().service<tw::Platform>();
   const std::string sistema = plataforma ? plataforma->systemLanguage() : std::string();
+  // Only stored here: the labels take it when the localisation starts.
   if (sistema == "es")
-    guardarIdioma(tiltway::Espanol, "Catellano");
+    escribirIdioma(tiltway::Espanol, "Catellano");
   else if (sistema == "en")
-    guardarIdioma(tiltway::Ingles, "ingles");
+    escribirIdioma(tiltway::Ingles, "ingles");
   else
     mostrar(selecionIdioma);  // nothing stored until the player chooses
 }
 
 void politicaEmergente::start() {
   if (aceptar) aceptar->onClick.add([this] { AceptarPolitica(); });
+  if (esquemaPendiente_ && TutoControl) {
+    auto* input = engine().service<tw::Input>();
+    TutoControl->fijarEsquema(input && input->state().gyroscopePresent ? 1 : 0);
+  }
+  esquemaPendiente_ = false;
 }
 
-void politicaEmergente::guardarIdioma(int nuevo, const char* aviso) {
+void politicaEmergente::escribirIdioma(int nuevo, const char* aviso) {
   idioma = nuevo;
   auto& store = almacen(engine());
   claves::escribir(store, claves::Idioma, idioma);
   store.save();
   engine().log().line(std::to_string(idioma));
+  engine().log().line(aviso);
+}
+
+void politicaEmergente::guardarIdioma(int nuevo, const char* aviso) {
+  escribirIdioma(nuevo, aviso);
   if (lenguaje)
     lenguaje->CargarIdioma();
   else
     refrescarTextos(engine());
-  engine().log().line(aviso);
 }
 
 void politicaEmergente::PonerEspanol() {

@@ -43,8 +43,11 @@ class politicaEmergente : public tw::ComponentOf<politicaEmergente, tw::Behaviou
   void AceptarPolitica();
 
  private:
-  void guardarIdioma(int nuevo, const char* aviso);
+  void escribirIdioma(int nuevo, const char* aviso);  // stored and logged
+  void guardarIdioma(int nuevo, const char* aviso);   // ... and every label follows
   void confirmarIdioma();
+
+  bool esquemaPendiente_ = false;  // the tutorial learns the device's scheme in start
 };
 
 }  // namespace tiltway

@@ -10,7 +10,7 @@ void EnviarVictoria::describe(tw::Fields& f) {
   f.field("victoria", victoria);
 }
 
-void EnviarVictoria::awake() { MPartidas = buscarMenuPartidas(engine()); }
+void EnviarVictoria::start() { MPartidas = buscarMenuPartidas(engine()); }
 
 void EnviarVictoria::onTriggerEnter(GameObject& otro) {
   if (victoria || !esBola(otro)) return;

@@ -17,7 +17,7 @@ class EnviarVictoria : public tw::ComponentOf<EnviarVictoria, tw::Behaviour> {
   bool victoria = false;           // reached; a bounce back in does not win twice
 
   void describe(tw::Fields& f) override;
-  void awake() override;
+  void start() override;
   void onTriggerEnter(GameObject& otro) override;
 };
 

@@ -144,18 +144,30 @@ void MenuPartidas::awake() {
   enlazar(Valorar, &MenuPartidas::IrAValorar);
   enlazar(pausaButton, &MenuPartidas::pausar);
   enlazar(playButton, &MenuPartidas::reanudar);
+  ponerPremio();
 
+  const tw::SettingsStore& store = almacen(engine());
+  idioma = claves::leer(store, claves::Idioma);
+  MapaDesbloqueado = claves::leer(store, claves::MdesBlo);
+  velBola = claves::leer(store, claves::VBola);
+}
+
+const std::vector<Handle<GameObject>>& MenuPartidas::modulosDePista() {
+  ponerPremio();
+  return Modulos;
+}
+
+// The daily reward settles the event on the first ask, so asking it here is safe even before it
+// has woken.
+void MenuPartidas::ponerPremio() {
+  if (premioPuesto_) return;
+  premioPuesto_ = true;
   EnEvento = CodeRecompensaDiaria && CodeRecompensaDiaria->enEvento();
   const Handle<GameObject>& premio = EnEvento ? PremioCaja : PremioMoneda;
   if (premio) {
     if (Modulos.size() <= kModuloPremio) Modulos.resize(kModuloPremio + 1);
     Modulos[kModuloPremio] = premio;
   }
-
-  const tw::SettingsStore& store = almacen(engine());
-  idioma = claves::leer(store, claves::Idioma);
-  MapaDesbloqueado = claves::leer(store, claves::MdesBlo);
-  velBola = claves::leer(store, claves::VBola);
 }
 
 // The match timer counts real play time: the game-time delta divided by the ball speed, which
@@ -182,12 +194,13 @@ std::string MenuPartidas::textoTiempo(float segundos) const {
   return ControlTiempo::ConvertirTiempo(redondearPar(segundos));
 }
 
-LecturaCodigo MenuPartidas::leerCodigo(std::string_view codigo) const {
-  LecturaCodigo r = leerCodigoMapa(codigo, static_cast<int>(Colores.size()), static_cast<int>(Modulos.size()));
+LecturaCodigo MenuPartidas::leerCodigo(std::string_view codigo) {
+  const std::vector<Handle<GameObject>>& modulos = modulosDePista();
+  LecturaCodigo r = leerCodigoMapa(codigo, static_cast<int>(Colores.size()), static_cast<int>(modulos.size()));
   if (!r.valido()) return r;
   // A number the table has but whose template is missing cannot be built either.
   for (int n : r.codigo.numeros)
-    if (!Modulos[static_cast<std::size_t>(n)]) {
+    if (!modulos[static_cast<std::size_t>(n)]) {
       r.error = ErrorCodigo::ModuloFueraDeRango;
       break;
     }

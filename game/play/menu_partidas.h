@@ -97,6 +97,11 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void awake() override;
   void update() override;
 
+  // The module templates by module number, the prize piece of this run's tracks in place (the
+  // gift box during the seasonal event). Settled on the first ask, which may come before this
+  // flow has woken.
+  const std::vector<Handle<GameObject>>& modulosDePista();
+
   // Track menu (menu_partidas_menu.cpp)
   void abrirMenuPartidas();
   void SuguienteMapa();
@@ -132,7 +137,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   std::uint64_t hashDePartida() const;
 
   // Reads a code against this flow's colour and module tables (the one way in for every source).
-  LecturaCodigo leerCodigo(std::string_view codigo) const;
+  LecturaCodigo leerCodigo(std::string_view codigo);
 
  private:
   // menu_partidas_menu.cpp
@@ -141,6 +146,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void guardarPartes(const CodigoMapa& c);
   void colorear(const CodigoMapa& c);
   void ponerTransparencia(float v);
+  void ponerPremio();  // once: the prize piece of the event or the coin
   void inicioComun(bool campania);
   void construirModulos(const CodigoMapa& c);
   void rechazarCodigo(ErrorCodigo e);
@@ -163,6 +169,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void activarControles(bool on);
   std::string textoTiempo(float segundos) const;
 
+  bool premioPuesto_ = false;
   LecturaCodigo lecturaMostrada_;  // the shown campaign track's code, read by the track menu
   bool victoriaAbierta_ = false;   // the victory panel is up and its buttons still act
   int generacionFade_ = 0;

@@ -131,7 +131,7 @@ void MenuPartidas::construirModulos(const CodigoMapa& c) {
     }
     const int n = *numero++;
     tw::Transform* siguiente = Union ? &Union->transform() : (UltimoModulo ? &UltimoModulo->transform() : nullptr);
-    GameObject& modulo = colocarModulo(scene, *Modulos[static_cast<std::size_t>(n)], n, siguiente);
+    GameObject& modulo = colocarModulo(scene, *modulosDePista()[static_cast<std::size_t>(n)], n, siguiente);
     if (n == kModuloInicio) Mapa = &modulo;
     UltimoModulo = &modulo;
     Union = siguiente ? &siguiente->gameObject() : nullptr;

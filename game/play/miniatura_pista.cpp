@@ -61,7 +61,7 @@ void MiniaturaPista::construir(const std::string& codigo) {
   const LecturaCodigo l = MPartidas->leerCodigo(codigo);
   if (!l.valido()) return;
   tw::Scene& scene = engine().scene();
-  GameObject* pista = construirPista(scene, MPartidas->Modulos, l.codigo.numeros);
+  GameObject* pista = construirPista(scene, MPartidas->modulosDePista(), l.codigo.numeros);
   if (!pista) return;
   std::vector<tw::MeshRenderer*> mallas;
   pista->getComponentsInChildren(mallas);

@@ -8,7 +8,7 @@ namespace tiltway {
 
 void RotMoneda::describe(tw::Fields& f) { f.field("MPartidas", MPartidas); }
 
-void RotMoneda::awake() { MPartidas = buscarMenuPartidas(engine()); }
+void RotMoneda::start() { MPartidas = buscarMenuPartidas(engine()); }
 
 void RotMoneda::update() { transform().rotate(Vec3{0, kGradosPorSegundo * engine().time().deltaTime, 0}); }
 

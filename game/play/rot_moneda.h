@@ -16,7 +16,7 @@ class RotMoneda : public tw::ComponentOf<RotMoneda, tw::Behaviour> {
   Handle<MenuPartidas> MPartidas;  // found by name when the coin first becomes active
 
   void describe(tw::Fields& f) override;
-  void awake() override;
+  void start() override;
   void update() override;
   void onTriggerEnter(GameObject& otro) override;
 

@@ -22,6 +22,8 @@ class TextoIdioma : public tw::ComponentOf<TextoIdioma, TextoTraducible> {
   std::vector<std::string> L;  // Spanish, English: a text of its own when there is no key
 
   void describe(tw::Fields& f) override;
+  // At once, so a panel shows its words the frame it opens. At load the table may not be live
+  // yet (it wakes in file order): the localisation's start then writes every label again.
   void onEnable() override { aplicar(); }
   void update() override;
   void aplicar() override;  // writes the text of the stored language into the label

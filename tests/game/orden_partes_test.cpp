@@ -41,8 +41,9 @@ fs::path assetsAlReves(const fs::path& real, const fs::path& destino) {
   return destino;
 }
 
-// Every behaviour's plain fields (flags, numbers, texts, vectors) and what its object and
-// template references name, by object path and type: the state a game starts in.
+// Every component's plain fields (flags, numbers, texts, vectors: a label's text as much as a
+// behaviour's state), what its object and template references name, and whether each object
+// is active, by object path and type: the state a game starts in.
 std::map<std::string, std::string> estado(tw::Scene& escena) {
   std::map<std::string, std::string> r;
   std::vector<tw::GameObject*> pila;
@@ -51,8 +52,8 @@ std::map<std::string, std::string> estado(tw::Scene& escena) {
     tw::GameObject* o = pila.back();
     pila.pop_back();
     for (std::size_t i = 0; i < o->childCount(); ++i) pila.push_back(&o->child(i));
+    r[o->path() + " active"] = o->activeSelf() ? "1" : "0";
     for (auto& c : o->components()) {
-      if (!dynamic_cast<tw::Behaviour*>(c.get())) continue;
       tw::Fields f = c->fields();
       for (const tw::FieldInfo& i : f.fields()) {
         std::ostringstream v;
