@@ -272,13 +272,40 @@ struct ScriptRunner::State {
     l.need(1);
     frames(framesFor(l.w[1], target.frameSeconds()));
   }
+  // A press as a player makes it: the pointer goes down and up at the centre of the button where
+  // the screen shows it, and the widget layer's routing decides what that reaches. A button off
+  // the screen, or under something that takes the press first there, cannot be pressed.
   void click(const Line& l) {
     l.need(1);
     GameObject& o = object(l.w[1]);
     auto& b = widget<Button>(o, "button");
-    if (!b.click())
-      throw Stop{1,
-                 "click " + l.w[1] + ": the button is " + (o.activeInHierarchy() ? "not interactable" : "not active")};
+    auto refuse = [&](const std::string& why) { throw Stop{1, "click " + l.w[1] + ": " + why}; };
+    if (!o.activeInHierarchy()) refuse("the button is not active, so it is not on the screen");
+    const ScreenShape& screen = target.runtime().input().state().screen();
+    std::vector<ui::PlacedWidget> placed;
+    ui::placeWidgets(scene(), screen, {}, placed);
+    const ui::PlacedWidget* shown = ui::placedOf(placed, &o);
+    if (!shown || shown->rect.size().x <= 0 || shown->rect.size().y <= 0)
+      refuse("the button is not on the screen (it or a parent is scaled to nothing)");
+    const Vec2 centre = shown->rect.center();
+    if (!ScreenRect{{0, 0}, screen.size}.contains(centre))
+      refuse("the button's centre (" + formatFloat(centre.x) + ", " + formatFloat(centre.y) +
+             ") is off the edge of the screen");
+    GameObject* top = ui::topmostAt(placed, centre);
+    if (ui::controlAtOrAbove(top) != &o)
+      refuse("the button is covered at its centre (" + formatFloat(centre.x) + ", " + formatFloat(centre.y) + ") by " +
+             (top ? top->path() : std::string("nothing that takes a press")) + ", which a press reaches first");
+    if (!b.interactable) refuse("the button is not interactable");
+    ui::WidgetPointer pointer;
+    std::vector<std::function<void()>> actions;
+    ui::PointerFrame frame;
+    frame.position = centre;
+    frame.down = frame.pressed = true;
+    pointer.route(placed, frame, screen, actions);
+    frame.down = frame.pressed = false;
+    frame.released = true;
+    pointer.route(placed, frame, screen, actions);
+    for (auto& a : actions) a();
   }
   void type(const Line& l) {
     l.need(1);
@@ -396,7 +423,8 @@ const std::vector<ScriptRunner::State::Row>& ScriptRunner::State::rows() {
       {{"frames", "N", When::InScene, "run N frames"}, &S::framesCommand},
       {{"seconds", "S", When::InScene, "run frames for S seconds of real time"}, &S::seconds},
       {{"click", "NAME", When::InScene,
-        "press the button on NAME (fails with exit 1 if it is inactive or not interactable)"},
+        "press the button on NAME as a player does, at its centre on the `screen` (fails with exit 1 if it is "
+        "not on the screen, covered there by what takes the press first, or not interactable)"},
        &S::click},
       {{"type", "NAME TEXT", When::InScene, "set the text of the input field NAME (rest of the line, quotes optional)"},
        &S::type},

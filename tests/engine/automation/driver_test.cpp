@@ -102,7 +102,12 @@ TEST_F(Driver, FailuresStopWithTheirExitCodeAndNameTheLine) {
       {"frames 1\nexpect label Menu/Panel/Title Adiós\n", 1, "expected label Menu/Panel/Title = Adiós, got Hola"},
       {"jump 3\n", 2, "test.tws:1: unknown command 'jump'"},
       {"click Nowhere\n", 2, "no object named Nowhere"},
-      {"click Off\n", 1, "not active"},
+      {"click Off\n", 1, "click Off: the button is not active"},
+      // A press lands where a player's would: what lies above the button there takes it.
+      {"activate Cover 1\nclick Go\n", 1,
+       "click Go: the button is covered at its centre (640.000, 160.000) by Menu/Panel/Cover"},
+      {"click Inside\n", 1, "click Inside: the button is not on the screen"},
+      {"click Beyond\n", 1, "click Beyond: the button's centre (2640.000, 360.000) is off the edge of the screen"},
       {"call Menu fly\n", 2, "has an operation fly"},
       {"frames 1\nseed 3\n", 2, "seed must come before"},
       {"frames x\n", 2, "'x' is not a whole number"},
