@@ -135,7 +135,7 @@ tw::GameObject& colocarModulo(tw::Scene& scene, const tw::GameObject& plantilla,
 }
 
 tw::GameObject* construirPista(tw::Scene& scene, const std::vector<tw::Handle<tw::GameObject>>& plantillas,
-                               const std::vector<int>& numeros) {
+                               const std::vector<int>& numeros, const AlPonerModulo& alPoner) {
   tw::GameObject* inicio = nullptr;
   tw::Transform* union_ = nullptr;
   for (int n : numeros) {
@@ -147,6 +147,7 @@ tw::GameObject* construirPista(tw::Scene& scene, const std::vector<tw::Handle<tw
     }
     tw::GameObject& m = colocarModulo(scene, *plantillas[static_cast<std::size_t>(n)], n, union_);
     if (!inicio) inicio = &m;
+    if (alPoner) alPoner(m, n, union_);
   }
   return inicio;
 }

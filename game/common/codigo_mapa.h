@@ -8,6 +8,7 @@
 //   module part = module number "." ... the first entry 13 (start), the last 14 (finish)
 //   example     = 4-11;13.2.0.7.12.14.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,10 +83,13 @@ std::string escribirCodigoMapa(int colorPista, int colorBorde, const std::vector
 tw::GameObject& colocarModulo(tw::Scene& scene, const tw::GameObject& plantilla, int numero, tw::Transform*& union_);
 
 // Builds a whole track with colocarModulo from the module numbers of a read code and the
-// template table `plantillas` (indexed by module number). Returns the start piece, which holds
-// the whole track, or nullptr when a template is missing or a piece has nowhere to go (what
-// was built then is removed again).
+// template table `plantillas` (indexed by module number): the one way every track is built, for
+// a match, the track menu's preview and the demo. Returns the start piece, which holds the whole
+// track, or nullptr when a template is missing or a piece has nowhere to go (what was built
+// then is removed again). `alPoner`, when given, hears of each piece as it is placed, with its
+// number and the attach point it leaves for the next (nullptr for none).
+using AlPonerModulo = std::function<void(tw::GameObject& modulo, int numero, tw::Transform* union_)>;
 tw::GameObject* construirPista(tw::Scene& scene, const std::vector<tw::Handle<tw::GameObject>>& plantillas,
-                               const std::vector<int>& numeros);
+                               const std::vector<int>& numeros, const AlPonerModulo& alPoner = {});
 
 }  // namespace tiltway

@@ -118,26 +118,25 @@ void MenuPartidas::inicioComun(bool campania) {
   VMoneda = 5 * engine().random().range(7, 29);
 }
 
-// The start module at the origin, every further module on the attach point of the one before,
-// in the attach point's pose: the whole track is one tree under Mapa.
+// The track as every track is built (construirPista): the start module at the origin, every
+// further module on the attach point of the one before, in the attach point's pose; the whole
+// track is one tree under Mapa. The log names each entry of the code as it is placed.
 void MenuPartidas::construirModulos(const CodigoMapa& c) {
-  tw::Scene& scene = engine().scene();
   tw::Log& log = engine().log();
-  auto numero = c.numeros.begin();  // the entries as the code's reading took them, empty ones left out
-  for (const std::string& s : c.modulos) {
-    if (s.empty()) {
-      log.line("vacio");
-      continue;
-    }
-    const int n = *numero++;
-    tw::Transform* siguiente = Union ? &Union->transform() : (UltimoModulo ? &UltimoModulo->transform() : nullptr);
-    GameObject& modulo = colocarModulo(scene, *modulosDePista()[static_cast<std::size_t>(n)], n, siguiente);
-    if (n == kModuloInicio) Mapa = &modulo;
-    UltimoModulo = &modulo;
-    Union = siguiente ? &siguiente->gameObject() : nullptr;
-    if (!siguiente && n != kModuloFinal) log.line("modulo sin union " + s);
-    log.line("modulo" + s + "r");
-  }
+  auto entrada = c.modulos.begin();  // the code's entries, the empty ones among them
+  auto vacias = [&] {
+    for (; entrada != c.modulos.end() && entrada->empty(); ++entrada) log.line("vacio");
+  };
+  Mapa = construirPista(engine().scene(), modulosDePista(), c.numeros,
+                        [&](GameObject& modulo, int n, tw::Transform* union_) {
+                          vacias();
+                          const std::string& s = *entrada++;
+                          UltimoModulo = &modulo;
+                          Union = union_ ? &union_->gameObject() : nullptr;
+                          if (!union_ && n != kModuloFinal) log.line("modulo sin union " + s);
+                          log.line("modulo" + s + "r");
+                        });
+  vacias();
   ocultar(MapaIcono);
 }
 
