@@ -20,6 +20,8 @@ struct HttpClient::Impl {
     bool tooLarge = false;
     std::string date;  // the reply's Date header
     char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;  // an upload's
+    ~Open() { curl_slist_free_all(headers); }
   };
 
   CURLM* multi = nullptr;
@@ -78,6 +80,15 @@ HttpClient::~HttpClient() {
 }
 
 HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit, std::chrono::milliseconds timeLimit) {
+  return start(std::move(url), std::nullopt, replyLimit, timeLimit);
+}
+
+HttpRequestPtr HttpClient::post(std::string url, std::string body, std::size_t replyLimit) {
+  return start(std::move(url), std::move(body), replyLimit, options_.timeLimit);
+}
+
+HttpRequestPtr HttpClient::start(std::string url, std::optional<std::string> body, std::size_t replyLimit,
+                                 std::chrono::milliseconds timeLimit) {
   auto request = std::make_shared<HttpRequest>();
   request->url_ = std::move(url);
   request->replyLimit_ = replyLimit ? replyLimit : options_.replyLimit;
@@ -92,7 +103,16 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit, std::chr
   }
   CURL* e = o->easy;
   curl_easy_setopt(e, CURLOPT_URL, request->url_.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  if (body) {
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body->data());
+    // No "Expect: 100-continue": the body goes with the head, as a browser sends it.
+    o->headers = curl_slist_append(o->headers, "Content-Type: text/plain; charset=utf-8");
+    o->headers = curl_slist_append(o->headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, o->headers);
+  } else {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the escaped path goes out as built

@@ -19,6 +19,7 @@ struct HttpClient::Impl {
     bool finished = false;
     bool succeeded = false;
     bool tooLarge = false;
+    std::string body;  // an upload's, kept until the fetch ends
   };
   std::vector<std::unique_ptr<Open>> open;
 
@@ -56,6 +57,15 @@ HttpClient::~HttpClient() {
 }
 
 HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit, std::chrono::milliseconds timeLimit) {
+  return start(std::move(url), std::nullopt, replyLimit, timeLimit);
+}
+
+HttpRequestPtr HttpClient::post(std::string url, std::string body, std::size_t replyLimit) {
+  return start(std::move(url), std::move(body), replyLimit, options_.timeLimit);
+}
+
+HttpRequestPtr HttpClient::start(std::string url, std::optional<std::string> body, std::size_t replyLimit,
+                                 std::chrono::milliseconds timeLimit) {
   auto request = std::make_shared<HttpRequest>();
   request->url_ = std::move(url);
   request->replyLimit_ = replyLimit ? replyLimit : options_.replyLimit;
@@ -67,7 +77,15 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit, std::chr
   o->request = request;
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "GET");
+  // Plain text needs no preflight: the upload goes to a service of another origin as a read does.
+  static const char* const kUploadHeaders[] = {"Content-Type", "text/plain; charset=utf-8", nullptr};
+  std::strcpy(attr.requestMethod, body ? "POST" : "GET");
+  if (body) {
+    o->body = std::move(*body);
+    attr.requestData = o->body.data();
+    attr.requestDataSize = o->body.size();
+    attr.requestHeaders = kUploadHeaders;
+  }
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attr.timeoutMSecs = static_cast<unsigned long>(timeLimit.count());
   attr.userData = o.get();

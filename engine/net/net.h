@@ -200,7 +200,7 @@ struct HttpOptions {
   std::string caFile = {};
 };
 
-// Sends GET requests over libcurl's multi interface and moves them on once per frame, at the
+// Sends GET (and upload POST) requests over libcurl's multi interface and moves them on once per frame, at the
 // start of the frame (an engine System). Only http and https addresses are fetched; redirects
 // are not followed. Provided as an engine service: engine.service<HttpClient>().
 class HttpClient : public System {
@@ -217,6 +217,9 @@ class HttpClient : public System {
   }
   // The same with a time limit of its own.
   HttpRequestPtr get(std::string url, std::size_t replyLimit, std::chrono::milliseconds timeLimit);
+  // A POST of `body` as plain text (an upload; a browser sends it without asking the server first),
+  // with the same limits and the same reading of the reply.
+  HttpRequestPtr post(std::string url, std::string body, std::size_t replyLimit = 0);
   // A request kept under a name until someone takes it, so that one screen can start what a
   // later one reads (a request already kept under it is dropped).
   void keep(const std::string& name, HttpRequestPtr request) { kept_[name] = std::move(request); }
@@ -238,6 +241,8 @@ class HttpClient : public System {
 
  private:
   struct Impl;
+  HttpRequestPtr start(std::string url, std::optional<std::string> body, std::size_t replyLimit,
+                       std::chrono::milliseconds timeLimit);
   // A reply of a status other than 2xx fails and leaves no text.
   static void settle(HttpRequest& r, std::string error, std::string text, long status, bool neverSent = false,
                      std::string date = {});

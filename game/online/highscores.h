@@ -123,6 +123,9 @@ class Highscores : public tw::ComponentOf<Highscores, TableroDeBloque> {
   bool bloqueHecho() const;
   std::optional<std::array<int, 3>> fechaRed() const;  // day, month, year of FechaEspana
   tw::HttpRequestPtr pedir(std::string url);
+  // The add of the player's total: plain, or on a verified board the upload of the block's best
+  // runs. Null, with `porque`, when there is no upload to make.
+  tw::HttpRequestPtr anadirTotal(const std::string& nombre, int codigo, int segundos, std::string& porque);
   std::string texto(const std::string& clave) const { return textoDe(engine(), clave, idioma); }
 
   bool escribir_ = true;   // a refresh may write (enter, replace); off after a refused write

@@ -130,13 +130,13 @@ tw::Routine Highscores::MeterRanking() {
   } else {
     co_await tw::EndOfFrame{};
   }
-  auto r = pedir(peticionAnadir(d.raiz, d.codigos.privateCode, std::to_string(CodigoJugador), CodigoJugador,
-                                SumaTiempos, NombreJugador));
+  std::string porque = "no HTTP client";
+  auto r = anadirTotal(NombreJugador, CodigoJugador, SumaTiempos, porque);
   co_await tw::untilFinished(r);
   entrando_ = false;
   if (!r || r->failed() || !r->text().starts_with("OK")) {
     // Not entered: no entry reward, and this refresh tries no more writes.
-    engine().log().line("Error uploading: " + (r ? r->error() : std::string("no HTTP client")));
+    engine().log().line("Error uploading: " + (r ? r->error() : porque));
     escribir_ = false;
     refrescar();
     co_return;

@@ -2,6 +2,7 @@
 #include "engine/core/outside_text.h"
 #include "engine/net/net.h"
 #include "game/common/claves.h"
+#include "game/common/repeticion.h"
 #include "game/online/highscores.h"
 #include "game/online/respuesta_tablero.h"
 #include "game/online/tableros.h"
@@ -29,14 +30,38 @@ void Highscores::AddNewHighscore(std::string username, int score, int Segundos) 
   startRoutine(UploadNewHighscore(std::move(username), score, Segundos));
 }
 
-tw::Routine Highscores::UploadNewHighscore(std::string username, int Code, int Segundos) {
+tw::HttpRequestPtr Highscores::anadirTotal(const std::string& nombre, int codigo, int segundos, std::string& porque) {
   const Destino d = destino(engine(), tablero);
-  auto r = pedir(peticionAnadir(d.raiz, d.codigos.privateCode, std::to_string(Code), Code, Segundos, username));
+  Tableros* t = tableros(engine());
+  if (!t || !t->reglas(tablero).verificado)
+    return pedir(peticionAnadir(d.raiz, d.codigos.privateCode, std::to_string(codigo), codigo, segundos, nombre));
+  // The service ranks the total once it has played back the best run of every track of the block.
+  std::vector<tw::Replay> vueltas;
+  for (int pista = fase; pista < fase + static_cast<int>(Tiempos.size()); ++pista) {
+    auto vuelta = mejorVuelta(engine(), pista);
+    if (!vuelta) {
+      porque = "no best run of track " + std::to_string(pista) + " is kept to show the board";
+      return nullptr;
+    }
+    vueltas.push_back(std::move(*vuelta));
+  }
+  auto cuerpo = cuerpoVerificado(vueltas, nombre, codigo, segundos, porque);
+  auto* http = engine().service<tw::HttpClient>();
+  if (!cuerpo || !http) {
+    if (!http) porque = "no HTTP client";
+    return nullptr;
+  }
+  return http->post(peticionAnadirVerificada(d.raiz, d.codigos.privateCode), std::move(*cuerpo));
+}
+
+tw::Routine Highscores::UploadNewHighscore(std::string username, int Code, int Segundos) {
+  std::string porque = "no HTTP client";
+  auto r = anadirTotal(username, Code, Segundos, porque);
   co_await tw::untilFinished(r);
   if (escrito(r)) {
     engine().log().line("Upload Successful");
   } else {
-    engine().log().line("Error uploading: " + errorDe(r));
+    engine().log().line("Error uploading: " + (r ? errorDe(r) : porque));
     escribir_ = false;  // the refresh below must not write again (a service refusing writes)
   }
   refrescar();

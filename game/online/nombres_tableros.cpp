@@ -16,4 +16,11 @@ std::vector<TableroDeLista> listaDeTableros(tw::Log& log, const std::filesystem:
   return lista;
 }
 
+std::vector<TableroDeLista> listaDelJuego(tw::Engine& e, const std::filesystem::path& assets) {
+  std::vector<TableroDeLista> lista = listaDeTableros(e.log(), assets);
+  if (e.config().get("verifiedRankings") == "0")
+    for (TableroDeLista& t : lista) t.verificado = false;
+  return lista;
+}
+
 }  // namespace tiltway

@@ -21,7 +21,7 @@ std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::pat
   auto s = std::make_shared<ServicioTableros>();
   tw::Log& log = e.log();
   const tw::BuildConfig& config = e.config();
-  const std::vector<TableroDeLista> lista = listaDeTableros(log, assets);
+  const std::vector<TableroDeLista> lista = listaDelJuego(e, assets);
   if (!config.get("webURL").empty()) {
     leerAjustes(config, nombresDe(lista), s->tableros);
   } else {

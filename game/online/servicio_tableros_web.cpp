@@ -9,7 +9,7 @@ std::shared_ptr<void> prepararTableros(tw::Engine& e, const std::filesystem::pat
                                        HacerVerificador) {
   auto t = std::make_shared<Tableros>();
   const tw::BuildConfig& config = e.config();
-  const std::vector<TableroDeLista> lista = listaDeTableros(e.log(), assets);
+  const std::vector<TableroDeLista> lista = listaDelJuego(e, assets);
   leerAjustes(config, nombresDe(lista), *t);
   t->fijarLista(lista);
   if (config.get("webURL").empty()) e.log().line("leaderboard: no webURL set; the rankings stay offline in a browser");

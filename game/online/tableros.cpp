@@ -3,7 +3,11 @@
 
 #include "game/online/respuesta_tablero.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/base64.h"
 #include "engine/net/net.h"
+#include "game/common/repeticion.h"
 
 namespace tiltway {
 
@@ -57,6 +61,26 @@ std::string peticionLeer(std::string_view webURL, std::string_view publico) {
 
 std::string peticionUna(std::string_view webURL, std::string_view publico, std::string_view nombre) {
   return std::string(webURL) + tw::escapePathPiece(publico) + "/pipe-get/" + tw::escapePathPiece(nombre);
+}
+
+std::string peticionAnadirVerificada(std::string_view webURL, std::string_view privado) {
+  return std::string(webURL) + tw::escapePathPiece(privado) + "/add-verified";
+}
+
+std::optional<std::string> cuerpoVerificado(const std::vector<tw::Replay>& vueltas, std::string_view nombre, int codigo,
+                                            int segundos, std::string& porque) {
+  int suma = 0;
+  nlohmann::json archivos = nlohmann::json::array();
+  for (const tw::Replay& v : vueltas) {
+    suma += segundosDeRecord(v.result.time);
+    archivos.push_back(tw::base64Encode(tw::encodeReplay(v)));
+  }
+  if (suma != segundos) {
+    porque = "the best runs kept add up to " + std::to_string(suma) + " s, not the records' " +
+             std::to_string(segundos) + " s";
+    return std::nullopt;
+  }
+  return nlohmann::json{{"name", nombre}, {"code", codigo}, {"seconds", segundos}, {"replays", archivos}}.dump();
 }
 
 std::string peticionCanjear(std::string_view webURL, std::string_view privado, std::string_view nombre, int canjeador) {

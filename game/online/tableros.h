@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/replay/replay.h"
 
 namespace board {
 class Verifier;
@@ -80,6 +81,13 @@ std::string peticionUna(std::string_view webURL, std::string_view publico, std::
 // Redeeming: the delete of a gift code carrying the redeemer's player code, so that the same
 // redeemer asking again (its first reply lost) is answered "OK" again.
 std::string peticionCanjear(std::string_view webURL, std::string_view privado, std::string_view nombre, int canjeador);
+// A verified board's add: a POST whose body is cuerpoVerificado's.
+std::string peticionAnadirVerificada(std::string_view webURL, std::string_view privado);
+// The upload of a block's total: the player's name and code, the total and the best run of each
+// track. Nothing, with `porque`, when the runs do not add up to `segundos` (a record kept
+// without its run).
+std::optional<std::string> cuerpoVerificado(const std::vector<tw::Replay>& vueltas, std::string_view nombre, int codigo,
+                                            int segundos, std::string& porque);
 
 // The service from the build settings: `webURL`, the default pair (`privateCode`,
 // `publicCode`) and each board's own pair ("<board>.privateCode", "<board>.publicCode"), each
@@ -89,6 +97,9 @@ void leerAjustes(const tw::BuildConfig& config, const std::vector<std::string>& 
 // The boards of the board list (assets/config/boards.json); none, with a log line, when it
 // cannot be read.
 std::vector<TableroDeLista> listaDeTableros(tw::Log& log, const std::filesystem::path& assets);
+// The same as the game plays on them: with the setting "verifiedRankings" at "0", no board is
+// verified.
+std::vector<TableroDeLista> listaDelJuego(tw::Engine& e, const std::filesystem::path& assets);
 std::vector<std::string> nombresDe(const std::vector<TableroDeLista>& lista);
 
 // The composition root's part: provides the game's Tableros service (from the settings, or the

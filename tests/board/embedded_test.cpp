@@ -11,8 +11,12 @@
 namespace board::testing {
 namespace {
 
+// The game's board list with its rankings taking plain adds: what these tests show of the
+// storage needs no replays (the verified boards' own tests play real runs).
 std::vector<BoardSpec> gameBoards() {
-  return loadBoards(std::filesystem::path(TILTWAY_SOURCE_DIR) / "assets" / "config" / "boards.json");
+  auto boards = loadBoards(std::filesystem::path(TILTWAY_SOURCE_DIR) / "assets" / "config" / "boards.json");
+  for (BoardSpec& b : boards) b.rules.verified = false;
+  return boards;
 }
 
 std::vector<std::string> gameBoardNames() {
@@ -213,6 +217,19 @@ TEST(EmbeddedService, AFullDiskAtStartKeepsTheDatabaseAndTheBoardsComeBack) {
   EXPECT_NE(log.find("can be used again"), std::string::npos) << log;
 }
 
+TEST(EmbeddedService, TheGamesRankingsAreVerifiedAndRefusePlainAdds) {
+  auto boards = loadBoards(std::filesystem::path(TILTWAY_SOURCE_DIR) / "assets" / "config" / "boards.json");
+  auto svc = EmbeddedService::start({}, boards);
+  for (const BoardSpec& b : boards) {
+    EXPECT_EQ(b.rules.verified, !b.rules.secret) << b.name;
+    if (!b.rules.verified) continue;
+    EXPECT_GT(b.firstTrack, 0) << b.name;
+    EXPECT_EQ(get(*svc, svc->codes(b.name)->privateCode + "/add/77/77/95/Ana"),
+              "ERROR this board ranks only verified runs: use add-verified")
+        << b.name;
+  }
+}
+
 TEST(EmbeddedService, ABrokenBoardListIsAnError) {
   TempDir dir;
   std::ofstream(dir.path / "boards.json") << R"({"boards": [{"fase": 1}]})";
@@ -220,7 +237,10 @@ TEST(EmbeddedService, ABrokenBoardListIsAnError) {
   EXPECT_THROW(loadBoardNames(dir.path / "missing.json"), Error);
   for (const char* bad :
        {R"({"boards": [{"name": "g", "secret": 1}]})", R"({"boards": [{"name": "g", "secret": true, "maxScore": -1}]})",
-        R"({"boards": [{"name": "g", "secret": true, "maxSeconds": "lots"}]})"}) {
+        R"({"boards": [{"name": "g", "secret": true, "maxSeconds": "lots"}]})",
+        R"({"boards": [{"name": "r", "fase": 1, "verified": 1}]})", R"({"boards": [{"name": "r", "verified": true}]})",
+        R"({"boards": [{"name": "r", "fase": 0}]})",
+        R"({"boards": [{"name": "r", "fase": 1, "verified": true, "secret": true}]})"}) {
     std::ofstream(dir.path / "boards.json") << bad;
     EXPECT_THROW(loadBoards(dir.path / "boards.json"), Error) << bad;
   }

@@ -146,7 +146,9 @@ test('a ranking refresh reaches the leaderboard service behind the page\'s serve
   try {
     const status = () => fetch(`${site2.url}lb/${publicCode}/pipe-seconds-asc`).then((r) => r.status, () => 0);
     await until('the service', async () => (await status()) === 200);
-    const rankings = await phoneTab(browser, {webURL: 'lb/', 'ranking-01.privateCode': privateCode, 'ranking-01.publicCode': publicCode});
+    // Records written into the saved game, which no kept run proves: a plain add on a plain board.
+    const rankings = await phoneTab(browser, {webURL: 'lb/', verifiedRankings: '0',
+      'ranking-01.privateCode': privateCode, 'ranking-01.publicCode': publicCode});
     await openGame(rankings, site2.url);
     // A player with a name and the first block of ten tracks done (21 to 30 s: 4min 15s).
     await rankings.call('tiltway_returning_player', 'number', [], []);

@@ -21,8 +21,17 @@ class JuegoEnPrueba {
  public:
   virtual ~JuegoEnPrueba() = default;
 
-  tw::GameRuntime::Options opciones = opcionesDelJuego();
+  tw::GameRuntime::Options opciones = opcionesDePrueba();
   std::unique_ptr<tw::GameRuntime> juego;
+
+  // The real game's options, but the rankings take plain adds: test games enter them with
+  // records written straight into the saved game, which no kept run proves. A test of verified
+  // boards sets "verifiedRankings" back to "1".
+  static tw::GameRuntime::Options opcionesDePrueba() {
+    tw::GameRuntime::Options o = opcionesDelJuego();
+    o.settings["verifiedRankings"] = "0";
+    return o;
+  }
 
   // A new runtime from `opciones`; one made before leaves first, as a game that quits.
   tw::GameRuntime& crear() {

@@ -48,7 +48,7 @@ class JuegoDePrueba : public JuegoEnPrueba {
   // Starts the game on the test's saved game; `antes` writes keys before the scene is created.
   void arrancar(const std::function<void(tw::SettingsStore&)>& antes = {}) {
     opciones.dataDir = datos;
-    opciones.settings.clear();
+    opciones.settings = opcionesDePrueba().settings;
     configurar(opciones.settings);  // in before the game's services read them (the leaderboard's address)
     crear();
     primerInicioHecho(juego->store());

@@ -1,7 +1,9 @@
 // Verified boards on the real tiltway-board program: the runs of an upload are the autopilot's
 // real best runs of the block's ten tracks, played back by the service on the game's own
 // simulation. A true upload ranks; an edited, forged, misplaced, foreign or oversized one is
-// refused with its reason, and a full queue answers 503 with Retry-After.
+// refused with its reason, and a full queue answers 503 with Retry-After. And the game's side:
+// an installation whose best runs are kept uploads them, on the program and on its own
+// embedded default, whose boards are verified.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,8 +20,12 @@
 #include "game/autopilot/partida_autopiloto.h"
 #include "game/common/repeticion.h"
 #include "game/game.h"
+#include "game/online/highscores.h"
+#include "game/online/respuesta_tablero.h"
 #include "tests/board/board_fixture.h"
 #include "tests/board/board_process.h"
+#include "tests/game/common/servicio_compartido.h"
+#include "tests/game/economy/entorno_tienda.h"
 
 namespace tiltway::prueba {
 namespace {
@@ -298,6 +304,82 @@ TEST_F(Verificados, ARunThatTakesLongerThanTheLimitIsRefused) {
   EXPECT_EQ(r->status, 422) << r->body;
   EXPECT_NE(r->body.find("run 1 (track 1): playing it back took longer than the service allows"), std::string::npos)
       << r->body;
+}
+
+// One installation whose first block is done with the autopilot's runs, kept as the game keeps
+// its best runs (all of them, or all but `sinVuelta`'s).
+class Instalacion : public JuegoDePrueba {
+ public:
+  explicit Instalacion(Ajustes ajustes) : ajustes_(std::move(ajustes)) {}
+
+  void empezar(const std::string& quien, const std::string& nombre, int codigo, int sinVuelta = 0) {
+    carpeta(quien);
+    std::filesystem::create_directories(datos / "replays");
+    for (const tw::Replay& v : vueltas().bloque) {
+      if (v.info.track == sinVuelta) continue;
+      char archivo[32];
+      std::snprintf(archivo, sizeof archivo, "track-%03d.twr", v.info.track);
+      std::string error;
+      ASSERT_TRUE(tw::writeReplayFile(datos / "replays" / archivo, v, error)) << error;
+    }
+    arrancar([&](tw::SettingsStore& s) {
+      claves::escribir(s, claves::MdesBlo, 11);
+      for (const tw::Replay& v : vueltas().bloque)
+        claves::escribir(s, claves::RecordInt(v.info.track), segundosDeRecord(v.result.time));
+      claves::escribir(s, claves::Name, nombre);
+      claves::escribir(s, claves::CodigoJugador, codigo);
+    });
+  }
+  Highscores& tablero() { return de<Highscores>("Highscores1"); }
+  // The board's panel opened and refreshed, and the requests it leads to answered.
+  void refrescar() {
+    tablero().AbrirMenu();
+    tablero().Actualizar();
+    frames(12);
+  }
+  // The first block's board as its service has it.
+  std::string enElServicio() {
+    Tableros& t = *tableros(engine());
+    auto r = runtime().http().get(peticionLeer(t.webURL(), t.codigos("ranking-01").publicCode));
+    for (int i = 0; i < 400 && !r->isDone(); ++i) runtime().http().pollFor(std::chrono::milliseconds(50));
+    return r->text();
+  }
+
+ protected:
+  void configurar(Ajustes& c) override {
+    for (const auto& [k, v] : ajustes_) c[k] = v;
+  }
+
+ private:
+  Ajustes ajustes_;
+};
+
+// `compartido`: both installations play on the one service, else each on its own.
+void subeSusVueltasYEntra(Ajustes ajustes, bool compartido) {
+  const int segundos = suma(vueltas().bloque);
+  Instalacion ana(ajustes);
+  ana.empezar("ana", "Ana", 4242);
+  ana.refrescar();
+  EXPECT_TRUE(ana.enElLog("Upload Successful"));
+  EXPECT_TRUE(ana.enElServicio().starts_with("4242|4242|" + std::to_string(segundos) + "|Ana|")) << ana.enElServicio();
+  EXPECT_EQ(claves::leer(ana.store(), claves::premioRanking(1)), kPremioEntrar);
+
+  // A record whose run is not kept proves nothing: no upload, no entry, no entry reward.
+  Instalacion beto(ajustes);
+  beto.empezar("beto", "Beto", 777, 4);
+  beto.refrescar();
+  EXPECT_TRUE(beto.enElLog("Error uploading: no best run of track 4 is kept")) << "no reason logged";
+  EXPECT_EQ(lineasRespuesta(beto.enElServicio()).size(), compartido ? 1u : 0u) << beto.enElServicio();
+  EXPECT_EQ(claves::leer(beto.store(), claves::premioRanking(1)), 0);
+}
+
+TEST(JuegoVerificado, TheGameUploadsItsBestRunsToTheProgramsVerifiedBoard) {
+  ServicioCompartido servicio(ClaseDeServicio::Programa, {}, true);
+  subeSusVueltasYEntra(servicio.ajustes(), true);
+}
+
+TEST(JuegoVerificado, TheEmbeddedDefaultsBoardsAreVerified) {
+  subeSusVueltasYEntra({{"verifiedRankings", "1"}}, false);
 }
 
 }  // namespace
