@@ -89,43 +89,105 @@ class PostgresConnection final : public SqlConnection {
   ~PostgresConnection() override { PQfinish(conn_); }
 
   Result run(Stmt which, const std::vector<Param>& params) override {
-    std::vector<std::string> texts;
-    texts.reserve(params.size());
-    for (const auto& p : params) {
-      if (auto* n = std::get_if<std::int64_t>(&p)) {
-        texts.push_back(std::to_string(*n));
-      } else {
-        texts.push_back(std::get<std::string>(p));
+    Texts texts(params);
+    ResultHandle res{PQexecPrepared(conn_, name(static_cast<int>(which)).c_str(), texts.count(), texts.values(),
+                                    nullptr, nullptr, 0)};
+    check(res.r, "query");
+    return resultOf(res.r);
+  }
+
+  // libpq's pipeline mode: every statement sent, then one sync, then the results in order.
+  bool pipelines() const override { return true; }
+  std::vector<Result> runAll(const std::vector<Call>& calls) override {
+    if (PQenterPipelineMode(conn_) != 1)
+      throw Error(std::string("board database (pipeline): ") + PQerrorMessage(conn_));
+    std::string failure;
+    for (const auto& [stmt, params] : calls) {
+      Texts texts(params);
+      if (PQsendQueryPrepared(conn_, name(static_cast<int>(stmt)).c_str(), texts.count(), texts.values(), nullptr,
+                              nullptr, 0) != 1) {
+        failure = PQerrorMessage(conn_);
+        break;
       }
     }
-    std::vector<const char*> values;
-    for (const auto& t : texts) values.push_back(t.c_str());
-    int i = static_cast<int>(which);
-    ResultHandle res{
-        PQexecPrepared(conn_, name(i).c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0)};
-    check(res.r, "query");
-    Result r;
-    int rows = PQntuples(res.r), columns = PQnfields(res.r);
-    r.rows.resize(rows);
-    for (int row = 0; row < rows; ++row) {
-      r.rows[row].reserve(columns);
-      for (int c = 0; c < columns; ++c) r.rows[row].emplace_back(PQgetvalue(res.r, row, c), PQgetlength(res.r, row, c));
+    std::vector<Result> out;
+    if (failure.empty() && PQpipelineSync(conn_) != 1) failure = PQerrorMessage(conn_);
+    if (failure.empty()) {
+      // Each statement's result, then the end of its results; after a failure the rest are
+      // aborted. The sync's own result ends the pipeline.
+      for (std::size_t i = 0; i < calls.size(); ++i) {
+        ResultHandle res{PQgetResult(conn_)};
+        if (!res.r) {
+          failure = PQerrorMessage(conn_);
+          break;
+        }
+        ResultHandle end{PQgetResult(conn_)};
+        auto status = PQresultStatus(res.r);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+          out.push_back(resultOf(res.r));
+        } else if (failure.empty()) {
+          const char* primary = PQresultErrorField(res.r, PG_DIAG_MESSAGE_PRIMARY);
+          failure = primary ? primary : "a statement of the pipeline failed";
+        }
+      }
+      if (failure.empty() || PQstatus(conn_) == CONNECTION_OK) {
+        while (true) {
+          ResultHandle res{PQgetResult(conn_)};
+          if (!res.r || PQresultStatus(res.r) == PGRES_PIPELINE_SYNC) break;
+        }
+      }
     }
-    const char* changed = PQcmdTuples(res.r);
-    r.changes = changed && *changed ? std::stoll(changed) : 0;
-    return r;
+    // A pipeline that could not be ended leaves the connection unusable: it is not given back.
+    if (PQexitPipelineMode(conn_) != 1) broken_ = true;
+    if (!failure.empty()) throw Error("board database (query): " + failure);
+    return out;
   }
 
   void begin() override { exec("BEGIN"); }
   void commit() override { exec("COMMIT"); }
   void rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
-  bool healthy() const override { return PQstatus(conn_) == CONNECTION_OK; }
+  bool healthy() const override { return !broken_ && PQstatus(conn_) == CONNECTION_OK; }
   void backup(const std::string&) override {
     throw Error("a PostgreSQL database is backed up with pg_dump, while the service runs");
   }
 
  private:
   static std::string name(int i) { return "tw" + std::to_string(i); }
+
+  // The parameters as libpq takes them: text.
+  class Texts {
+   public:
+    explicit Texts(const std::vector<Param>& params) {
+      texts_.reserve(params.size());
+      for (const auto& p : params) {
+        if (auto* n = std::get_if<std::int64_t>(&p)) {
+          texts_.push_back(std::to_string(*n));
+        } else {
+          texts_.push_back(std::get<std::string>(p));
+        }
+      }
+      for (const auto& t : texts_) values_.push_back(t.c_str());
+    }
+    int count() const { return static_cast<int>(values_.size()); }
+    const char* const* values() const { return values_.data(); }
+
+   private:
+    std::vector<std::string> texts_;
+    std::vector<const char*> values_;
+  };
+
+  static Result resultOf(PGresult* res) {
+    Result r;
+    int rows = PQntuples(res), columns = PQnfields(res);
+    r.rows.resize(rows);
+    for (int row = 0; row < rows; ++row) {
+      r.rows[row].reserve(columns);
+      for (int c = 0; c < columns; ++c) r.rows[row].emplace_back(PQgetvalue(res, row, c), PQgetlength(res, row, c));
+    }
+    const char* changed = PQcmdTuples(res);
+    r.changes = changed && *changed ? std::stoll(changed) : 0;
+    return r;
+  }
 
   void exec(const char* sql) {
     ResultHandle r{PQexec(conn_, sql)};
@@ -141,6 +203,7 @@ class PostgresConnection final : public SqlConnection {
   }
 
   PGconn* conn_ = nullptr;
+  bool broken_ = false;
 };
 
 }  // namespace

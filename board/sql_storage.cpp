@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <unordered_set>
 
 #include "board/detail/board_index.h"
 #include "board/detail/sql.h"
@@ -79,6 +80,8 @@ const char* statementSql(Stmt s) {
       return "SELECT version FROM boards WHERE id = $1";
     case Stmt::BoardHasBans:
       return "SELECT 1 FROM bans WHERE board = $1 LIMIT 1";
+    case Stmt::HasEntry:
+      return "SELECT 1 FROM entries WHERE board = $1 AND name = $2";
     case Stmt::Count_:
       break;
   }
@@ -483,6 +486,7 @@ class SqlStorage final : public Storage {
   static BoardChange putAll(SqlConnection& c, const std::vector<PendingPut*>& puts) {
     std::int64_t board = puts.front()->board;
     BoardChange change{board, toInt(c.run(Stmt::LockBoard, {board}).rows.at(0).at(0)), puts};
+    if (c.pipelines() && putAllAtOnce(c, puts)) return change;
     std::int64_t count = toInt(c.run(Stmt::AddToCount, {board, std::int64_t{0}}).rows.at(0).at(0));
     std::int64_t counted = count;
     // Most boards ban nobody: then no name needs looking up (the board's row is held).
@@ -514,6 +518,48 @@ class SqlStorage final : public Storage {
     }
     if (count != counted) c.run(Stmt::AddToCount, {board, count - counted});
     return change;
+  }
+
+  // The same steps in two round trips to a database server, the board's row held: its count,
+  // and of each name whether it is banned and whether it is there; then every delete and insert
+  // at once. Only when no add would find the board full (its steps then depend on one another):
+  // false, with nothing written, leaves them to putAll one by one.
+  static bool putAllAtOnce(SqlConnection& c, const std::vector<PendingPut*>& puts) {
+    std::int64_t board = puts.front()->board;
+    std::vector<SqlConnection::Call> look{{Stmt::AddToCount, {board, std::int64_t{0}}}};
+    for (auto* p : puts) {
+      look.push_back({Stmt::IsBanned, {board, p->entry.name}});
+      look.push_back({Stmt::HasEntry, {board, p->entry.name}});
+    }
+    auto seen = c.runAll(look);
+    std::int64_t count = toInt(seen.at(0).rows.at(0).at(0)), counted = count;
+    std::unordered_set<std::string> present;
+    std::vector<SqlConnection::Call> writes;
+    std::vector<PendingPut*> stored;
+    for (std::size_t i = 0; i < puts.size(); ++i) {
+      PendingPut* p = puts[i];
+      p->dropped = 0;
+      if (!seen.at(1 + 2 * i).rows.empty()) {
+        p->result = PutResult::Banned;
+        continue;
+      }
+      bool there = !seen.at(2 + 2 * i).rows.empty() || present.count(p->entry.name) > 0;
+      if (!there && count >= static_cast<std::int64_t>(p->maxEntries)) return false;
+      if (!there) ++count;
+      present.insert(p->entry.name);
+      const Entry& e = p->entry;
+      writes.push_back({Stmt::DeleteEntry, {board, e.name}});
+      writes.push_back(
+          {Stmt::InsertEntry, {board, e.name, std::int64_t{e.score}, std::int64_t{e.seconds}, e.text, e.dateMicros}});
+      stored.push_back(p);
+    }
+    if (count != counted) writes.push_back({Stmt::AddToCount, {board, count - counted}});
+    auto done = c.runAll(writes);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      stored[i]->id = toInt(done.at(2 * i + 1).rows.at(0).at(0));
+      stored[i]->result = PutResult::Stored;
+    }
+    return true;
   }
 
   // After the commit: the board's index takes the same steps, when it held the version the batch

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -39,6 +40,7 @@ enum class Stmt {
   ForgetRedeemers,
   BoardVersion,
   BoardHasBans,
+  HasEntry,
   Count_
 };
 const char* statementSql(Stmt s);
@@ -55,6 +57,16 @@ class SqlConnection {
  public:
   virtual ~SqlConnection() = default;
   virtual Result run(Stmt stmt, const std::vector<Param>& params) = 0;
+  // Statements sent at once and answered in their order, each as run() would answer it: one
+  // round trip to a database server (pipelines() true) where run() costs one each. Throws
+  // board::Error when any of them fails.
+  using Call = std::pair<Stmt, std::vector<Param>>;
+  virtual bool pipelines() const { return false; }
+  virtual std::vector<Result> runAll(const std::vector<Call>& calls) {
+    std::vector<Result> out;
+    for (const auto& [stmt, params] : calls) out.push_back(run(stmt, params));
+    return out;
+  }
   virtual void begin() = 0;  // a write transaction that holds the database's write lock early
   virtual void commit() = 0;
   virtual void rollback() noexcept = 0;

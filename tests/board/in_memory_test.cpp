@@ -66,6 +66,45 @@ TEST_P(InMemory, ConcurrentAddsAreAllStoredAndTheLimitHolds) {
   }
 }
 
+// Many writers replacing the same few names at once, some of them banned, on a board below its
+// limit (all of a batch's steps then go to the database together): each name ends with one of its
+// own adds, the banned ones with none, and memory, database and count agree.
+TEST_P(InMemory, ConcurrentReplacementsOfTheSameNamesAgreeEverywhere) {
+  constexpr int kThreads = 16, kEach = 30, kNames = 12;
+  storage_->ban(board_, "n3");
+  storage_->ban(board_, "n7");
+  kept(*storage_, board_);
+  std::vector<std::thread> threads;
+  std::atomic<int> banned{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        int n = (t + i) % kNames;
+        Entry e{"n" + std::to_string(n), t, 1000 * n + t * kEach + i + 1, "x", t * kEach + i};
+        if (storage_->put(board_, e, kMaxEntries) == PutResult::Banned) ++banned;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  auto all = storage_->entries(board_, Order::SecondsAscending);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kNames - 2));
+  for (const auto& e : all) {
+    int n = std::stoi(e.name.substr(1));
+    EXPECT_NE(n, 3);
+    EXPECT_NE(n, 7);
+    EXPECT_EQ(e.seconds / 1000, n) << e.name;  // one of its own adds
+  }
+  int bannedAdds = 0;
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kEach; ++i) bannedAdds += (t + i) % kNames == 3 || (t + i) % kNames == 7;
+  }
+  EXPECT_EQ(banned, bannedAdds);
+  EXPECT_EQ(namesOf(kept(*storage_, board_)), namesOf(all));
+  for (const auto& b : storage_->boards()) {
+    if (b.id == board_) EXPECT_EQ(b.entryCount, kNames - 2);
+  }
+}
+
 // Random adds, replacements, removals and bans, read after each: memory and database agree.
 TEST_P(InMemory, ReadsAfterEveryKindOfWriteAgreeWithTheDatabase) {
   std::mt19937 rng(7);

@@ -126,6 +126,34 @@ TEST_P(StorageOnBackend, ConcurrentWritersLeaveOneEntryPerName) {
   EXPECT_EQ(std::unique(all.begin(), all.end()), all.end());
 }
 
+// Adds that arrive together are committed together; one the database refuses (a board that is
+// not there; on PostgreSQL also a name that is not UTF-8) fails alone, and the others are stored.
+TEST_P(StorageOnBackend, AnAddTheDatabaseRefusesFailsAloneInItsBatch) {
+  bool postgres = std::string(GetParam()) == "postgresql";
+  std::vector<std::thread> writers;
+  std::atomic<int> failed{0};
+  for (int t = 0; t < 8; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        bool bad = t == 0 && i % 5 == 0;
+        std::int64_t board = bad && (!postgres || i % 10 == 0) ? board_ + 100000 : board_;
+        std::string name =
+            bad && board == board_ ? std::string("\xff\xfe") : "t" + std::to_string(t) + "i" + std::to_string(i);
+        try {
+          storage_->put(board, entry(name, 1 + i, t), kMaxEntries);
+        } catch (const std::exception&) {
+          ++failed;
+        }
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failed, 4);
+  EXPECT_EQ(names(board_).size(), 8u * 20u - 4u);
+  storage_->put(board_, entry("after", 1, 1), kMaxEntries);  // the connections still serve
+  EXPECT_EQ(names(board_).size(), 8u * 20u - 3u);
+}
+
 TEST_P(StorageOnBackend, ABoardKeepsItsRulesAndTheyCanChange) {
   std::string name = uniqueBoardName();
   Codes c = newCodes();
