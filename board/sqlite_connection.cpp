@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "board/detail/sql.h"
+#include "board/detail/wal_vfs.h"
 #include "engine/store/sqlite_faults.h"
 #include "engine/store/store.h"
 
@@ -150,7 +151,8 @@ class SqliteConnection final : public SqlConnection {
   SqliteConnection(const std::string& file, bool inMemory, std::shared_ptr<SharedFile> shared)
       : shared_(std::move(shared)) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const char* vfs = inMemory ? nullptr : walGatheringVfs();
+    if (sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db_, flags, vfs) != SQLITE_OK) {
       int rc = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
       std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
