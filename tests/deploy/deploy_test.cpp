@@ -278,6 +278,7 @@ struct Deployment {
     line = replaceAll(line.substr(10), "/usr/local/bin/tiltway-board", TILTWAY_BOARD_BIN, n);
     line = replaceAll(line, "${TILTWAY_DB}", db, n);
     line = replaceAll(line, "%i", std::to_string(port), n);
+    line = replaceAll(line, "/usr/local/share/tiltway/assets", (kSource / "assets").string(), n);
     std::vector<std::string> argv;
     std::stringstream words(line);
     for (std::string w; words >> w;) argv.push_back(w);
