@@ -89,6 +89,9 @@ struct Conn {
   std::size_t outSent = 0;
   bool closeAfterReply = false;
   bool peerShut = false;  // the client will send no more
+  // The socket had nothing more to read when last read, and no event has said otherwise since
+  // (epoll is edge-triggered: bytes that arrive later bring an event of their own).
+  bool drained = false;
   TimerList* timers = nullptr;
   Conn* prev = nullptr;
   Conn* next = nullptr;
@@ -490,6 +493,7 @@ void HttpServer::Impl::onEvent(Conn* c, std::uint32_t events) {
     return;
   }
   if (events & EPOLLRDHUP) c->peerShut = true;
+  if (events & (EPOLLIN | EPOLLRDHUP)) c->drained = false;
   if ((events & EPOLLOUT) && c->phase == Phase::Writing) {
     flush(c);
     return;  // flush goes on to the next request; c may be gone
@@ -522,13 +526,18 @@ void HttpServer::Impl::onEvent(Conn* c, std::uint32_t events) {
 bool HttpServer::Impl::readAvailable(Conn* c) {
   char buf[16384];
   const std::size_t wanted = c->phase == Phase::Body ? c->upload.contentLength : options.maxHeadBytes;
-  while (c->in.size() < wanted + kReadAheadBytes) {
+  while (!c->drained && c->in.size() < wanted + kReadAheadBytes) {
     ssize_t n = recv(c->fd, buf, sizeof buf, 0);
     if (n > 0) {
       c->in.append(buf, static_cast<std::size_t>(n));
+      // Less than asked for: that was all there was (a read more would only say so).
+      if (static_cast<std::size_t>(n) < sizeof buf) c->drained = true;
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      c->drained = true;
+      return true;
+    }
     if (n < 0 && errno == EINTR) continue;
     c->peerShut = true;  // end of stream (or an error): what is buffered is all there will be
     return true;
