@@ -75,11 +75,13 @@ std::string sqliteSql(const char* sql) {
 // on a mutex (SQLite has one write lock per file, and its busy handler would make a waiting writer
 // sleep for milliseconds). The checkpointer: copies the WAL back into the database on a thread of
 // its own, so that requests rarely wait for that copy and its fsync; commits ask for it once the
-// WAL holds kPages pages.
+// WAL holds kPages pages. A board's pages change again and again: the more commits one copy
+// serves, the fewer times each page is copied and synced (at 1,000 pages the copying took a
+// fifth of the service's processor time under a stream of adds).
 class SharedFile {
  public:
-  static constexpr int kPages = 1000;
-  static constexpr int kRestartPages = 10000;  // about 40 MB
+  static constexpr int kPages = 8000;          // about 32 MB
+  static constexpr int kRestartPages = 20000;  // about 80 MB
 
   explicit SharedFile(std::string file) : file_(std::move(file)) {}
   ~SharedFile() {
