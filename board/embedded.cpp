@@ -166,7 +166,7 @@ std::unique_ptr<EmbeddedService> EmbeddedService::startOrThrow(const fs::path& d
   ServiceSettings settings;
   settings.verifier = std::move(verifier);
   settings.verifyWorkers = 1;
-  settings.verifyQueue = 2;
+  settings.verifyQueue = 1;  // one upload at a time: the other worker stays free for the rest
   if (inMemory) {
     m.service = std::make_unique<Service>(openStorage(":memory:"), log, Service::Clock{}, settings);
     make(m.service->storage());
