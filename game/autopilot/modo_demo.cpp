@@ -3,8 +3,8 @@
 #include "game/autopilot/entrada_sobrepuesta.h"
 #include "game/common/codigo_mapa.h"
 #include "game/control/col_camara.h"
-#include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/play/partida.h"
 #include "game/settings/configuracion.h"
 
 namespace tiltway {
@@ -38,8 +38,8 @@ void ModoDemo::describe(tw::Fields& f) {
 // Shown means fully shown: a menu on its way out (or in) is not a backdrop for a demo.
 bool ModoDemo::menuALaVista() const {
   if (!MenuInicio || !MenuInicio->activeInHierarchy() || MenuInicio->transform().localScale().x < 0.999f) return false;
-  const MenuPartidas* mp = partidas();
-  return !(mp && (mp->partidaCurso || mp->Mapa));
+  const Partida* mp = partidas();
+  return !(mp && (mp->enCurso() || mp->pistaEnJuego()));
 }
 
 bool ModoDemo::permitido() const {
@@ -51,7 +51,7 @@ bool ModoDemo::permitido() const {
 void ModoDemo::update() {
   if (!enlazado_) {
     enlazado_ = true;
-    MPartidas = buscarMenuPartidas(engine());
+    MPartidas = buscarPartida(engine());
     marcha_.azar.seed(static_cast<std::uint64_t>(Semilla));
   }
   const bool vista = menuALaVista();
@@ -79,7 +79,7 @@ void ModoDemo::onDisable() {
 // The track as a match builds it: the start module at the origin, each next one on the attach
 // point of the one before.
 bool ModoDemo::construir(const std::string& codigo) {
-  MenuPartidas* mp = partidas();
+  Partida* mp = partidas();
   if (!mp) return false;
   const LecturaCodigo l = mp->leerCodigo(codigo);
   if (!l.valido()) return false;
@@ -88,23 +88,23 @@ bool ModoDemo::construir(const std::string& codigo) {
 }
 
 void ModoDemo::empezar() {
-  MenuPartidas* mp = partidas();
-  if (!mp || mp->CodigosPartidas.empty() || !mp->PrefabBola) return;
-  const int cuantas = std::min(PistaMax, static_cast<int>(mp->CodigosPartidas.size()));
+  Partida* mp = partidas();
+  if (!mp || mp->codigosCampania().empty() || !mp->plantillaBola()) return;
+  const int cuantas = std::min(PistaMax, static_cast<int>(mp->codigosCampania().size()));
   marcha_.PistaDemo = marcha_.azar.range(1, std::max(1, cuantas));
-  if (!construir(mp->CodigosPartidas[static_cast<std::size_t>(marcha_.PistaDemo - 1)])) {
+  if (!construir(mp->codigosCampania()[static_cast<std::size_t>(marcha_.PistaDemo - 1)])) {
     terminar();
     marcha_.visto = 0;  // another draw after the usual wait, not every frame
     return;
   }
   marcha_.desde = engine().time().time;
-  GameObject& bola = engine().scene().instantiate(*mp->PrefabBola, kSalidaBola, tw::Quat{1, 0, 0, 0}, nullptr);
+  GameObject& bola = engine().scene().instantiate(*mp->plantillaBola(), kSalidaBola, tw::Quat{1, 0, 0, 0}, nullptr);
   bola.setTag(EtiquetaBola);
   marcha_.bola = &bola;
   Bola = marcha_.bola;
   this->bola = bola.getComponent<tw::Rigidbody>();
   rootXZ = &marcha_.pista->child(0);
-  if (auto* c = dynamic_cast<Configuracion*>(mp->menuConfiguracion.get())) {
+  if (auto* c = dynamic_cast<Configuracion*>(mp->ajustes())) {
     sensivilidad = c->SSensibilidad;
     velocidad = c->VeRot;
   }

@@ -2,8 +2,8 @@
 
 #include "engine/input/input.h"
 #include "game/control/formato.h"
-#include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/play/partida.h"
 #include "game/settings/configuracion.h"
 
 namespace tiltway {
@@ -58,8 +58,8 @@ void Acelerometro::start() {
 void Acelerometro::enlazar() {
   enlazado_ = true;
   tw::Engine& e = engine();
-  MPartidas = buscarMenuPartidas(e);
-  if (MenuPartidas* mp = partidas()) MenuDerrota = mp->MenuDerrota;
+  MPartidas = buscarPartida(e);
+  if (Partida* mp = partidas()) MenuDerrota = mp->panelDerrota();
   if (tw::GameObject* c = e.scene().find("Configuracion")) Mconfiguracion = c->getComponent<Configuracion>();
   if (Mconfiguracion) {
     sensivilidad = Mconfiguracion->SSensibilidad;

@@ -1,8 +1,8 @@
 #include "game/control/acelerometro2.h"
 
 #include "game/common/claves.h"
-#include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/play/partida.h"
 #include "game/settings/configuracion.h"
 
 namespace tiltway {
@@ -40,15 +40,15 @@ void Acelerometro2::start() {
 // needs to know which controller to rewind.
 void Acelerometro2::enlazar() {
   enlazado_ = true;
-  MPartidas = buscarMenuPartidas(engine());
-  if (MenuPartidas* mp = partidas()) {
-    Mconfiguracion = dynamic_cast<Configuracion*>(mp->menuConfiguracion.get());
+  MPartidas = buscarPartida(engine());
+  if (Partida* mp = partidas()) {
+    Mconfiguracion = dynamic_cast<Configuracion*>(mp->ajustes());
     if (Mconfiguracion) {
       sensivilidad = Mconfiguracion->SSensibilidad;
       velocidad = Mconfiguracion->VeRot;
     }
-    if (mp->anuncioRespawn) mp->anuncioRespawn->controlDeLaPista(*this);
-    MenuDerrota = mp->MenuDerrota;
+    if (SegundaVidaDePartida* video = mp->segundaVida()) video->controlDeLaPista(*this);
+    MenuDerrota = mp->panelDerrota();
   }
   RotacionZReal = engine().scene().find("RotReal");
 }
@@ -60,7 +60,7 @@ FotoPartida Acelerometro2::fotoActual() const {
     f.MapaRot = RootY->transform().eulerAngles();
   }
   if (Bola) f.BolaPos = Bola->transform().position();
-  if (MenuPartidas* mp = partidas()) f.tiempo = mp->TiempoFloat;
+  if (Partida* mp = partidas()) f.tiempo = mp->tiempo();
   return f;
 }
 
@@ -90,14 +90,14 @@ void Acelerometro2::update() {
 void Acelerometro2::respawn() {
   const FotoPartida& antes = historial.masAntigua();
   if (bola) bola->drag = kFrenoRespawn;
-  MenuPartidas* mp = partidas();
-  if (mp) mp->TiempoFloat = antes.tiempo;
+  Partida* mp = partidas();
+  if (mp) mp->volverAlTiempo(antes.tiempo);
   if (RootY) {
     RootY->transform().setEulerAngles(antes.MapaRot);
     RootY->transform().setPosition(antes.MapaPos);
   }
   if (Bola) Bola->transform().setPosition(antes.BolaPos);
-  if (mp) mostrar(mp->menuEnPartida);
+  if (mp) mostrar(mp->barraDePartida());
   invoke("restaurarMovimiento", 0.5f);
 }
 

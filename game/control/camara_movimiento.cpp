@@ -7,7 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "game/common/claves.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 #include "game/play/way_points.h"
 
 namespace tiltway {
@@ -84,14 +84,15 @@ void CamaraMovimiento::habilidadesCambiadas() {
 }
 
 void CamaraMovimiento::ObtenerBola() {
-  MenuPartidas* mp = mPartidas.get();
+  Partida* mp = mPartidas.get();
   if (!mp) return;
-  if (UltimoMapa != mp->MapaMostrado) {
+  if (UltimoMapa != mp->pistaMostrada()) {
     reiniciarHabilidad();
-    UltimoMapa = mp->MapaMostrado;
+    UltimoMapa = mp->pistaMostrada();
   }
-  Bola = mp->Bola;
-  mapa = (mp->Mapa && mp->Mapa->childCount() > 0) ? &mp->Mapa->child(0) : nullptr;
+  Bola = mp->bola();
+  GameObject* pista = mp->pistaEnJuego();
+  mapa = (pista && pista->childCount() > 0) ? &pista->child(0) : nullptr;
   velbola = SVelBola ? SVelBola->value : claves::VBola.porDefecto;
   vRot = (VRotSlider ? VRotSlider->value : claves::VRot.porDefecto) / 100;
 

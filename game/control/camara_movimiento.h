@@ -17,7 +17,7 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 class WayPoints;
 
 class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDePartida> {
@@ -29,11 +29,11 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDeParti
   static constexpr float kPixelesPorSegundoTecla = 300;  // the drag a held arrow key stands for
   static constexpr float kFrenoGravedad = 100;           // linear and angular drag of the skill
 
-  Handle<MenuPartidas> mPartidas;  // the match flow
-  int UltimoMapa = 0;              // map number of the previous hand-over
-  Vec3 touchDeltaPosition{0};      // x, y: movement of the current touch, pixels
-  Handle<GameObject> mapa;         // the tilting root of the current track
-  float rotacionCamara = 0;        // x of the camera's rotation quaternion
+  Handle<Partida> mPartidas;   // the match flow
+  int UltimoMapa = 0;          // map number of the previous hand-over
+  Vec3 touchDeltaPosition{0};  // x, y: movement of the current touch, pixels
+  Handle<GameObject> mapa;     // the tilting root of the current track
+  float rotacionCamara = 0;    // x of the camera's rotation quaternion
   Handle<GameObject> Bola;
   Handle<tw::Label> XPos;         // read-out of the touch's height
   float AlturaPantallaMedia = 0;  // half the screen height, pixels

@@ -6,7 +6,7 @@
 #include "game/common/repeticion.h"
 #include "game/control/camara_movimiento.h"
 #include "game/control/formato.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -24,8 +24,8 @@ void CamaraMovimiento::update() {
   if (GastarGravedad && GravedadImage && t.timeScale != 0)
     ponerRelleno(GravedadImage, GravedadImage->fillAmount - t.deltaTime * kGastoPorSegundo / t.timeScale);
 
-  MenuPartidas* mp = mPartidas.get();
-  if (mp && !mp->partidaCurso && !panelesOcultos_) {
+  Partida* mp = mPartidas.get();
+  if (mp && !mp->enCurso() && !panelesOcultos_) {
     ocultar(MenuWaypoint);
     ocultar(MenuGravedad);
     panelesOcultos_ = true;

@@ -1,6 +1,6 @@
 #include "game/control/col_camara.h"
 
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -13,8 +13,8 @@ void ColCamara::describe(tw::Fields& f) {
 
 void ColCamara::obtenerBola() {
   if (Camara) Camara->transform().setEulerAngles(kOrientacion);
-  MenuPartidas* mp = MPartidas.get();
-  Bola = mp ? mp->Bola : Handle<GameObject>();
+  Partida* mp = MPartidas.get();
+  Bola = mp ? mp->bola() : nullptr;
 }
 
 void ColCamara::update() {

@@ -7,7 +7,7 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 
 class ColCamara : public tw::ComponentOf<ColCamara, ControlDePartida> {
  public:
@@ -15,9 +15,9 @@ class ColCamara : public tw::ComponentOf<ColCamara, ControlDePartida> {
   static constexpr Vec3 kDesplazamiento{15, 4, 0};  // camera position relative to the ball
   static constexpr Vec3 kOrientacion{0, -90, 0};    // world Euler angles: looking along -X
 
-  Handle<GameObject> Camara;       // the camera object
-  Handle<GameObject> Bola;         // the ball, from the hand-over on
-  Handle<MenuPartidas> MPartidas;  // the match flow
+  Handle<GameObject> Camara;  // the camera object
+  Handle<GameObject> Bola;    // the ball, from the hand-over on
+  Handle<Partida> MPartidas;  // the match flow
 
   void describe(tw::Fields& f) override;
   void update() override;

@@ -2,7 +2,7 @@
 
 #include "engine/input/input.h"
 #include "game/common/claves.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 #include "game/settings/configuracion.h"
 
 namespace tiltway {
@@ -54,8 +54,8 @@ void ControlInclinacion::inclinar(float omega, bool conBanderas) {
 }
 
 bool ControlInclinacion::tomarBola() {
-  MenuPartidas* mp = partidas();
-  Bola = mp ? mp->Bola : Handle<GameObject>();
+  Partida* mp = partidas();
+  Bola = mp ? mp->bola() : nullptr;
   bola = Bola ? Bola->getComponent<tw::Rigidbody>() : nullptr;
   return hayBola();
 }
@@ -81,8 +81,9 @@ tw::Routine ControlInclinacion::vigilarCaida(ReglaCaida regla) {
     const float umbral = regla.escalaConTiempo ? regla.umbral * escala : regla.umbral;
     if (!(velocidadBola.y < umbral)) continue;
     activar(MenuDerrota, true);  // the panel freezes game time while it is on
+    if (Partida* mp = partidas()) mp->bolaCaida();
     if (regla.ocultarMenuEnPartida)
-      if (MenuPartidas* mp = partidas()) ocultar(mp->menuEnPartida);
+      if (Partida* mp = partidas()) ocultar(mp->barraDePartida());
     if (regla.esperarCierre) co_await tw::WaitUntil{[this] { return !MenuDerrota || !MenuDerrota->activeSelf(); }};
     co_await tw::WaitSeconds{regla.gracia};
   }

@@ -14,7 +14,7 @@
 namespace tiltway {
 
 class Configuracion;
-class MenuPartidas;
+class Partida;
 
 // How a controller decides that the ball has fallen and what it does then.
 struct ReglaCaida {
@@ -33,7 +33,7 @@ class ControlInclinacion : public ControlDePartida {
   float VelocidadAngular = 0;        // base turn rate, degrees per game second
   Handle<GameObject> Bola;
   Handle<tw::Rigidbody> bola;
-  Handle<MenuPartidas> MPartidas;  // found by name ("ContainerMenuPartidas")
+  Handle<Partida> MPartidas;  // found by name ("ContainerMenuPartidas")
   Handle<Configuracion> Mconfiguracion;
   Handle<tw::Slider> sensivilidad;  // the sensitivity slider, read live
   Handle<tw::Slider> velocidad;     // the rotation-speed slider, read live
@@ -46,7 +46,7 @@ class ControlInclinacion : public ControlDePartida {
  protected:
   void describirComun(tw::Fields& f);
   // The match flow this controller found when it was first enabled (nullptr if none).
-  MenuPartidas* partidas() const { return MPartidas.get(); }
+  Partida* partidas() const { return MPartidas.get(); }
   // Live values of the settings sliders; the stored defaults while a slider is missing.
   float sensibilidad() const;
   float velocidadRotacion() const;

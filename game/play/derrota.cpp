@@ -2,7 +2,7 @@
 #include "game/common/sonido.h"
 
 #include "game/common/repeticion.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -51,9 +51,10 @@ void derrota::onDisable() {
 
 void derrota::cerrarPanel() {
   gameObject().setActive(false);
-  if (!MPartidas || !MPartidas->menuEnPartida) return;
+  GameObject* barra = MPartidas ? MPartidas->barraDePartida() : nullptr;
+  if (!barra) return;
   // The tilt controller shrank the in-match menu away when it opened this panel.
-  GameObject& menu = *MPartidas->menuEnPartida;
+  GameObject& menu = *barra;
   menu.setActive(true);
   mostrar(menu);
 }
@@ -65,7 +66,7 @@ void derrota::cancelar() {
 
 void derrota::reiniciar() {
   cerrarPanel();
-  if (MPartidas) MPartidas->Reiniciar();
+  if (MPartidas) MPartidas->reiniciar();
   stopAllRoutines();
 }
 

@@ -9,15 +9,15 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 
 class derrota : public tw::ComponentOf<derrota, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "derrota";
   static constexpr int kSegundosCuenta = 3;  // real seconds shown before the restart
 
-  Handle<MenuPartidas> MPartidas;  // set with the scene
-  Handle<tw::Label> tiempo;        // the countdown
+  Handle<Partida> MPartidas;  // set with the scene
+  Handle<tw::Label> tiempo;   // the countdown
   Handle<tw::Button> Continuar;
   Handle<tw::Button> Reiniciar;
   float Vjuego = 1;                // the game-time scale found when the panel came on

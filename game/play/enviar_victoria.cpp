@@ -1,7 +1,7 @@
 #include "game/play/enviar_victoria.h"
 
-#include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -10,11 +10,11 @@ void EnviarVictoria::describe(tw::Fields& f) {
   f.field("victoria", victoria);
 }
 
-void EnviarVictoria::start() { MPartidas = buscarMenuPartidas(engine()); }
+void EnviarVictoria::start() { MPartidas = buscarPartida(engine()); }
 
 void EnviarVictoria::onTriggerEnter(GameObject& otro) {
   if (victoria || !esBola(otro)) return;
-  if (MPartidas) MPartidas->invoke("ganarPartida", kEsperaVictoria);
+  if (MPartidas) MPartidas->llegarALaMeta(kEsperaVictoria);
   victoria = true;
 }
 

@@ -6,15 +6,15 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 
 class EnviarVictoria : public tw::ComponentOf<EnviarVictoria, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "EnviarVictoria";
   static constexpr float kEsperaVictoria = 0.5f;  // game seconds
 
-  Handle<MenuPartidas> MPartidas;  // found by name when the goal first becomes active
-  bool victoria = false;           // reached; a bounce back in does not win twice
+  Handle<Partida> MPartidas;  // found by name when the goal first becomes active
+  bool victoria = false;      // reached; a bounce back in does not win twice
 
   void describe(tw::Fields& f) override;
   void start() override;

@@ -4,7 +4,7 @@
 #include "game/common/claves.h"
 #include "game/common/codigo_mapa.h"
 #include "game/play/aviso_codigo.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -73,13 +73,10 @@ tw::Routine GeneradorMapas::partidaDiaria() {
   Codigo = claves::leer(almacen(engine()), claves::CodigoPartidaDiaria);
   if (!menuPartida) co_return;
   if (Codigo.empty()) {  // no day's reward collected yet: nothing to play
-    if (menuPartida->avisoCodigo) menuPartida->avisoCodigo->mostrarSinPartidaDiaria();
+    if (AvisoCodigo* aviso = menuPartida->aviso()) aviso->mostrarSinPartidaDiaria();
     co_return;
   }
-  menuPartida->CodigoPartida = Codigo;
-  menuPartida->monedasCreador = kPremioDiario;
-  menuPartida->TipoPartida = 1;
-  menuPartida->PorCreador();
+  menuPartida->jugarCodigo(Codigo, kPremioDiario, 1);
   log.line("iniciar");
   co_await tw::WaitSeconds{kEsperaInicio};
   log.line("cambiar");

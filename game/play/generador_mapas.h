@@ -10,7 +10,7 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 
 class GeneradorMapas : public tw::ComponentOf<GeneradorMapas, tw::Behaviour> {
  public:
@@ -18,7 +18,7 @@ class GeneradorMapas : public tw::ComponentOf<GeneradorMapas, tw::Behaviour> {
   static constexpr int kEntradas = 30;       // drawn entries plus the finish
   static constexpr int kPremioDiario = 600;  // coins for winning the daily track
 
-  Handle<MenuPartidas> menuPartida;
+  Handle<Partida> menuPartida;
   std::string Codigo;                     // the daily code being built or last read
   std::string ModuloAnadir;               // the entry appended last
   std::vector<std::string> Modulos;       // one slot per generated entry (30)

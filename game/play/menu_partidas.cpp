@@ -207,6 +207,17 @@ LecturaCodigo MenuPartidas::leerCodigo(std::string_view codigo) {
   return r;
 }
 
+AvisoCodigo* MenuPartidas::aviso() const { return avisoCodigo.get(); }
+
+// The daily track and a player's code start the same way; a code that cannot be built is
+// refused by PorCreador with the notice.
+void MenuPartidas::jugarCodigo(const std::string& codigo, int premio, int tipo) {
+  CodigoPartida = codigo;
+  monedasCreador = premio;
+  TipoPartida = tipo;
+  PorCreador();
+}
+
 // The banner belongs to the ads; while the scene has none a match shows nothing.
 void MenuPartidas::banner(bool encender) {
   if (!genericAdds) return;

@@ -4,8 +4,8 @@
 // its code, the match timer, pause, restart, the won match (record, coins, unlocking, ranking of
 // completed blocks of ten) and the way back to the menus.
 //
-// Other behaviours reach it by name and read its public fields (Bola, Mapa, TiempoFloat,
-// MapaMostrado, partidaCurso, menuEnPartida, MenuDerrota, menuConfiguracion, anuncioRespawn...).
+// Its fields are the scene's and the driver's; the features around a match know it only as a
+// Partida (game/play/partida.h): what is being played, and its moments.
 
 #include <string>
 #include <vector>
@@ -15,13 +15,14 @@
 #include "game/common/common.h"
 #include "game/play/colaboradores_partida.h"
 #include "game/play/controles_partida.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
 class AvisoCodigo;
 class WayPoints;
 
-class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
+class MenuPartidas : public tw::ComponentOf<MenuPartidas, Partida> {
  public:
   static constexpr std::string_view kTypeName = "MenuPartidas";
   static constexpr int kPistasCampania = 100;
@@ -88,7 +89,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   Handle<ControlDePartida> ColocionCamara;         // the camera follow
   Handle<AjustesDePartida> menuConfiguracion;      // the settings menu
   Handle<BannerDePartida> genericAdds;             // the banner ad of a match
-  Handle<WayPoints> waypoint;                      // the checkpoints
+  Handle<WayPoints> waypoint;                      // the checkpoints (they follow alTenerBola)
   std::vector<Handle<TableroDeBloque>> rankings;   // the ten block boards
   Handle<SegundaVidaDePartida> anuncioRespawn;     // the second-life video, for the tilt controller
   Handle<ControlDePartida> CodeAcele;              // the tilt controller of the current track
@@ -97,10 +98,39 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   void awake() override;
   void update() override;
 
+  // --- The match as the features see it (Partida) ---------------------------------------------
+  bool enCurso() const override { return partidaCurso; }
+  bool deCodigo() const override { return partidaCreador; }
+  int pistaMostrada() const override { return MapaMostrado; }
+  float tiempo() const override { return TiempoFloat; }
+  int monedas() const override { return MonedasObtenidas; }
+  float velocidadBola() const override { return velBola; }
+  const std::string& codigo() const override { return CodigoPartida; }
+  GameObject* bola() const override { return Bola.get(); }
+  GameObject* pistaEnJuego() const override { return Mapa.get(); }
+  GameObject* panelDerrota() const override { return MenuDerrota.get(); }
+  GameObject* barraDePartida() const override { return menuEnPartida.get(); }
+  bool victoriaAbierta() const override { return victoriaAbierta_; }  // the victory panel is up, not yet left
+  bool menuRecienAbierto() const override { return abrirMenu; }
+  ControlDePartida* camara() const override { return cYMov.get(); }
+  AjustesDePartida* ajustes() const override { return menuConfiguracion.get(); }
+  SegundaVidaDePartida* segundaVida() const override { return anuncioRespawn.get(); }
+  const std::vector<std::string>& codigosCampania() const override { return CodigosPartidas; }
   // The module templates by module number, the prize piece of this run's tracks in place (the
   // gift box during the seasonal event). Settled on the first ask, which may come before this
   // flow has woken.
-  const std::vector<Handle<GameObject>>& modulosDePista();
+  const std::vector<Handle<GameObject>>& modulosDePista() override;
+  const std::vector<Color>& colores() const override { return Colores; }
+  const GameObject* plantillaBola() const override { return PrefabBola.get(); }
+  Materiales materiales() const override { return {Pista, Pista2, Borde}; }
+  AvisoCodigo* aviso() const override;
+  void jugarCodigo(const std::string& codigo, int premio, int tipo) override;
+  void recogerMoneda() override { MonedasObtenidas += 1; }
+  void llegarALaMeta(float espera) override { invoke("ganarPartida", espera); }
+  void bolaCaida() override { alPerder.avisar(); }
+  void volverAlTiempo(float segundos) override { TiempoFloat = segundos; }
+  void reiniciar() override { Reiniciar(); }
+  void volverAlMenuDePistas() override { IrMenuPartidasVictoria(); }
 
   // Track menu (menu_partidas_menu.cpp)
   void abrirMenuPartidas();
@@ -117,7 +147,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   // The shop opened over the match (from the checkpoints): the in-match bar, with the controls
   // that follow it, and the banner make room for it; back from the shop they return and the
   // match waits in its pause.
-  void tiendaEnPartida(bool abierta);
+  void tiendaEnPartida(bool abierta) override;
   void iniciarAcele();
   void InstanciarBola();
   void AparecerMapa();  // starts the fade-in routine
@@ -125,7 +155,6 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   // Victory and leaving (menu_partidas_victoria.cpp)
   void ganarPartida();
   void IrMenuPartidasVictoria();
-  bool victoriaAbierta() const { return victoriaAbierta_; }  // the victory panel is up, not yet left
   void SiguentePartidaVictoria();
   void IrMenuPartidasDerrota();
   void valorarLuego();
@@ -137,7 +166,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, tw::Behaviour> {
   std::uint64_t hashDePartida() const;
 
   // Reads a code against this flow's colour and module tables (the one way in for every source).
-  LecturaCodigo leerCodigo(std::string_view codigo);
+  LecturaCodigo leerCodigo(std::string_view codigo) override;
 
  private:
   // menu_partidas_menu.cpp

@@ -66,6 +66,7 @@ void MenuPartidas::iniciarpartida() {
   modulos = codigo.modulos;
   inicioComun(true);
   construirModulos(codigo);
+  alEmpezar.avisar();
 }
 
 // A match from a map code (the daily track, a player's code, or the restart of one). A code that
@@ -89,6 +90,7 @@ void MenuPartidas::PorCreador() {
   inicioComun(false);
   construirModulos(lectura.codigo);
   AparecerMapa();
+  alEmpezar.avisar();
 }
 
 // The steps both kinds of match share, from the delayed hand-overs to the coin worth.
@@ -176,7 +178,7 @@ void MenuPartidas::InstanciarBola() {
   if (cYMov) cYMov->obtenerBola();
   if (CodeAcele) CodeAcele->obtenerBola();
   if (ColocionCamara) ColocionCamara->obtenerBola();
-  if (waypoint) waypoint->obtenerBola();
+  alTenerBola.avisar();
   partidaCurso = true;
   log.line("paso 4");
 }

@@ -40,6 +40,7 @@ void MenuPartidas::ganarPartida() {
   else
     victoriaCampania();
   victoriaAbierta_ = true;
+  alGanar.avisar();
 }
 
 // The time lines of the victory panel, the panel's next-track button and the end of the match.
@@ -154,6 +155,7 @@ void MenuPartidas::IrMenuPartidasDerrota() {
   if (Tiempo) Tiempo->text.clear();
   engine().time().timeScale = 1;
   pantallaDespierta(false);
+  alSalir.avisar();
 }
 
 void MenuPartidas::valorarLuego() {

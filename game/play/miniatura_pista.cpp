@@ -9,7 +9,7 @@
 #include "engine/render/render.h"
 #include "game/common/claves.h"
 #include "game/common/codigo_mapa.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -28,14 +28,14 @@ void MiniaturaPista::describe(tw::Fields& f) {
 
 // On show while the track menu is up and no match is on.
 bool MiniaturaPista::aLaVista() const {
-  if (!MPartidas || MPartidas->partidaCurso || MPartidas->Mapa) return false;
+  if (!MPartidas || MPartidas->enCurso() || MPartidas->pistaEnJuego()) return false;
   return gameObject().activeInHierarchy() && gameObject().transform().lossyScale().x > 0.01f;
 }
 
 std::string MiniaturaPista::codigoQueToca() const {
   if (Diaria) return claves::leer(almacen(engine()), claves::CodigoPartidaDiaria);
-  const int pista = MPartidas->MapaMostrado + Desplazamiento;
-  const auto& codigos = MPartidas->CodigosPartidas;
+  const int pista = MPartidas->pistaMostrada() + Desplazamiento;
+  const auto& codigos = MPartidas->codigosCampania();
   if (pista < 1 || pista > static_cast<int>(codigos.size())) return {};
   return codigos[static_cast<std::size_t>(pista - 1)];
 }
@@ -74,10 +74,11 @@ void MiniaturaPista::construir(const std::string& codigo) {
   const Vec3 centro = mallas.empty() ? Vec3{0} : (minimo + maximo) * 0.5f;
   radio_ = std::max(1.f, glm::length(maximo - minimo) * 0.5f);
 
-  auto colorDe = [&](int i) { return MPartidas->Colores[static_cast<std::size_t>(i)]; };
-  const tw::Material* pista1 = MPartidas->Pista;
-  const tw::Material* pista2 = MPartidas->Pista2;
-  const tw::Material* borde = MPartidas->Borde;
+  auto colorDe = [&](int i) { return MPartidas->colores()[static_cast<std::size_t>(i)]; };
+  const Partida::Materiales materiales = MPartidas->materiales();
+  const tw::Material* pista1 = materiales.pista;
+  const tw::Material* pista2 = materiales.pista2;
+  const tw::Material* borde = materiales.borde;
   for (tw::MeshRenderer* m : mallas) {
     const tw::Material* mat = m->material();
     if (mat && (mat == pista1 || mat == pista2))

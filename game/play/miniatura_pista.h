@@ -12,13 +12,13 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 
 class MiniaturaPista : public tw::ComponentOf<MiniaturaPista, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "MiniaturaPista";
 
-  Handle<MenuPartidas> MPartidas;
+  Handle<Partida> MPartidas;
   Handle<GameObject> Camara;   // the menu camera the model stands in front of
   Handle<GameObject> Rotulo;   // shown while a model is (a caption; may be empty)
   int Desplazamiento = 0;      // which track: the shown one plus this

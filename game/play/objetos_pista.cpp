@@ -9,4 +9,9 @@ Handle<MenuPartidas> buscarMenuPartidas(Engine& engine) {
   return contenedor ? contenedor->getComponent<MenuPartidas>() : nullptr;
 }
 
+Handle<Partida> buscarPartida(Engine& engine) {
+  GameObject* contenedor = engine.scene().find(kContenedorPartidas);
+  return contenedor ? contenedor->getComponent<Partida>() : nullptr;
+}
+
 }  // namespace tiltway

@@ -9,6 +9,7 @@
 namespace tiltway {
 
 class MenuPartidas;
+class Partida;
 
 inline constexpr std::string_view kEtiquetaBola = "Bolas";
 inline constexpr std::string_view kContenedorPartidas = "ContainerMenuPartidas";
@@ -19,5 +20,7 @@ inline bool esBola(const GameObject& otro) { return otro.compareTag(kEtiquetaBol
 // The match flow on "ContainerMenuPartidas"; empty when the scene has none (a track shown
 // outside a match, a test of one piece).
 Handle<MenuPartidas> buscarMenuPartidas(Engine& engine);
+// The same, as the features around a match see it.
+Handle<Partida> buscarPartida(Engine& engine);
 
 }  // namespace tiltway

@@ -6,14 +6,14 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 
 class RotMoneda : public tw::ComponentOf<RotMoneda, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "RotMoneda";
   static constexpr float kGradosPorSegundo = 30;  // about its own up axis, game time
 
-  Handle<MenuPartidas> MPartidas;  // found by name when the coin first becomes active
+  Handle<Partida> MPartidas;  // found by name when the coin first becomes active
 
   void describe(tw::Fields& f) override;
   void start() override;

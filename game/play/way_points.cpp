@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "game/common/claves.h"
-#include "game/play/menu_partidas.h"
 
 namespace tiltway {
 
@@ -63,10 +62,11 @@ void WayPoints::awake() {
   wire(TiendaB, [this] { abrirtienda(); });
   // Without a shop in the scene the panel offers closing only: no button that does nothing.
   if (TiendaB && !tiendaCode) TiendaB->gameObject().setActive(false);
+  if (MParidas) MParidas->alTenerBola.escuchar(*this, [this] { obtenerBola(); });
 }
 
 void WayPoints::obtenerBola() {
-  if (MParidas && UltimoMapa != MParidas->MapaMostrado) cambioDePista();
+  if (MParidas && UltimoMapa != MParidas->pistaMostrada()) cambioDePista();
   if (Clave == kClaveCobrar || Clave == kClave75) {
     activar(UIWayPoint, true);
     mostrarPrecio();
@@ -85,7 +85,7 @@ void WayPoints::cambioDePista() {
   activar(WayPointMapa, false);
   WayPointEstablecido = false;
   habilitarVolver(false);
-  UltimoMapa = MParidas->MapaMostrado;
+  UltimoMapa = MParidas->pistaMostrada();
 }
 
 int WayPoints::precio() const { return Clave == kClave75 ? kPrecio75 : kPrecioCobrar; }

@@ -17,10 +17,9 @@
 #include "engine/ui/ui.h"
 #include "game/common/common.h"
 #include "game/play/colaboradores_partida.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
-
-class MenuPartidas;
 
 class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
  public:
@@ -41,8 +40,8 @@ class WayPoints : public tw::ComponentOf<WayPoints, tw::Behaviour> {
   Vec3 PosMapa{0};                  // saved world position of the tilting root
   Vec3 PosBola{0};                  // saved world position of the ball
   Vec3 PosWayPoint{0};              // saved marker position relative to the tilting root
-  Handle<MenuPartidas> MParidas;
-  int UltimoMapa = 0;  // track number of the last hand-over
+  Handle<Partida> MParidas;         // the match: each new ball reaches the checkpoints from it
+  int UltimoMapa = 0;               // track number of the last hand-over
   Handle<GameObject> bola;
   Handle<GameObject> mapa;  // the track's tilting root
   Handle<tw::Button> ponerWayPoint, ponerWayPointC;

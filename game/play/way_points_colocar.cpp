@@ -6,7 +6,6 @@
 #include "game/common/cartera.h"
 #include "game/common/repeticion.h"
 #include "game/common/sonido.h"
-#include "game/play/menu_partidas.h"
 #include "game/play/way_points.h"
 
 namespace tiltway {
@@ -27,7 +26,7 @@ void WayPoints::generarWayPoint() {
     startRoutine(cartelCobro(++generacionCartel_));
     capturar();
     sonar(engine(), "punto_control");
-    if (MParidas) tiempoCaptado = MParidas->TiempoFloat;
+    if (MParidas) tiempoCaptado = MParidas->tiempo();
     porcentajeRelleno = 0;
     RegenerandoWayPoint = true;
     // A placing paid from the more-coins panel (the video reward) closes it and ends its pause.
@@ -56,7 +55,7 @@ void WayPoints::capturar() {
 void WayPoints::RecuperarWaypoint() {
   anotarPulsacion(*this, "RecuperarWaypoint");
   if (!WayPointEstablecido) return;
-  if (MParidas) MParidas->TiempoFloat = tiempoCaptado;
+  if (MParidas) MParidas->volverAlTiempo(tiempoCaptado);
   if (mapa) {
     mapa->transform().setEulerAngles(RotMapa);
     mapa->transform().setPosition(PosMapa);
@@ -86,7 +85,7 @@ void WayPoints::update() {
 void WayPoints::cerrarMasMonedas() {
   masDineroAbierto_ = false;
   ++generacionPanel_;  // a pause still on its way no longer comes
-  if (MParidas) engine().time().timeScale = MParidas->velBola;
+  if (MParidas) engine().time().timeScale = MParidas->velocidadBola();
   ocultar(MasDinero);
 }
 
@@ -109,11 +108,11 @@ void WayPoints::abrirtienda() {
 // counter and the checkpoint's price follow the store, the skills apply from now on, and the
 // match waits in its pause for the player to resume it.
 void WayPoints::volverDeLaTienda() {
-  if (MParidas && MParidas->cYMov) MParidas->cYMov->habilidadesCambiadas();
+  if (ControlDePartida* camara = MParidas ? MParidas->camara() : nullptr) camara->habilidadesCambiadas();
   mostrarPrecio();
   Dinero = Cartera(almacen(engine())).saldo(Moneda::Puntos);
   mostrarDinero();
-  if (MParidas && MParidas->partidaCurso) MParidas->tiendaEnPartida(false);
+  if (MParidas && MParidas->enCurso()) MParidas->tiendaEnPartida(false);
 }
 
 tw::Routine WayPoints::cartelCobro(int generacion) {
