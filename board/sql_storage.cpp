@@ -80,8 +80,10 @@ const char* statementSql(Stmt s) {
       return "SELECT version FROM boards WHERE id = $1";
     case Stmt::BoardHasBans:
       return "SELECT 1 FROM bans WHERE board = $1 LIMIT 1";
-    case Stmt::HasEntry:
-      return "SELECT 1 FROM entries WHERE board = $1 AND name = $2";
+    // Whether the name is banned, and whether it has an entry.
+    case Stmt::NameState:
+      return "SELECT EXISTS(SELECT 1 FROM bans WHERE board = $1 AND name = $2), "
+             "EXISTS(SELECT 1 FROM entries WHERE board = $1 AND name = $2)";
     case Stmt::Count_:
       break;
   }
@@ -180,6 +182,9 @@ class Transaction {
 std::int64_t toInt(const std::string& s) { return std::stoll(s); }
 
 std::int32_t toInt32(const std::string& s) { return static_cast<std::int32_t>(toInt(s)); }
+
+// A truth value as the backends give it in text: "t" or "f" (PostgreSQL), 1 or 0 (SQLite).
+bool isTrue(const std::string& s) { return s == "t" || s == "1"; }
 
 class SqlStorage final : public Storage {
  public:
@@ -527,10 +532,7 @@ class SqlStorage final : public Storage {
   static bool putAllAtOnce(SqlConnection& c, const std::vector<PendingPut*>& puts) {
     std::int64_t board = puts.front()->board;
     std::vector<SqlConnection::Call> look{{Stmt::AddToCount, {board, std::int64_t{0}}}};
-    for (auto* p : puts) {
-      look.push_back({Stmt::IsBanned, {board, p->entry.name}});
-      look.push_back({Stmt::HasEntry, {board, p->entry.name}});
-    }
+    for (auto* p : puts) look.push_back({Stmt::NameState, {board, p->entry.name}});
     auto seen = c.runAll(look);
     std::int64_t count = toInt(seen.at(0).rows.at(0).at(0)), counted = count;
     std::unordered_set<std::string> present;
@@ -539,11 +541,12 @@ class SqlStorage final : public Storage {
     for (std::size_t i = 0; i < puts.size(); ++i) {
       PendingPut* p = puts[i];
       p->dropped = 0;
-      if (!seen.at(1 + 2 * i).rows.empty()) {
+      const auto& state = seen.at(1 + i).rows.at(0);
+      if (isTrue(state.at(0))) {
         p->result = PutResult::Banned;
         continue;
       }
-      bool there = !seen.at(2 + 2 * i).rows.empty() || present.count(p->entry.name) > 0;
+      bool there = isTrue(state.at(1)) || present.count(p->entry.name) > 0;
       if (!there && count >= static_cast<std::int64_t>(p->maxEntries)) return false;
       if (!there) ++count;
       present.insert(p->entry.name);

@@ -40,7 +40,7 @@ enum class Stmt {
   ForgetRedeemers,
   BoardVersion,
   BoardHasBans,
-  HasEntry,
+  NameState,
   Count_
 };
 const char* statementSql(Stmt s);
