@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """What a frame costs the machine: CPU (all threads, % of one core) over 10 s of the main menu
 with its demo, a running match and a paused match, and the uncapped frame rate of a running
-match, each in a window under Xvfb with software GL (llvmpipe).
+match, each in a window under Xvfb with software GL (llvmpipe). Then a shared track given with
+--code, straight pieces from start to finish, at the longest a track may be (1,000 modules) and
+at a daily track's 31: the uncapped frame rate of each, rolling, and the time from launch to the
+first drawn frame of its match (the median of three).
 
 Usage: bench/render/frame_cost.py TILTWAY[=ASSETS] [TILTWAY_TO_COMPARE[=ASSETS] ...]
 Prints one JSON object per program (an older build needs its own assets folder). scripts/perf-report calls it for docs/performance.md.
@@ -87,6 +90,39 @@ def fps_de(tiltway, display):
         p.wait()
 
 
+def codigo_recto(modulos):
+    """A shared track's code of `modulos` modules: the start, straight pieces, the finish."""
+    return "6-1;13." + "0." * (modulos - 2) + "14."
+
+
+def fps_codigo(tiltway, display, modulos):
+    p = jugar(tiltway, "pista_compartida.tws", display, ["--uncapped", "--code", codigo_recto(modulos)])
+    try:
+        a = esperar_marca(p)
+        b = esperar_marca(p)
+        return round(600 / (b - a), 1) if a and b else None
+    finally:
+        p.kill()
+        p.wait()
+
+
+def arranque_codigo(tiltway, display, modulos, veces=3):
+    """Launch to the mark after the match's first drawn frame, in ms (median of `veces`)."""
+    tiempos = []
+    for _ in range(veces):
+        t0 = time.monotonic()
+        p = jugar(tiltway, "arranque_codigo.tws", display, ["--code", codigo_recto(modulos)])
+        try:
+            t = esperar_marca(p)
+        finally:
+            p.kill()
+            p.wait()
+        if t is None:
+            return None
+        tiempos.append((t - t0) * 1000)
+    return round(sorted(tiempos)[len(tiempos) // 2])
+
+
 def medir(tiltway):
     display, x = pantalla()
     try:
@@ -96,6 +132,10 @@ def medir(tiltway):
             "running_match_cpu_pct": cpu_de(tiltway, "partida.tws", display),
             "paused_match_cpu_pct": cpu_de(tiltway, "pausa.tws", display),
             "running_match_uncapped_fps": fps_de(tiltway, display),
+            "track_31_uncapped_fps": fps_codigo(tiltway, display, 31),
+            "track_1000_uncapped_fps": fps_codigo(tiltway, display, 1000),
+            "track_31_start_ms": arranque_codigo(tiltway, display, 31),
+            "track_1000_start_ms": arranque_codigo(tiltway, display, 1000),
         }
     finally:
         x.kill()
