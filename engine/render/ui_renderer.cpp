@@ -98,9 +98,11 @@ struct UiRenderer::Impl {
     ImGui::GetStyle().AntiAliasedFill = true;
     ImGui::GetStyle().AntiAliasedLines = true;
     ImGui_ImplOpenGL3_Init(render::glslVersionLine());
-    // The glyphs go to the GPU now, and the CPU copies of the atlas are let go.
+    // The glyphs go to the GPU now; the CPU copy of the atlas and the font files it was built
+    // from (1.4 MiB) are let go, as nothing builds it again.
     fontTexture = createWidgetDeviceObjects(io);
     io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
     if (previous) ImGui::SetCurrentContext(previous);
   }
 
