@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/fields.h"
 #include "engine/core/fwd.h"
@@ -67,5 +69,16 @@ class ComponentOf : public Base {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
 };
+
+// `c` as a T, or nullptr. A final component type is told by its exact type, which costs far
+// less than a dynamic_cast's search of the class tree: the renderer and the widget layer ask
+// every object of the scene every frame, and a long track has thousands.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
 
 }  // namespace tw

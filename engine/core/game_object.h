@@ -48,7 +48,7 @@ class GameObject : public Object {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -89,7 +89,7 @@ T* GameObject::getComponentInChildren() const {
 template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out) const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = componentAs<T>(c.get())) out.push_back(t);
   for (auto& ch : children_) ch->getComponentsInChildren(out);
 }
 

@@ -28,7 +28,7 @@ namespace tw {
 
 // Draws a mesh with shared materials. Track pieces of one kind share a material, so colouring
 // or fading the material changes them all.
-class MeshRenderer : public ComponentOf<MeshRenderer, Component> {
+class MeshRenderer final : public ComponentOf<MeshRenderer, Component> {
  public:
   static constexpr std::string_view kTypeName = "MeshRenderer";
   // "box" (1x1x1), "sphere" (diameter 1), "cylinder" (height 2, diameter 1), "quad" (1x1,
@@ -45,7 +45,7 @@ class MeshRenderer : public ComponentOf<MeshRenderer, Component> {
 };
 
 // A view into the scene. Active cameras draw in rising `depth` order.
-class Camera : public ComponentOf<Camera, Component> {
+class Camera final : public ComponentOf<Camera, Component> {
  public:
   static constexpr std::string_view kTypeName = "Camera";
   float fieldOfView = 60;  // vertical, degrees
@@ -67,7 +67,7 @@ class Camera : public ComponentOf<Camera, Component> {
 };
 
 // The sun: shines along its object's forward (+Z). Without one the look file's sun is used.
-class Light : public ComponentOf<Light, Component> {
+class Light final : public ComponentOf<Light, Component> {
  public:
   static constexpr std::string_view kTypeName = "Light";
   Color color{1, 0.96f, 0.88f, 1};
@@ -79,7 +79,7 @@ class Light : public ComponentOf<Light, Component> {
 // A picture on a quad: camera-facing (billboard) or lying in its object's XY plane. Drawn after
 // all solid geometry, farthest first. Size is the picture's pixels / pixelsPerUnit, times the
 // object's scale. An empty sprite, or one that cannot be read, shows a soft built-in cloud.
-class SpriteRenderer : public ComponentOf<SpriteRenderer, Component> {
+class SpriteRenderer final : public ComponentOf<SpriteRenderer, Component> {
  public:
   static constexpr std::string_view kTypeName = "SpriteRenderer";
   std::string sprite;       // asset path of a PNG

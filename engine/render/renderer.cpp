@@ -156,9 +156,9 @@ struct Renderer::Impl {
     pv.blended.clear();
     forEachActive([&](GameObject& o) {
       for (auto& c : o.components()) {
-        if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()); mr && mr->enabled)
+        if (auto* mr = componentAs<MeshRenderer>(c.get()); mr && mr->enabled)
           addMesh(*mr, pv);
-        else if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()); sr && sr->enabled)
+        else if (auto* sr = componentAs<SpriteRenderer>(c.get()); sr && sr->enabled)
           addSprite(*sr, pv);
       }
     });

@@ -35,9 +35,9 @@ const Placement* placementOf(const GameObject& o, const Sizing& sizing) {
 bool hasWidget(const GameObject& o) {
   for (auto& c : o.components()) {
     Component* p = c.get();
-    if (dynamic_cast<RectLayout*>(p) || dynamic_cast<PhoneLayout*>(p) || dynamic_cast<Image*>(p) ||
-        dynamic_cast<Label*>(p) || dynamic_cast<Button*>(p) || dynamic_cast<Dropdown*>(p) ||
-        dynamic_cast<TextInput*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<Toggle*>(p))
+    if (componentAs<RectLayout>(p) || componentAs<PhoneLayout>(p) || componentAs<Image>(p) || componentAs<Label>(p) ||
+        componentAs<Button>(p) || componentAs<Dropdown>(p) || componentAs<TextInput>(p) || componentAs<Slider>(p) ||
+        componentAs<Toggle>(p))
       return true;
   }
   return false;

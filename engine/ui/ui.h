@@ -26,7 +26,7 @@ struct Placement {
   void describePlacement(Fields& f);
 };
 
-class RectLayout : public ComponentOf<RectLayout, Component>, public Placement {
+class RectLayout final : public ComponentOf<RectLayout, Component>, public Placement {
  public:
   static constexpr std::string_view kTypeName = "RectLayout";
   // Drawing layer: an object of a higher layer, with everything under it, is drawn above every
@@ -41,7 +41,7 @@ class RectLayout : public ComponentOf<RectLayout, Component>, public Placement {
 // of its own: a screen whose controls do not fit at a thumb's size as they stand on a desktop
 // gets its phone layout beside the desktop one. `fontSize` (reference pixels, 0: its own)
 // changes the size of the object's label.
-class PhoneLayout : public ComponentOf<PhoneLayout, Component>, public Placement {
+class PhoneLayout final : public ComponentOf<PhoneLayout, Component>, public Placement {
  public:
   static constexpr std::string_view kTypeName = "PhoneLayout";
   float fontSize = 0;
@@ -50,7 +50,7 @@ class PhoneLayout : public ComponentOf<PhoneLayout, Component>, public Placement
 
 // A flat coloured (optionally textured, rounded) panel or picture. `fillAmount` 0..1 crops it
 // horizontally from the left (refill bars and icons).
-class Image : public ComponentOf<Image, Component> {
+class Image final : public ComponentOf<Image, Component> {
  public:
   static constexpr std::string_view kTypeName = "Image";
   Color color{1, 1, 1, 1};
@@ -61,7 +61,7 @@ class Image : public ComponentOf<Image, Component> {
   void describe(Fields& f) override;
 };
 
-class Label : public ComponentOf<Label, Component> {
+class Label final : public ComponentOf<Label, Component> {
  public:
   static constexpr std::string_view kTypeName = "Label";
   std::string text;
@@ -91,7 +91,7 @@ class ClickHandlers {
   int next_ = 1;
 };
 
-class Button : public ComponentOf<Button, Component> {
+class Button final : public ComponentOf<Button, Component> {
  public:
   static constexpr std::string_view kTypeName = "Button";
   Button() = default;
@@ -112,7 +112,7 @@ class Button : public ComponentOf<Button, Component> {
   void onAttach() override;
 };
 
-class Dropdown : public ComponentOf<Dropdown, Component> {
+class Dropdown final : public ComponentOf<Dropdown, Component> {
  public:
   static constexpr std::string_view kTypeName = "Dropdown";
   Dropdown() = default;
@@ -126,7 +126,7 @@ class Dropdown : public ComponentOf<Dropdown, Component> {
   void describe(Fields& f) override;
 };
 
-class TextInput : public ComponentOf<TextInput, Component> {
+class TextInput final : public ComponentOf<TextInput, Component> {
  public:
   static constexpr std::string_view kTypeName = "TextInput";
   TextInput() = default;
@@ -148,7 +148,7 @@ class TextInput : public ComponentOf<TextInput, Component> {
   void describe(Fields& f) override;
 };
 
-class Slider : public ComponentOf<Slider, Component> {
+class Slider final : public ComponentOf<Slider, Component> {
  public:
   static constexpr std::string_view kTypeName = "Slider";
   Slider() = default;
@@ -167,7 +167,7 @@ class Slider : public ComponentOf<Slider, Component> {
   void describe(Fields& f) override;
 };
 
-class Toggle : public ComponentOf<Toggle, Component> {
+class Toggle final : public ComponentOf<Toggle, Component> {
  public:
   static constexpr std::string_view kTypeName = "Toggle";
   Toggle() = default;
