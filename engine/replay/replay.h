@@ -26,8 +26,9 @@
 namespace tw {
 
 // Bumped whenever what a replay means changes (its layout, or the simulation that plays it).
-// Version 2 writes each step as its change from the one before; version 1 files still read.
-inline constexpr std::uint32_t kReplayFormatVersion = 2;
+// Version 2 writes each step as its change from the one before; version 3 adds the ball's path.
+// Files of versions 1 and 2 still read (with no path).
+inline constexpr std::uint32_t kReplayFormatVersion = 3;
 inline constexpr std::uint32_t kReplayOldestVersion = 1;
 // Files larger than this are not replays of a match anyone played.
 inline constexpr std::size_t kReplayMaxBytes = 4u << 20;
@@ -43,6 +44,11 @@ struct ReplayInfo {
   Vec2 screenSize{1280, 720};
   std::map<std::string, std::string> settings;  // the saved values the match plays with
 };
+
+// The ball's path is kept every kReplayPathStride steps of play, on a grid of kReplayPathGrid
+// (in the track's own frame, so a ghost of the run can be set on a track turned otherwise).
+inline constexpr std::size_t kReplayPathStride = 3;
+inline constexpr float kReplayPathGrid = 0.01f;
 
 // How it ended.
 struct ReplayResult {
@@ -70,6 +76,9 @@ struct Replay {
   ReplayResult result;
   std::vector<ReplayInput> frames;
   std::vector<ReplayEvent> events;
+  // Where the ball was: path[k] after step (k + 1) * kReplayPathStride of play (steps while the
+  // match runs, not while it is paused), on the grid. Shown, never checked.
+  std::vector<Vec3> path;
   // Seconds of play it holds.
   double seconds() const { return static_cast<double>(frames.size()) * info.frameSeconds; }
 };
@@ -112,6 +121,8 @@ class ReplaySession : public System {
   std::uint64_t beginMatch(ReplayInfo info, std::uint64_t freshSeed);
   // A press of the player during the match.
   void event(std::string name);
+  // Where the ball is after `step` steps of play (counted from 1); kept every kReplayPathStride.
+  void samplePath(std::size_t step, Vec3 position);
   // The match ended with `result`: the recording, whole (nothing while playing back).
   std::optional<Replay> finishMatch(const ReplayResult& result);
   // The match was left or restarted: what was recorded goes.
@@ -120,9 +131,21 @@ class ReplaySession : public System {
   // The last match recorded to its end, as finishMatch gave it.
   const std::optional<Replay>& lastFinished() const { return lastFinished_; }
 
+  // Runs a game keeps for itself while it has no folder to keep them in (a headless run with no
+  // data folder), by a name of the game's; they go with the game.
+  void keep(const std::string& name, Replay replay) { kept_[name] = std::move(replay); }
+  const Replay* kept(const std::string& name) const {
+    auto it = kept_.find(name);
+    return it == kept_.end() ? nullptr : &it->second;
+  }
+
   // Playing back: from the next match start on, the replay's input replaces the device's.
   // `onEvent` runs each recorded press at its place.
+  // The device's keys and gamepad read as untouched meanwhile, and the screen as the replay's.
   void play(Replay replay, std::function<void(const std::string&)> onEvent);
+  // Ends a playback (watched to its end or left): the device's input counts again, and the next
+  // match is recorded.
+  void stop();
   bool playingBack() const { return playback_.has_value(); }
   bool playbackStarted() const { return playbackStarted_; }
   // Every recorded step has been fed.
@@ -143,6 +166,7 @@ class ReplaySession : public System {
   Replay current_;
   std::optional<Replay> playback_;
   std::optional<Replay> lastFinished_;
+  std::map<std::string, Replay> kept_;
   std::function<void(const std::string&)> onEvent_;
   bool playbackStarted_ = false;
   std::size_t next_ = 0;       // the next step to feed

@@ -102,4 +102,8 @@ void writeSteps(Writer& out, std::uint32_t version, const std::vector<ReplayInpu
 // Appends what `in` holds; on damage marks `in` bad.
 void readSteps(Reader& in, std::uint32_t version, std::vector<ReplayInput>& frames);
 
+// The ball's path (format version 3 on).
+void writePath(Writer& out, const std::vector<Vec3>& path);
+void readPath(Reader& in, std::vector<Vec3>& path);
+
 }  // namespace tw::replay_bytes

@@ -72,6 +72,7 @@ std::string encodeReplay(const Replay& r) {
     p.varint(k);
     if (k == names.size()) names.push_back(e.name), p.text(e.name);
   }
+  if (r.version >= 3) replay_bytes::writePath(p, r.path);
 
   Writer f;
   f.out.append(kMagic, 4);
@@ -140,6 +141,7 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why) {
     }
     r.events.push_back({static_cast<std::uint32_t>(at), names[static_cast<std::size_t>(k)]});
   }
+  if (version >= 3 && p.ok()) replay_bytes::readPath(p, r.path);
   const bool sane = i.frameSeconds > 0 && i.frameSeconds <= 1 && i.ballSpeed > 0 && i.ballSpeed <= 10 &&
                     i.screenSize.x >= 1 && i.screenSize.y >= 1;
   if (!p.ok() || !p.atEnd() || !sane) {

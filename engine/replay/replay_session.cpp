@@ -45,6 +45,13 @@ void ReplaySession::event(std::string name) {
   current_.events.push_back({static_cast<std::uint32_t>(current_.frames.size()), std::move(name)});
 }
 
+void ReplaySession::samplePath(std::size_t step, Vec3 position) {
+  if (!recording_ || step == 0 || step % kReplayPathStride != 0) return;
+  if (current_.path.size() != step / kReplayPathStride - 1) return;  // one sample a place, in order
+  auto grid = [](float v) { return std::round(v / kReplayPathGrid) * kReplayPathGrid; };
+  current_.path.push_back({grid(position.x), grid(position.y), grid(position.z)});
+}
+
 std::optional<Replay> ReplaySession::finishMatch(const ReplayResult& result) {
   if (playback_) {
     if (playbackStarted_ && !playbackResult_) playbackResult_ = result;
@@ -67,6 +74,15 @@ void ReplaySession::play(Replay replay, std::function<void(const std::string&)> 
   abandonMatch();
   playback_ = std::move(replay);
   onEvent_ = std::move(onEvent);
+  playbackStarted_ = false;
+  next_ = nextEvent_ = 0;
+  playbackResult_.reset();
+  playbackError_.clear();
+}
+
+void ReplaySession::stop() {
+  playback_.reset();
+  onEvent_ = nullptr;
   playbackStarted_ = false;
   next_ = nextEvent_ = 0;
   playbackResult_.reset();
@@ -104,6 +120,10 @@ void ReplaySession::onInput(Engine&) {
   InputState& s = input_.state();
   if (!playback_) wholePixels(s.touches);
   if (playback_) {
+    // Only what was recorded steers: a key or a pad held while a run is watched does not.
+    s.keysHeld.clear(), s.keysPressed.clear(), s.keysReleased.clear();
+    s.gamepad = GamepadState{};
+    s.screenSize = playback_->info.screenSize;
     if (!playbackStarted_ || next_ >= playback_->frames.size()) return;
     const ReplayInput& in = playback_->frames[next_++];
     s.acceleration = in.acceleration;

@@ -413,7 +413,57 @@ void readStepsV2(Reader& p, std::vector<ReplayInput>& frames) {
   }
 }
 
+// The path, on its grid: each place as its change from where the one before would have been at
+// the pace of the last two (second differences), a few centimetres at most; coded per axis.
+constexpr std::int64_t kPathLimit = 1 << 26;  // grid units: 670 km off the track's origin
+
+std::int64_t gridUnits(float v) {
+  const double q = std::nearbyint(static_cast<double>(v) / kReplayPathGrid);
+  return static_cast<std::int64_t>(std::clamp(q, static_cast<double>(-kPathLimit), static_cast<double>(kPathLimit)));
+}
+
 }  // namespace
+
+void writePath(Writer& out, const std::vector<Vec3>& path) {
+  out.varint(path.size());
+  RangeEncoder e;
+  NumberModel axes[3];
+  std::int64_t before[3][2] = {};
+  for (const Vec3& v : path) {
+    const std::int64_t q[3] = {gridUnits(v.x), gridUnits(v.y), gridUnits(v.z)};
+    for (int a = 0; a < 3; ++a) {
+      const std::int64_t guess = 2 * before[a][0] - before[a][1];
+      const std::uint64_t z = zigzag(q[a] - guess);
+      // A jump too far for one number (a ball put back far away) is written as two.
+      axes[a].write(e, static_cast<std::uint32_t>(std::min<std::uint64_t>(z, 0xFFFFFFFEu)));
+      if (z >= 0xFFFFFFFEu) axes[a].write(e, static_cast<std::uint32_t>(z - 0xFFFFFFFEu));
+      before[a][1] = before[a][0], before[a][0] = q[a];
+    }
+  }
+  out.text(e.finish());
+}
+
+void readPath(Reader& in, std::vector<Vec3>& path) {
+  const std::size_t n = in.count();
+  const std::string coded = in.text();
+  if (!in.ok()) return;
+  RangeDecoder d(coded);
+  NumberModel axes[3];
+  std::int64_t before[3][2] = {};
+  path.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    float v[3];
+    for (int a = 0; a < 3; ++a) {
+      std::uint64_t z = axes[a].read(d);
+      if (z == 0xFFFFFFFEu) z += axes[a].read(d);
+      const std::int64_t q = 2 * before[a][0] - before[a][1] + unzigzag(z);
+      if (q < -kPathLimit || q > kPathLimit) return in.fail();
+      before[a][1] = before[a][0], before[a][0] = q;
+      v[a] = static_cast<float>(static_cast<double>(q) * kReplayPathGrid);
+    }
+    path.push_back({v[0], v[1], v[2]});
+  }
+}
 
 void writeSteps(Writer& out, std::uint32_t version, const std::vector<ReplayInput>& frames) {
   if (version == 1)

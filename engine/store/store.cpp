@@ -732,6 +732,10 @@ std::optional<SettingType> SettingsStore::typeOf(std::string_view key) const {
   }
 }
 
+void SettingsStore::copyInto(SettingsStore& other) const {
+  for (const auto& [key, value] : impl_->values_) other.impl_->set(key, value);
+}
+
 void SettingsStore::setInt(std::string_view key, int value) { impl_->set(key, value); }
 void SettingsStore::setFloat(std::string_view key, float value) { impl_->set(key, value); }
 void SettingsStore::setText(std::string_view key, std::string_view value) { impl_->set(key, std::string(value)); }

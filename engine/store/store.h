@@ -111,6 +111,10 @@ class SettingsStore {
   void setFloat(std::string_view key, float value);
   void setText(std::string_view key, std::string_view value);
 
+  // Writes every value of this store into `other` (pending there until it saves): a copy of the
+  // saved game to play with, leaving this one as it is.
+  void copyInto(SettingsStore& other) const;
+
   // Makes every pending write durable in one transaction. True on success (also when nothing
   // is pending). On failure logs one line, keeps the pending writes and returns false.
   bool save();

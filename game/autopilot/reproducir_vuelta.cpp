@@ -15,11 +15,6 @@ namespace tiltway {
 
 namespace {
 
-int entero(const tw::ReplayInfo& i, const std::string& clave, int def) {
-  auto it = i.settings.find(clave);
-  return it == i.settings.end() ? def : std::atoi(it->second.c_str());
-}
-
 std::string segundos(float s) {
   char t[32];
   std::snprintf(t, sizeof t, "%.3f s", static_cast<double>(s));
@@ -59,18 +54,6 @@ std::string estadoDelPaso(std::size_t paso, const MenuPartidas& mp) {
 
 }  // namespace
 
-void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelta) {
-  const tw::ReplayInfo& i = vuelta.info;
-  claves::escribir(store, claves::Privacidad, 1);
-  claves::escribir(store, claves::DificultadEstablecida, 1);
-  if (i.track > 0) claves::escribir(store, claves::MdesBlo, i.track);
-  claves::escribir(store, claves::VBola, i.ballSpeed);
-  claves::escribir(store, claves::Gyro, entero(i, "Gyro", 0));
-  claves::escribir(store, claves::Ca1, entero(i, "ca1", 0));
-  claves::escribir(store, claves::Ca2, entero(i, "ca2", 0));
-  claves::escribir(store, claves::Puntos, entero(i, "Puntos", 0));
-}
-
 ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta, TrazaDePasos* traza) {
   juego.dataDir.clear();
   EscenarioSinVentana escenario(std::move(juego), vuelta.info.frameSeconds);
@@ -95,12 +78,7 @@ ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw:
   tw::Engine& e = rt.engine();
   Handle<MenuPartidas> mp = buscarMenuPartidas(e);
   if (!mp) return fallo("no match flow in the scene");
-  if (mp->menuConfiguracion) {
-    std::map<std::string, float> deslizadores;
-    for (const auto& [clave, valor] : info.settings)
-      if (clave.rfind("slider.", 0) == 0) deslizadores[clave.substr(7)] = std::strtof(valor.c_str(), nullptr);
-    mp->menuConfiguracion->fijarAjustesDeControl(deslizadores);
-  }
+  if (mp->menuConfiguracion) mp->menuConfiguracion->fijarAjustesDeControl(ajustesDeControlDeVuelta(vuelta));
   std::string pulsacionPerdida;
   tw::ReplaySession& sesion = rt.replays();
   sesion.play(vuelta, [&](const std::string& p) {

@@ -12,6 +12,7 @@
 
 #include "engine/automation/automation.h"
 #include "engine/replay/replay.h"
+#include "game/common/repeticion.h"  // prepararAlmacenParaVuelta
 
 namespace tiltway {
 
@@ -37,8 +38,5 @@ ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw:
 // With no window, in a game of `juego`'s options (the assets); its store stays in memory.
 ResultadoReproduccion reproducirVuelta(tw::GameRuntime::Options juego, const tw::Replay& vuelta,
                                        TrazaDePasos* traza = nullptr);
-
-// Puts the saved values a replay keeps into a store before its game starts.
-void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelta);
 
 }  // namespace tiltway

@@ -95,6 +95,7 @@ inline constexpr ClaveInt Idioma{"idioma", 0, 0, 1};  // 0 Spanish, 1 English
 inline constexpr ClaveInt Privacidad{"privacidad", 0, 0, 1};  // flag: first-run privacy prompt accepted
 inline constexpr ClaveInt DificultadEstablecida{"DificultadEstablecida", 0, 0, 1};  // flag: a difficulty was chosen
 inline constexpr ClaveInt Sonido{"sonido", 1, 0, 1};                                // flag: sound on
+inline constexpr ClaveInt Fantasma{"fantasma", 1, 0, 1};  // flag: the ghost of the best run races along
 
 // Player and rankings
 inline constexpr ClaveTexto Name{"name", ""};  // player name in the rankings
@@ -155,6 +156,7 @@ inline constexpr ClaveInt TodasLasClavesInt[] = {Puntos,
                                                  Privacidad,
                                                  DificultadEstablecida,
                                                  Sonido,
+                                                 Fantasma,
                                                  CodigoJugador,
                                                  Dia,
                                                  Mes,

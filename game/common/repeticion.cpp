@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/store/store.h"
+#include "game/common/claves.h"
 
 namespace tiltway {
 
@@ -27,6 +29,34 @@ bool repetirPulsacion(tw::Engine& engine, const std::string& pulsacion) {
   return false;
 }
 
+namespace {
+
+int entero(const tw::ReplayInfo& i, const std::string& clave, int def) {
+  auto it = i.settings.find(clave);
+  return it == i.settings.end() ? def : std::atoi(it->second.c_str());
+}
+
+}  // namespace
+
+void prepararAlmacenParaVuelta(tw::SettingsStore& store, const tw::Replay& vuelta) {
+  const tw::ReplayInfo& i = vuelta.info;
+  claves::escribir(store, claves::Privacidad, 1);
+  claves::escribir(store, claves::DificultadEstablecida, 1);
+  if (i.track > 0) claves::escribir(store, claves::MdesBlo, i.track);
+  claves::escribir(store, claves::VBola, i.ballSpeed);
+  claves::escribir(store, claves::Gyro, entero(i, "Gyro", 0));
+  claves::escribir(store, claves::Ca1, entero(i, "ca1", 0));
+  claves::escribir(store, claves::Ca2, entero(i, "ca2", 0));
+  claves::escribir(store, claves::Puntos, entero(i, "Puntos", 0));
+}
+
+std::map<std::string, float> ajustesDeControlDeVuelta(const tw::Replay& vuelta) {
+  std::map<std::string, float> deslizadores;
+  for (const auto& [clave, valor] : vuelta.info.settings)
+    if (clave.rfind("slider.", 0) == 0) deslizadores[clave.substr(7)] = std::strtof(valor.c_str(), nullptr);
+  return deslizadores;
+}
+
 fs::path carpetaRepeticiones(tw::Engine& engine) { return fs::path(engine.config().get("replayFolder")); }
 
 void carpetaRepeticionesPorDefecto(tw::Engine& engine, const fs::path& dataDir) {
@@ -34,12 +64,16 @@ void carpetaRepeticionesPorDefecto(tw::Engine& engine, const fs::path& dataDir) 
   engine.config().set("replayFolder", (dataDir / "replays").string());
 }
 
+std::string nombreMejorVuelta(int pista) {
+  char nombre[32];
+  std::snprintf(nombre, sizeof nombre, "track-%03d.twr", pista);
+  return nombre;
+}
+
 fs::path archivoMejorVuelta(tw::Engine& engine, int pista) {
   const fs::path carpeta = carpetaRepeticiones(engine);
   if (carpeta.empty()) return {};
-  char nombre[32];
-  std::snprintf(nombre, sizeof nombre, "track-%03d.twr", pista);
-  return carpeta / nombre;
+  return carpeta / nombreMejorVuelta(pista);
 }
 
 namespace {
@@ -69,9 +103,13 @@ std::optional<tw::Replay> leerGuardada(tw::Engine& engine, const fs::path& archi
 bool guardarSiMejorVuelta(tw::Engine& engine, const tw::Replay& vuelta) {
   if (vuelta.info.track <= 0 || !vuelta.result.finished) return false;
   const fs::path archivo = archivoMejorVuelta(engine, vuelta.info.track);
-  if (archivo.empty()) return false;
-  if (auto guardada = leerGuardada(engine, archivo); guardada && guardada->result.time <= vuelta.result.time)
+  if (auto guardada = mejorVuelta(engine, vuelta.info.track); guardada && guardada->result.time <= vuelta.result.time)
     return false;
+  if (archivo.empty()) {  // no data folder: kept as long as the game runs, as its saved values are
+    auto* sesion = engine.service<tw::ReplaySession>();
+    if (sesion) sesion->keep(nombreMejorVuelta(vuelta.info.track), vuelta);
+    return sesion != nullptr;
+  }
   if (!tw::makeOwnerOnlyFolders(archivo.parent_path().string())) {
     engine.log().line("replays: cannot make the folder " + archivo.parent_path().string());
     return false;
@@ -86,8 +124,10 @@ bool guardarSiMejorVuelta(tw::Engine& engine, const tw::Replay& vuelta) {
 
 std::optional<tw::Replay> mejorVuelta(tw::Engine& engine, int pista) {
   const fs::path archivo = archivoMejorVuelta(engine, pista);
-  if (archivo.empty()) return std::nullopt;
-  return leerGuardada(engine, archivo);
+  if (!archivo.empty()) return leerGuardada(engine, archivo);
+  auto* sesion = engine.service<tw::ReplaySession>();
+  const tw::Replay* guardada = sesion ? sesion->kept(nombreMejorVuelta(pista)) : nullptr;
+  return guardada ? std::optional<tw::Replay>(*guardada) : std::nullopt;
 }
 
 }  // namespace tiltway

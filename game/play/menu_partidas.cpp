@@ -27,6 +27,7 @@ void MenuPartidas::describe(tw::Fields& f) {
   f.field("abrirMenu", abrirMenu);
   f.field("EnEvento", EnEvento);
   f.field("NuncaDormir", NuncaDormir);
+  f.field("viendoVuelta", viendoVuelta);
 
   f.field("CodigoPartida", CodigoPartida);
   f.field("partesCode", partesCode);

@@ -45,6 +45,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, Partida> {
   bool abrirMenu = false;       // the track menu was just opened (no icon animation)
   bool EnEvento = false;        // seasonal event: the prize piece is the gift box
   bool NuncaDormir = false;     // the screen is kept awake (during a match)
+  bool viendoVuelta = false;    // the match is a kept run played back (VerVuelta): it settles nothing
 
   // --- Map code and assembly ---------------------------------------------------------------------
   std::string CodigoPartida;
@@ -136,6 +137,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, Partida> {
   void abrirMenuPartidas();
   void SuguienteMapa();
   void AnteriorMapa();
+  void mostrarPista(int pista);  // the track menu on campaign track `pista`
   void MenuInicial();
 
   // Match start, assembly, pause and restart (menu_partidas_inicio.cpp)

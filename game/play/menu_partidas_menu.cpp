@@ -43,6 +43,11 @@ void MenuPartidas::mostrarPistaDelMenu() {
   ColoresCodigo = lecturaMostrada_.codigo.ColoresCodigo;
 }
 
+void MenuPartidas::mostrarPista(int pista) {
+  MapaMostrado = pista;
+  mostrarPistaDelMenu();
+}
+
 void MenuPartidas::SuguienteMapa() {
   if (MapaMostrado < kPistasCampania) ++MapaMostrado;
   mostrarPistaDelMenu();

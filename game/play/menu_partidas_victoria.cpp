@@ -35,6 +35,10 @@ void MenuPartidas::ganarPartida() {
   engine().time().timeScale = 1;
   if (Tiempo) Tiempo->text.clear();
   pantallaDespierta(false);
+  if (viendoVuelta) {  // a kept run watched again: its own card tells how it ended
+    partidaCurso = false;
+    return;
+  }
   if (partidaCreador)
     victoriaCodigo();
   else

@@ -31,6 +31,9 @@ Replay sample() {
   for (int i = 0; i < 7; ++i) r.frames.push_back(tilted);
   r.frames.push_back(drag);
   for (int i = 0; i < 20; ++i) r.frames.push_back(i % 2 ? tilted : still);
+  for (int i = 0; i < 9; ++i)
+    r.path.push_back({0.01f * static_cast<float>(i * i), 1, -0.5f + 0.07f * static_cast<float>(i)});
+  r.path.push_back({-3000.42f, 12.5f, 800});  // put back far away
   r.events = {{10, "ContainerMenuPartidas.pausar"},
               {10, "ContainerMenuPartidas.reanudar"},
               {60, "ContainerMenuPartidas.pausar"},
@@ -57,6 +60,10 @@ void expectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.events[i].beforeFrame, b.events[i].beforeFrame);
     EXPECT_EQ(a.events[i].name, b.events[i].name);
   }
+  if (b.version < 3) return;  // no path before version 3
+  ASSERT_EQ(a.path.size(), b.path.size());
+  for (std::size_t i = 0; i < a.path.size(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.path[i][k], b.path[i][k], kReplayPathGrid / 2) << "place " << i;
 }
 
 TEST(ReplayFile, ReadsBackWhatWasWritten) {

@@ -66,6 +66,7 @@ constexpr ClaveEsperada kClavesDelJuego[] = {
     {"privacidad", 'i', 0},
     {"DificultadEstablecida", 'i', 0},
     {"sonido", 'i', 1},
+    {"fantasma", 'i', 1},
     {"name", 't', 0},
     {"CodigoJugador", 'i', 0},
     {"dia", 'i', 1},
