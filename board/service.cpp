@@ -220,7 +220,9 @@ Service::Service(std::unique_ptr<Storage> storage, LogFn accessLog, Clock clock,
   impl_->clock = clock ? std::move(clock) : Clock(systemMicros);
 }
 
-Service::~Service() = default;
+// The storage goes first: adds still waiting for their commit are answered on its way out, through
+// the log and the counters, which must be there then.
+Service::~Service() { impl_->storage.reset(); }
 
 Storage& Service::storage() { return *impl_->storage; }
 FrontCounters& Service::frontCounters() { return impl_->front; }
