@@ -21,6 +21,10 @@ namespace {
 
 enum class Format { PipeSecondsAsc, Pipe, JsonSecondsAsc, Json };
 
+// The most entries a read reply is formatted from on the front's event loop (a board view's page
+// is 50; a whole board of 10,000 takes milliseconds, which a worker spends instead).
+constexpr std::size_t kFormatAtOnceEntries = 1000;
+
 std::optional<Format> readFormat(std::string_view op) {
   if (op == "pipe-seconds-asc") return Format::PipeSecondsAsc;
   if (op == "pipe") return Format::Pipe;
@@ -506,6 +510,8 @@ Service::Impl::Routed Service::Impl::readRange(std::string_view publicCode, Form
     std::vector<Entry> entries;
     if (orderOf(format) == Order::SecondsAscending) {
       if (atOnce) {
+        // A reply of many entries is formatted where a wait holds up no other connection.
+        if (count > kFormatAtOnceEntries) return Routed::NotHere;
         auto kept = storage->keptEntriesBySeconds(ref->board, ref->version, first, count);
         if (!kept) return Routed::NotHere;
         entries = std::move(*kept);
