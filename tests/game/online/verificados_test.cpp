@@ -264,6 +264,7 @@ TEST_F(Verificados, MalformedAndOversizedUploadsAreRefusedBeforeAnyRunPlays) {
 
   // The same service still verifies a true upload.
   auto r = subir(bien);
+  if (!r) std::printf("no answer; the service said:\n%s\n", servidor_->stop().second.c_str());
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200) << r->body;
 }
