@@ -145,16 +145,18 @@ std::unique_ptr<tiltway::CodigoAlEmpezar> codeToPlay(const Args& a) {
 class ReplayWindow : public tiltway::EscenarioAutopiloto {
  public:
   ReplayWindow(tw::GameRuntime::Options options, tw::AppOptions appOptions)
-      : runtime_(std::move(options)), app_(runtime_.engine(), appOptions) {}
+      : runtime_(std::move(options)), app_(runtime_.engine(), appOptions), oneStepAFrame_(appOptions.uncapped) {}
   tw::GameRuntime& runtime() override { return runtime_; }
   bool empezar(std::string& error) override { return app_.open(error) && runtime_.loadScene(error); }
-  bool fotograma() override { return app_.frame(); }
+  // Watched, the run goes at its own pace whatever the display's; uncapped, as fast as it can.
+  bool fotograma() override { return oneStepAFrame_ ? app_.frame() : app_.displayFrame(); }
   tw::ScriptedInput& manos() override { return runtime_.scriptedInput(); }
   tw::App& app() { return app_; }
 
  private:
   tw::GameRuntime runtime_;
   tw::App app_;
+  bool oneStepAFrame_;
 };
 
 // A replay played back: in the window (left open on the finish until it is closed), or with
@@ -185,7 +187,8 @@ int runReplay(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
     }
   } else {
     options.soundOutput = true;
-    appOptions.frameDelta = replay.info.frameSeconds;  // each step the length it was played at
+    // Each step the length it was played at (the window's own steps are 1/60 s).
+    if (appOptions.uncapped || replay.info.frameSeconds != 1 / 60.f) appOptions.frameDelta = replay.info.frameSeconds;
     window = std::make_unique<ReplayWindow>(std::move(options), appOptions);
     r = tiltway::reproducirVuelta(*window, replay);
   }

@@ -38,6 +38,20 @@ float Material::getFloat(std::string_view key, float def) const {
 
 void Engine::removeSystem(System& s) { std::erase(systems_, &s); }
 
+// A frame a little shorter than a step (a 59.9 Hz display) still runs its step.
+constexpr double kStepSlack = 1e-4;
+
+int FixedSteps::advance(double frameSeconds) {
+  due_ = std::min(due_ + std::max(frameSeconds, 0.0), maxDue_);
+  const int steps = static_cast<int>((due_ + kStepSlack) / step_);
+  due_ = std::max(0.0, due_ - steps * step_);
+  return steps;
+}
+
+float FixedSteps::blend() const { return static_cast<float>(std::clamp(due_ / step_, 0.0, 1.0)); }
+
+int FixedSteps::maxSteps() const { return static_cast<int>((maxDue_ + kStepSlack) / step_); }
+
 void Engine::restartFixedSteps() { fixedAccumulator_ = 0; }
 
 void Engine::frame(float realSeconds) {

@@ -23,4 +23,10 @@ Quat quatFromEuler(Vec3 deg);
 Vec3 eulerFromQuat(Quat q);
 Quat angleAxis(float degrees, Vec3 axis);
 
+// The pose `t` of the way from `a` to `b` (0 `a`, 1 `b`), for a picture drawn between two steps:
+// the place along the line, the turn along the shortest arc, the size in between. Poses that
+// cannot be blended (farther apart than `jump`, mirrored on one side only, sized to nothing)
+// give `b`.
+Mat4 blendPoses(const Mat4& a, const Mat4& b, float t, float jump);
+
 }  // namespace tw

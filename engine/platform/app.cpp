@@ -75,7 +75,8 @@ struct App::Impl {
   Platform* previousPlatform = nullptr;
   Clock::time_point lastFrame;
   bool firstFrame = true;
-  float dueSeconds = 0;            // real time not yet stepped
+  FixedSteps fixedSteps{1.0 / 60, kLongestFrame};  // display frames into steps
+  long stepsRun = 0;
   unsigned interruptionsSeen = 0;  // the platform's count of times the player was away
   Clock::duration refreshPeriod = std::chrono::microseconds(16667);
   bool quitting = false;
@@ -84,6 +85,7 @@ struct App::Impl {
 
   Impl(Engine& e, AppOptions o) : engine(e), options(std::move(o)) {
     if (options.assets.empty()) options.assets = defaultAssetsDir();
+    fixedSteps = FixedSteps(stepSeconds(), kLongestFrame);
   }
 
   bool open(std::string& error) {
@@ -253,14 +255,17 @@ struct App::Impl {
   // The game steps at a fixed real rate (one step stands for `stepSeconds()` of real time,
   // as in a headless run), so a match plays the same steps at 60, 90 or 120 Hz and on uneven
   // frames: a display frame runs the steps its time has made due (none on a fast display
-  // now and then, several after a slow frame), then shows the picture. `paced` false: exactly
-  // one step, whatever the time (a script's frame, a benchmark's, a screenshot's).
+  // now and then, several after a slow frame), then shows the picture that far between the
+  // last two steps. `paced` false: exactly one step, whatever the time, and that step's picture
+  // (a script's frame, a benchmark's, a screenshot's). `seconds`: the display frame's length,
+  // or none to read it from the wall clock.
   float stepSeconds() const { return options.frameDelta > 0 ? options.frameDelta : 1.f / 60; }
 
-  bool frame(bool paced) {
+  bool frame(bool paced, std::optional<double> seconds = std::nullopt) {
     Clock::time_point start = Clock::now();
-    float dt = firstFrame ? stepSeconds() : std::chrono::duration<float>(start - lastFrame).count();
-    dt = std::clamp(dt, 0.f, kLongestFrame);
+    double dt =
+        seconds ? *seconds : (firstFrame ? stepSeconds() : std::chrono::duration<double>(start - lastFrame).count());
+    dt = std::clamp(dt, 0.0, static_cast<double>(kLongestFrame));
     lastFrame = start;
     firstFrame = false;
 
@@ -268,8 +273,8 @@ struct App::Impl {
     // which pauses in this frame.
     if (const unsigned away = platform->interruptions(); away != interruptionsSeen) {
       interruptionsSeen = away;
-      dt = std::min(dt, stepSeconds());
-      dueSeconds = 0;
+      dt = std::min(dt, static_cast<double>(stepSeconds()));
+      fixedSteps.clear();
     }
 
     SDL_Event e;
@@ -277,18 +282,22 @@ struct App::Impl {
     if (quitting) return false;
     updateSizes();
     int steps = 1;
+    float blend = 1;
     // Frames of a set length (--frame-dt) stay one step each, as they always were.
     if (paced && options.frameDelta <= 0) {
-      dueSeconds = std::min(dueSeconds + dt, kLongestFrame);
-      steps = static_cast<int>((dueSeconds + 1e-4f) / stepSeconds());
-      dueSeconds = std::max(0.f, dueSeconds - static_cast<float>(steps) * stepSeconds());
+      steps = fixedSteps.advance(dt);
+      blend = fixedSteps.blend();
     }
     for (int i = 0; i < steps && !engine.quitRequested(); ++i) {
       input->setFrameDelta(stepSeconds());
       input->setTextFocus(ui->wantsKeyboard());
       engine.frame(stepSeconds());
+      ++stepsRun;
     }
-    if (mustPresent || platform->screenshotsPending() || renderer->pictureChanged() || ui->pictureChanged()) {
+    renderer->setStepBlend(blend);
+    // Before the first step there is no picture yet (a fast display's first frame runs none).
+    if (stepsRun > 0 &&
+        (mustPresent || platform->screenshotsPending() || renderer->pictureChanged() || ui->pictureChanged())) {
       renderer->draw();
       ui->draw();
       platform->writePendingScreenshots();
@@ -324,6 +333,9 @@ int App::run() {
 }
 
 bool App::frame() { return impl_->frame(false); }
+bool App::displayFrame() { return impl_->frame(true); }
+bool App::frameAfter(double seconds) { return impl_->frame(true, seconds); }
+long App::stepsRun() const { return impl_->stepsRun; }
 
 bool App::screenshot(const std::filesystem::path& png, std::string& error) {
   impl_->platform->takeScreenshotErrors();  // only this picture's outcome counts

@@ -55,8 +55,15 @@ class App {
   // Frames until the window is closed or the game asks to quit. Returns the exit code. Each
   // display frame runs the fixed steps of the game its time has made due, then shows them.
   int run();
-  // One fixed step of the game, then the picture; false once the app should stop.
+  // One fixed step of the game, then its picture; false once the app should stop.
   bool frame();
+  // One display frame as run() makes it: the steps its time since the last frame has made due,
+  // then the picture between the last two steps.
+  bool displayFrame();
+  // The same for a display frame `seconds` long, whatever the wall clock says (a test's pacing).
+  bool frameAfter(double seconds);
+  // Fixed steps of the game run so far.
+  long stepsRun() const;
   // Saves the screen to a PNG at the end of one more frame; false with the reason when the
   // picture could not be written.
   bool screenshot(const std::filesystem::path& png, std::string& error);

@@ -120,6 +120,12 @@ class Renderer : public System {
   // draws it.
   void onRender(Engine& engine) override;
   void setDrawOnRender(bool draw);
+  // Where between the last two steps the next picture is drawn: 0 the step before the last, 1
+  // (the default) the last. What moved between them (the ball, the track, the camera) is drawn
+  // that far along, so a display faster than the steps or out of time with them shows smooth
+  // motion. A jump (a restart, a checkpoint) is never drawn half-way.
+  void setStepBlend(float blend);
+  float stepBlend() const;
   // The frame worked out last differs from the one drawn last (or nothing was drawn yet).
   bool pictureChanged() const;
   void draw();  // draws the frame worked out last

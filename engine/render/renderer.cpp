@@ -8,8 +8,11 @@
 #include <stdexcept>
 #include <tuple>
 
+#include <unordered_map>
+
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/look.h"
@@ -36,6 +39,8 @@ struct DrawItem {
   bool unlit = false;
   float distance = 0;
   Mat4 model{1};
+  Mat4 previous{1};    // the model at the step before, where it moved since
+  bool moved = false;  // drawn between `previous` and `model` by the step blend
   Color color;
   Vec2 uvMin{0, 0}, uvMax{1, 1};  // the part of a sprite's picture on its quad
 
@@ -55,6 +60,13 @@ struct CameraView {
   float fogEnd = 0;                 // past this distance the fog leaves nothing to see
   Sky sky;
   Vec3 fogColor;
+  // For the step blend: the projection alone, the camera's turn, its place and turn at the
+  // step before.
+  Mat4 projection{1};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 previousPosition{0};
+  Quat previousRotation{1, 0, 0, 0};
+  bool moved = false;
 };
 
 // The six planes of a projection's clip volume (left, right, bottom, top, near, far), each
@@ -78,6 +90,22 @@ bool outsideView(const CameraView& view, const GpuMesh& mesh, const Mat4& model)
   for (const glm::vec4& p : view.planes)
     if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
   return false;
+}
+
+// Farther than this in one step is a jump (a restart, a checkpoint), not a motion to show.
+constexpr float kJump = 3;
+
+// The view `t` of the way from the camera's place and turn at the step before to its last.
+CameraView blendView(const CameraView& v, float t) {
+  if (!v.moved || t >= 1 || glm::length(v.position - v.previousPosition) > kJump) return v;
+  CameraView b = v;
+  b.position = glm::mix(v.previousPosition, v.position, t);
+  const Quat q = glm::normalize(glm::slerp(v.previousRotation, v.rotation, t));
+  b.right = q * Vec3(1, 0, 0);
+  b.up = q * Vec3(0, 1, 0);
+  b.forward = q * Vec3(0, 0, 1);
+  b.viewProjection = v.projection * glm::mat4_cast(glm::conjugate(q)) * glm::translate(Mat4(1), -b.position);
+  return b;
 }
 
 // One camera's share of a frame, worked out before anything is drawn.
@@ -105,6 +133,11 @@ struct Renderer::Impl {
   bool drawOnRender = true;
   std::uint64_t pictureHash = 0, drawnHash = 0;
   bool drawnOnce = false;
+  // Each renderer's and camera's pose at the last step and at the one before, for the blend.
+  std::unordered_map<const void*, Mat4> models, previousModels;
+  std::unordered_map<const Camera*, std::pair<Vec3, Quat>> cameraPoses, previousCameraPoses;
+  float blend = 1, drawnBlend = 1;
+  bool anyMoved = false;  // something moved between the last two steps
 
   Impl(Engine& e, const RenderOptions& o)
       : engine(e),
@@ -167,11 +200,33 @@ struct Renderer::Impl {
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
   }
 
+  void rememberCamera(const Camera& cam, CameraView& v) {
+    v.projection = cam.projectionMatrix(static_cast<float>(width) / static_cast<float>(height));
+    v.rotation = glm::normalize(cam.transform().rotation());
+    cameraPoses[&cam] = {v.position, v.rotation};
+    auto it = previousCameraPoses.find(&cam);
+    if (it == previousCameraPoses.end()) return;
+    v.previousPosition = it->second.first;
+    v.previousRotation = it->second.second;
+    v.moved = v.previousPosition != v.position || v.previousRotation != v.rotation;
+    anyMoved = anyMoved || v.moved;
+  }
+
+  // Keeps a renderer's model of this step; gives the one of the step before (or this one).
+  Mat4 remember(const void* renderer, const Mat4& model) {
+    models[renderer] = model;
+    auto it = previousModels.find(renderer);
+    if (it == previousModels.end()) return model;
+    if (it->second != model) anyMoved = true;
+    return it->second;
+  }
+
   void addMesh(const MeshRenderer& mr, PreparedView& pv) {
     const CameraView& view = pv.view;
     const GpuMesh* mesh = meshes.get(mr.mesh);
     if (!mesh) return;
     Mat4 model = mr.transform().localToWorld();
+    const Mat4 previous = remember(&mr, model);
     float det = glm::determinant(glm::mat3(model));
     if (std::abs(det) < 1e-12f) return;           // scaled to nothing
     if (outsideView(view, *mesh, model)) return;  // a long track's pieces behind or far away
@@ -185,6 +240,8 @@ struct Renderer::Impl {
       item.texture = materialTexture(m);
       item.mirrored = det < 0;
       item.model = model;
+      item.previous = previous;
+      item.moved = previous != model;
       item.color = mr.overrideColor ? mr.color : (m ? m->color : Color{});
       item.distance = glm::length(Vec3(model[3]) - view.position);
       bool seeThrough = (m && m->transparent) || item.color.a < 0.999f;
@@ -214,6 +271,7 @@ struct Renderer::Impl {
     Vec2 part = tex.opaqueMax - tex.opaqueMin;
     Vec2 centre = (tex.opaqueMin + tex.opaqueMax) * 0.5f - Vec2(0.5f);
     model = model * glm::translate(Mat4(1), Vec3(centre, 0)) * glm::scale(Mat4(1), Vec3(part, 1));
+    const Mat4 previous = remember(&sr, model);
     if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return;
     DrawItem item;
     item.mesh = meshes.get("quad");
@@ -222,6 +280,8 @@ struct Renderer::Impl {
     item.texture = tex.id;
     item.unlit = true;
     item.model = model;
+    item.previous = previous;
+    item.moved = previous != model;
     item.color = sr.color;
     item.distance = glm::length(Vec3(model[3]) - view.position);
     pv.blended.push_back(item);
@@ -232,8 +292,9 @@ struct Renderer::Impl {
     texels.reserve((pv.solid.size() + pv.blended.size()) * kTexelsPerInstance);
     for (auto* list : {&pv.solid, &pv.blended}) {
       for (const DrawItem& d : *list) {
-        for (int c = 0; c < 4; ++c) texels.push_back(d.model[c]);
-        glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
+        const Mat4 model = d.moved ? blendPoses(d.previous, d.model, blend, kJump) : d.model;
+        for (int c = 0; c < 4; ++c) texels.push_back(model[c]);
+        glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
         for (int c = 0; c < 3; ++c) texels.emplace_back(normal[c], 0);
         texels.emplace_back(d.color.r, d.color.g, d.color.b, d.color.a);
       }
@@ -362,6 +423,11 @@ struct Renderer::Impl {
   // Works out the frame: every camera's view and draw lists, and a digest of all that reaches
   // the screen, so an unchanged frame can be skipped.
   void prepare() {
+    std::swap(models, previousModels);
+    models.clear();
+    std::swap(cameraPoses, previousCameraPoses);
+    cameraPoses.clear();
+    anyMoved = false;
     std::vector<const Camera*> cameras;
     forEachActive([&](GameObject& o) {
       if (auto* c = o.getComponent<Camera>(); c && c->enabled) cameras.push_back(c);
@@ -381,6 +447,7 @@ struct Renderer::Impl {
     for (std::size_t i = 0; i < cameras.size(); ++i) {
       PreparedView& pv = views[i];
       pv.view = viewOf(*cameras[i]);
+      rememberCamera(*cameras[i], pv.view);
       collect(pv);
       hashView(h, pv);
     }
@@ -425,7 +492,7 @@ struct Renderer::Impl {
     }
     for (std::size_t i = 0; i < viewCount; ++i) {
       const PreparedView& pv = views[i];
-      const CameraView& view = pv.view;
+      const CameraView view = blendView(pv.view, blend);
       const Camera* cam = view.camera;
       glDepthMask(GL_TRUE);
       if (cam->clearFlags == "color") {
@@ -456,6 +523,7 @@ struct Renderer::Impl {
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     drawnHash = pictureHash;
+    drawnBlend = blend;
     drawnOnce = true;
   }
 };
@@ -474,7 +542,12 @@ void Renderer::onRender(Engine&) {
 }
 
 void Renderer::setDrawOnRender(bool draw) { impl_->drawOnRender = draw; }
-bool Renderer::pictureChanged() const { return !impl_->drawnOnce || impl_->pictureHash != impl_->drawnHash; }
+void Renderer::setStepBlend(float blend) { impl_->blend = std::clamp(blend, 0.f, 1.f); }
+float Renderer::stepBlend() const { return impl_->blend; }
+bool Renderer::pictureChanged() const {
+  return !impl_->drawnOnce || impl_->pictureHash != impl_->drawnHash ||
+         (impl_->anyMoved && impl_->blend != impl_->drawnBlend);
+}
 void Renderer::draw() { impl_->draw(); }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
