@@ -1,4 +1,5 @@
 #include "engine/core/core.h"
+#include "engine/core/float_math.h"
 #include "engine/core/random.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@ namespace tw {
 Engine::Engine()
     : random_(std::make_unique<Random>()),
       routines_(std::make_unique<RoutineScheduler>(*this)),
-      scene_(std::make_unique<Scene>(*this)) {}
+      scene_(std::make_unique<Scene>(*this)) {
+  tw_float_math_linked();  // the one sinf, powf... of every build (float_math.c)
+}
 
 Engine::~Engine() {
   // The scene goes first: destroy hooks may still use routines, materials and services.
