@@ -1,21 +1,23 @@
 // Replays across the two builds: a run recorded by the desktop program plays back in the page
 // to the same time and state, and the best run the page keeps after a win plays back on the
-// desktop (`tiltway --headless --replay FILE`) to the same time and state. Needs the desktop
-// build's program (TILTWAY_PROGRAM, by default build/apps/tiltway/tiltway); skipped without it.
+// desktop (`tiltway --headless --replay FILE`) to the same time and state, and verifies on the
+// leaderboard service. Needs the desktop build's programs (TILTWAY_PROGRAM, by default
+// build/apps/tiltway/tiltway, and TILTWAY_BOARD_PROGRAM); skipped without them.
 import assert from 'node:assert/strict';
-import {spawnSync} from 'node:child_process';
+import {execFileSync, spawn, spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {openGame, phoneTab, startSuite} from './page.mjs';
+import {freePort, openGame, phoneTab, startSuite, until} from './page.mjs';
 
 const desktop = process.env.TILTWAY_PROGRAM || resolve(import.meta.dirname, '../../build/apps/tiltway/tiltway');
 const assets = resolve(import.meta.dirname, '../../assets');
 const noDesktop = existsSync(desktop) ? '' : `no desktop build at ${desktop}`;
 
 let suite, browser, tab, cannotStart = '', work;
+let pageRun = null;  // the page's best run of track 1, once won
 
 before(async () => {
   suite = await startSuite();
@@ -108,6 +110,7 @@ test('the best run the page keeps after a win plays back on the desktop to the s
   const hex = await tab.call('tiltway_best_run', 'string', ['number'], [1]);
   assert.ok(hex.length > 0, 'the page keeps the best run of track 1');
   const bytes = Buffer.from(hex, 'hex');
+  pageRun = bytes;
   const file = join(work, 'web-1.twr');
   writeFileSync(file, bytes);
   const inPage = await playInPage(bytes);
@@ -120,4 +123,53 @@ test('the best run the page keeps after a win plays back on the desktop to the s
   const pageSteps = (await playInPage(bytes, 1)).split('\n').slice(1);
   assert.deepEqual(desktopSteps, pageSteps, 'every step alike, to the last bit');
   t.diagnostic(`the page's run of track 1 (${bytes.length} bytes): ${onDesktop.out} on both`);
+});
+
+// A verified board (`tiltway-board new-board --verified`) ranks a block's time only when the
+// service has played every run of it on the game's simulation: the page's run of track 1 with
+// the desktop's of tracks 2 to 10 ranks; the page's run with one byte changed is refused.
+test('the page\'s best run verifies on the leaderboard service', async (t) => {
+  if (cannotStart) return t.skip(cannotStart);
+  if (noDesktop) return t.skip(noDesktop);
+  const program = process.env.TILTWAY_BOARD_PROGRAM;
+  if (!program || !existsSync(program)) return t.skip('no tiltway-board program (TILTWAY_BOARD_PROGRAM)');
+  if (!pageRun) return t.skip('the page won no run to upload');
+  const db = join(work, 'boards.db');
+  const made = execFileSync(program, ['new-board', '--db', db, '--verified', 'ranking-01'], {encoding: 'utf8'});
+  const privateCode = /private (\S+)/.exec(made)[1], publicCode = /public (\S+)/.exec(made)[1];
+  const port = await freePort();
+  const service = spawn(program, ['serve', '--db', db, '--listen', `127.0.0.1:${port}`, '--assets', assets, '--quiet'],
+                        {stdio: 'ignore'});
+  process.on('exit', () => service.kill());
+  const lb = `http://127.0.0.1:${port}/lb/`;
+  try {
+    const listing = () => fetch(`${lb}${publicCode}/pipe-seconds-asc`).then((r) => (r.ok ? r.text() : ''), () => '');
+    await until('the service', () => fetch(`${lb}${publicCode}/pipe-seconds-asc`).then((r) => r.ok, () => false));
+    const runs = [pageRun];
+    for (let track = 2; track <= 10; ++track) runs.push(readFileSync(join(work, `desktop-${track}.twr`)));
+    // The block's time, as the board counts it: each run's time rounded to whole seconds.
+    let seconds = 0;
+    for (const [i, run] of runs.entries()) {
+      const file = join(work, `upload-${i}.twr`);
+      writeFileSync(file, run);
+      seconds += Math.round(Number(/, (\d+\.\d+) s$/.exec(runDesktop(['--replay', file]).out)[1]));
+    }
+    const upload = (replays) => fetch(`${lb}${privateCode}/add-verified`, {
+      method: 'POST', headers: {'content-type': 'application/json'},
+      body: JSON.stringify({name: 'Web_Ana', code: 4242, seconds, replays: replays.map((r) => Buffer.from(r).toString('base64'))}),
+    }).then(async (r) => ({status: r.status, text: (await r.text()).trim()}));
+
+    const edited = Buffer.from(pageRun);
+    edited[edited.length >> 1] ^= 0x5a;
+    const refused = await upload([edited, ...runs.slice(1)]);
+    assert.equal(refused.status, 422, refused.text);
+    assert.equal(await listing(), '', 'nothing ranked from a changed run');
+
+    const ranked = await upload(runs);
+    assert.equal(ranked.status, 200, ranked.text);
+    assert.match(await listing(), new RegExp(`^4242\\|4242\\|${seconds}\\|Web_Ana\\|`, 'm'));
+    t.diagnostic(`the page's run and nine desktop runs ranked ${seconds} s; the changed run: ${refused.text}`);
+  } finally {
+    service.kill();
+  }
 });
