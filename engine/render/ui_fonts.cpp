@@ -31,7 +31,7 @@ Fonts loadFonts(ImFontAtlas& atlas, const WidgetLook& look, Log& log) {
   return f;
 }
 
-GLuint createWidgetDeviceObjects(ImGuiIO& io) {
+GLuint createWidgetDeviceObjects([[maybe_unused]] ImGuiIO& io) {
 #ifdef __EMSCRIPTEN__
   ImGui_ImplOpenGL3_CreateDeviceObjects();
   return 0;
