@@ -101,7 +101,9 @@ TEST_P(InMemory, ConcurrentReplacementsOfTheSameNamesAgreeEverywhere) {
   EXPECT_EQ(banned, bannedAdds);
   EXPECT_EQ(namesOf(kept(*storage_, board_)), namesOf(all));
   for (const auto& b : storage_->boards()) {
-    if (b.id == board_) EXPECT_EQ(b.entryCount, kNames - 2);
+    if (b.id == board_) {
+      EXPECT_EQ(b.entryCount, kNames - 2);
+    }
   }
 }
 
