@@ -18,7 +18,8 @@
 #include "game/autopilot/reproducir_vuelta.h"
 #include "game/common/repeticion.h"
 #include "game/game.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
+#include "game/play/partida.h"
 
 namespace tiltway::web {
 namespace {
@@ -30,20 +31,20 @@ class PilotoObservador : public tw::System {
   explicit PilotoObservador(tw::GameRuntime& rt) : rt_(rt) {}
 
   void onInput(tw::Engine& e) override {
-    tw::GameObject* contenedor = e.scene().find("ContainerMenuPartidas");
-    MenuPartidas* mp = contenedor ? contenedor->getComponent<MenuPartidas>() : nullptr;
-    const bool jugando = mp && mp->partidaCurso && mp->Bola && mp->Mapa && mp->Mapa->childCount() > 0 &&
-                         !(mp->MenuDerrota && mp->MenuDerrota->activeSelf());
+    Partida* mp = buscarPartida(e).get();
+    const bool jugando = mp && mp->enCurso() && mp->bola() && mp->pistaEnJuego() &&
+                         mp->pistaEnJuego()->childCount() > 0 &&
+                         !(mp->panelDerrota() && mp->panelDerrota()->activeSelf());
     if (!jugando) {
       seguida_ = nullptr;
       lectura_ = {0, 0};
       return;
     }
-    if (mp->Bola.get() != seguida_) {
-      seguida_ = mp->Bola.get();
+    if (mp->bola() != seguida_) {
+      seguida_ = mp->bola();
       piloto_ = std::make_unique<Autopiloto>(e, manos_,
                                              mandosDePartida(*mp, EsquemaControl::Inclinacion, rt_.input().state()));
-      piloto_->seguir(*mp->Mapa, mp->Mapa->child(0), *seguida_, e.time().time);
+      piloto_->seguir(*mp->pistaEnJuego(), mp->pistaEnJuego()->child(0), *seguida_, e.time().time);
     }
     piloto_->paso();
     lectura_ = piloto_->ultimaInclinacion();

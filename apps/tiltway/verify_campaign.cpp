@@ -21,7 +21,7 @@
 #include "game/autopilot/entrada_sobrepuesta.h"
 #include "game/autopilot/partida_autopiloto.h"
 #include "game/game.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -30,7 +30,7 @@ namespace {
 struct CheckOptions {
   bool headless = false;
   std::filesystem::path assets;
-  int first = 1, last = MenuPartidas::kPistasCampania;
+  int first = 1, last = Partida::kPistasCampania;
   std::vector<float> speeds{1, 1.5f, 2};
   EsquemaControl scheme = EsquemaControl::Inclinacion;
   float frameSeconds = 1 / 30.f;  // real seconds per headless frame; physics keeps its 0.02 s step
@@ -58,7 +58,7 @@ bool parseRange(const std::string& s, int& a, int& b) {
   char* end = nullptr;
   a = static_cast<int>(std::strtol(s.c_str(), &end, 10));
   b = dash == std::string::npos ? a : static_cast<int>(std::strtol(s.c_str() + dash + 1, &end, 10));
-  return a >= 1 && b >= a && b <= MenuPartidas::kPistasCampania;
+  return a >= 1 && b >= a && b <= Partida::kPistasCampania;
 }
 
 bool parseSpeeds(const std::string& s, std::vector<float>& out) {

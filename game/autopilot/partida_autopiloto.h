@@ -15,7 +15,7 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 
 // Where a match is played: a fresh game, and how one frame of it runs.
 class EscenarioAutopiloto {
@@ -77,11 +77,11 @@ using ProgresoAutopiloto = std::function<void(float)>;
 // main menu's and the track menu's buttons (the menu must open on `pista`), or a map code through
 // the match flow's PorCreador (`tipo` 1 the daily track, 0 a player's code). Empty when the match
 // runs, otherwise why not.
-std::string empezarComoJugador(EscenarioAutopiloto& escenario, MenuPartidas& mp, int pista, const std::string& codigo,
+std::string empezarComoJugador(EscenarioAutopiloto& escenario, Partida& mp, int pista, const std::string& codigo,
                                int tipo = 0);
 
 // The settings a match plays with, as the autopilot must know them.
-MandosAutopiloto mandosDePartida(MenuPartidas& mp, EsquemaControl esquema, const tw::InputState& input);
+MandosAutopiloto mandosDePartida(Partida& mp, EsquemaControl esquema, const tw::InputState& input);
 
 ResultadoAutopiloto jugarConAutopiloto(EscenarioAutopiloto& escenario, const PartidaAutopiloto& partida,
                                        const ProgresoAutopiloto& progreso = {});

@@ -8,8 +8,8 @@
 #include "game/autopilot/partida_autopiloto.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
-#include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -31,22 +31,22 @@ void anotar(std::string& linea, const char* nombre, std::initializer_list<float>
   }
 }
 
-std::string estadoDelPaso(std::size_t paso, const MenuPartidas& mp) {
+std::string estadoDelPaso(std::size_t paso, const Partida& mp) {
   std::string linea = std::to_string(paso);
-  anotar(linea, "clock", {mp.TiempoFloat});
-  if (mp.Bola) {
-    const tw::Vec3 p = mp.Bola->transform().position();
-    const tw::Quat q = mp.Bola->transform().rotation();
+  anotar(linea, "clock", {mp.tiempo()});
+  if (mp.bola()) {
+    const tw::Vec3 p = mp.bola()->transform().position();
+    const tw::Quat q = mp.bola()->transform().rotation();
     anotar(linea, "ball", {p.x, p.y, p.z});
     anotar(linea, "turn", {q.w, q.x, q.y, q.z});
-    if (auto* cuerpo = mp.Bola->getComponent<tw::Rigidbody>()) {
+    if (auto* cuerpo = mp.bola()->getComponent<tw::Rigidbody>()) {
       const tw::Vec3 v = cuerpo->velocity(), w = cuerpo->angularVelocity();
       anotar(linea, "speed", {v.x, v.y, v.z});
       anotar(linea, "spin", {w.x, w.y, w.z});
     }
   }
-  if (mp.Mapa && mp.Mapa->childCount() > 0) {
-    const tw::Quat q = mp.Mapa->child(0).transform().rotation();
+  if (mp.pistaEnJuego() && mp.pistaEnJuego()->childCount() > 0) {
+    const tw::Quat q = mp.pistaEnJuego()->child(0).transform().rotation();
     anotar(linea, "track", {q.w, q.x, q.y, q.z});
   }
   return linea;
@@ -69,16 +69,16 @@ ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw:
     return r;
   };
   if (!vuelta.result.finished) return fallo("the replay holds no finished run");
-  if (info.track < 0 || info.track > MenuPartidas::kPistasCampania) return fallo("the replay names no campaign track");
+  if (info.track < 0 || info.track > Partida::kPistasCampania) return fallo("the replay names no campaign track");
   tw::GameRuntime& rt = escenario.runtime();
   prepararAlmacenParaVuelta(rt.store(), vuelta);
   rt.scriptedInput().setScreenSize(info.screenSize);
   std::string error;
   if (!escenario.empezar(error)) return fallo("the game did not start: " + error);
   tw::Engine& e = rt.engine();
-  Handle<MenuPartidas> mp = buscarMenuPartidas(e);
+  Handle<Partida> mp = buscarPartida(e);
   if (!mp) return fallo("no match flow in the scene");
-  if (mp->menuConfiguracion) mp->menuConfiguracion->fijarAjustesDeControl(ajustesDeControlDeVuelta(vuelta));
+  if (AjustesDePartida* ajustes = mp->ajustes()) ajustes->fijarAjustesDeControl(ajustesDeControlDeVuelta(vuelta));
   std::string pulsacionPerdida;
   tw::ReplaySession& sesion = rt.replays();
   sesion.play(vuelta, [&](const std::string& p) {
@@ -89,7 +89,7 @@ ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw:
       !no.empty())
     return fallo(no);
   if (!sesion.playbackStarted()) return fallo("the match did not start");
-  if (mp->CodigoPartida != info.mapCode) return fallo("the track's map code is not the replay's");
+  if (mp->codigo() != info.mapCode) return fallo("the track's map code is not the replay's");
   while (!sesion.playbackResult() && !sesion.playbackOver()) {
     if (!escenario.fotograma()) return fallo("the window was closed");
     if (traza) traza->push_back(estadoDelPaso(sesion.stepsFed(), *mp));
@@ -99,7 +99,7 @@ ResultadoReproduccion reproducirVuelta(EscenarioAutopiloto& escenario, const tw:
   const auto& fin = sesion.playbackResult();
   if (!fin)
     return fallo("the run does not reach the finish (" + std::to_string(sesion.stepsFed()) +
-                 " steps played, the clock at " + segundos(mp->TiempoFloat) + ")");
+                 " steps played, the clock at " + segundos(mp->tiempo()) + ")");
   r.tiempo = fin->time;
   r.estado = fin->stateHash;
   r.pasos = sesion.stepsFed();

@@ -8,7 +8,7 @@
 #include "game/autopilot/partida_autopiloto.h"
 #include "game/autopilot/reproducir_vuelta.h"
 #include "game/common/repeticion.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 namespace {
@@ -63,7 +63,7 @@ class Verificador : public board::Verifier {
     c.playSeconds = vuelta->seconds();
     if (!vuelta->result.finished) return c.reason = "the replay holds no finished run", c;
     if (vuelta->info.kind != static_cast<int>(TipoRepeticion::Campania) || c.track < 1 ||
-        c.track > MenuPartidas::kPistasCampania)
+        c.track > Partida::kPistasCampania)
       return c.reason = "the replay is of no campaign track", c;
     if (c.playSeconds > kMinutosMaxVerificados * 60)
       return c.reason = "the replay holds more than " + std::to_string(static_cast<int>(kMinutosMaxVerificados)) +

@@ -9,7 +9,7 @@
 #include "game/common/textos.h"
 #include "game/editor/compartir_texto.h"
 #include "game/editor/prueba_terminable.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -132,7 +132,7 @@ void CreadorMapas::describe(tw::Fields& f) {
 
 void CreadorMapas::start() {
   if (Mpartidas) {
-    if (ColoresPoner.empty()) ColoresPoner = Mpartidas->Colores;  // one colour table for both
+    if (ColoresPoner.empty()) ColoresPoner = Mpartidas->colores();  // one colour table for both
     // The prize piece is the one this run's matches build (the gift box during the event).
     const auto& premio = Mpartidas->modulosDePista();
     if (premio.size() > kModuloPremio && premio[kModuloPremio] && Modulos.size() > kModuloPremio)
@@ -352,7 +352,7 @@ void CreadorMapas::empezarPrueba() {
     if (TextoTerminable) TextoTerminable->text = textoDe(engine(), LSinPrueba, idioma);
     return;
   }
-  const float velocidad = Mpartidas && Mpartidas->velBola > 0 ? Mpartidas->velBola : 1.5f;
+  const float velocidad = Mpartidas && Mpartidas->velocidadBola() > 0 ? Mpartidas->velocidadBola() : 1.5f;
   pruebas_.actual = std::make_unique<PruebaTerminable>(juego->options(), Codigo, velocidad);
   if (TextoTerminable) TextoTerminable->text = texto(LProbando, "0");
 }

@@ -18,7 +18,7 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 class CompartirTexto;
 class PruebaTerminable;
 
@@ -26,7 +26,7 @@ class PruebaTerminable;
 // outside) as a player-made track worth CreadorMapas::kMonedasCreador coins; a pasted share text
 // plays the code it holds. A code that cannot be built is refused with the match flow's message
 // and nothing else changes. True when the match started.
-bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& texto);
+bool jugarCodigoDeJugador(Partida& mp, const std::string& texto);
 
 // A code the game was started with (`tiltway --code MAPCODE`): played as soon as the game
 // scene is up and the first start (on a fresh install) is over, as if the player had typed it
@@ -90,7 +90,7 @@ class CreadorMapas : public tw::ComponentOf<CreadorMapas, tw::Behaviour> {
   Handle<tw::Toggle> activarColores, AcConfiCamara;
   Handle<CompartirTexto> CompartirCode;
   Handle<GameObject> Camara;
-  Handle<MenuPartidas> Mpartidas;
+  Handle<Partida> Mpartidas;
   Handle<tw::Button> AbrirMenu, SalirMCreador, Crear, AbrirMapa, jugarMapa, BAumentarZ, BDisminuirZ, BAumentarX,
       BDisminuirX, Guardar, SalirCreador, Salir;
   std::vector<Handle<tw::Button>> BotonM, ColorPBotones, ColorBBotones, RanuraG, recuperarCode;

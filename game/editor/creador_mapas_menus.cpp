@@ -9,8 +9,8 @@
 #include "game/common/textos.h"
 #include "game/editor/prueba_terminable.h"
 #include "game/play/aviso_codigo.h"
-#include "game/play/menu_partidas.h"
 #include "game/play/objetos_pista.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -34,19 +34,16 @@ void CreadorMapas::AbrirCodeMapa() {
   mostrarRanurasLlenas();
 }
 
-bool jugarCodigoDeJugador(MenuPartidas& mp, const std::string& texto) {
+bool jugarCodigoDeJugador(Partida& mp, const std::string& texto) {
   // What a player pastes is often the whole share text the game itself wrote.
   const std::string codigo(codigoEnTexto(texto));
   const LecturaCodigo lectura = mp.leerCodigo(codigo);
   if (!lectura.valido()) {
     mp.engine().log().line("codigo no valido: " + codigo);
-    if (mp.avisoCodigo) mp.avisoCodigo->mostrar(lectura.error);
+    if (AvisoCodigo* aviso = mp.aviso()) aviso->mostrar(lectura.error);
     return false;
   }
-  mp.CodigoPartida = codigo;
-  mp.TipoPartida = 0;
-  mp.monedasCreador = CreadorMapas::kMonedasCreador;
-  mp.PorCreador();
+  mp.jugarCodigo(codigo, CreadorMapas::kMonedasCreador, 0);
   return true;
 }
 
@@ -58,7 +55,7 @@ static bool primerInicioTerminado(const tw::SettingsStore& store) {
 
 void CodigoAlEmpezar::onAnimate(tw::Engine& engine) {
   if (hecho_) return;
-  Handle<MenuPartidas> mp = buscarMenuPartidas(engine);
+  Handle<Partida> mp = buscarPartida(engine);
   if (!mp) return;
   if (!visto_) {
     visto_ = true;
@@ -68,7 +65,7 @@ void CodigoAlEmpezar::onAnimate(tw::Engine& engine) {
   if (!primerInicioTerminado(almacen(engine))) return;
   hecho_ = true;
   if (!jugarCodigoDeJugador(*mp, codigo_) && alRechazar_)
-    alRechazar_(mp->avisoCodigo ? mp->avisoCodigo->ultimoAviso : std::string("the code cannot be played"));
+    alRechazar_(mp->aviso() ? mp->aviso()->ultimoAviso : std::string("the code cannot be played"));
 }
 
 // The code goes through the match flow's one reader first: a code that cannot be built is

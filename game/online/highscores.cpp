@@ -4,7 +4,7 @@
 #include "game/common/claves.h"
 #include "game/online/control_ranking.h"
 #include "game/online/respuesta_tablero.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 

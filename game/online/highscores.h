@@ -19,7 +19,7 @@
 namespace tiltway {
 
 class ControlRanking;
-class MenuPartidas;
+class Partida;
 
 // One parsed entry of the last reply: the player name and the total time.
 struct Highscore {
@@ -80,7 +80,7 @@ class Highscores : public tw::ComponentOf<Highscores, TableroDeBloque> {
   Handle<tw::Label> TuTiempo, TuPosicion, PuntosRecibidos;
   Handle<tw::Label> EstadoRanking;                                             // says when the board could not be read
   Handle<ControlRanking> controlRanking;                                       // "ControlRanking": the rankings menu
-  Handle<MenuPartidas> mPartidas;                                              // the match flow
+  Handle<Partida> mPartidas;                                                   // the match flow
   std::string LHasRecibido, LporPosicion, LporEntrar, LTuPosicion, LTuTiempo;  // keys of the text table
   std::string LSinConexion;                                                    // the board could not be read
   std::string LPremioPendiente;  // coins granted before and not collected; "{}" the amount

@@ -11,7 +11,7 @@
 #include "game/online/control_ranking.h"
 #include "game/online/highscores.h"
 #include "game/online/respuesta_tablero.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -159,8 +159,8 @@ tw::Routine Highscores::MeterRanking() {
   // still on screen (a match started meanwhile keeps its controls).
   bool abrir = pantallaPropia();
   if (victoriaALaVista()) {
-    mPartidas->IrMenuPartidasVictoria();
-    mPartidas->MenuInicial();
+    mPartidas->volverAlMenuDePistas();
+    mPartidas->volverAlMenuPrincipal();
     if (controlRanking) controlRanking->abrirMenu();
     abrir = true;
   }

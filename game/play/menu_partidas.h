@@ -25,7 +25,6 @@ class WayPoints;
 class MenuPartidas : public tw::ComponentOf<MenuPartidas, Partida> {
  public:
   static constexpr std::string_view kTypeName = "MenuPartidas";
-  static constexpr int kPistasCampania = 100;
 
   // --- Match state -----------------------------------------------------------------------------
   int MapaMostrado = 1;         // campaign track shown in the track menu (1..100)
@@ -112,7 +111,6 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, Partida> {
   GameObject* panelDerrota() const override { return MenuDerrota.get(); }
   GameObject* barraDePartida() const override { return menuEnPartida.get(); }
   bool victoriaAbierta() const override { return victoriaAbierta_; }  // the victory panel is up, not yet left
-  bool menuRecienAbierto() const override { return abrirMenu; }
   ControlDePartida* camara() const override { return cYMov.get(); }
   AjustesDePartida* ajustes() const override { return menuConfiguracion.get(); }
   SegundaVidaDePartida* segundaVida() const override { return anuncioRespawn.get(); }
@@ -132,6 +130,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, Partida> {
   void volverAlTiempo(float segundos) override { TiempoFloat = segundos; }
   void reiniciar() override { Reiniciar(); }
   void volverAlMenuDePistas() override { IrMenuPartidasVictoria(); }
+  void volverAlMenuPrincipal() override { MenuInicial(); }
 
   // Track menu (menu_partidas_menu.cpp)
   void abrirMenuPartidas();

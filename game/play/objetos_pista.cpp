@@ -1,13 +1,8 @@
 #include "game/play/objetos_pista.h"
 
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
-
-Handle<MenuPartidas> buscarMenuPartidas(Engine& engine) {
-  GameObject* contenedor = engine.scene().find(kContenedorPartidas);
-  return contenedor ? contenedor->getComponent<MenuPartidas>() : nullptr;
-}
 
 Handle<Partida> buscarPartida(Engine& engine) {
   GameObject* contenedor = engine.scene().find(kContenedorPartidas);

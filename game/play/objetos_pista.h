@@ -8,7 +8,6 @@
 
 namespace tiltway {
 
-class MenuPartidas;
 class Partida;
 
 inline constexpr std::string_view kEtiquetaBola = "Bolas";
@@ -17,10 +16,8 @@ inline constexpr std::string_view kContenedorPartidas = "ContainerMenuPartidas";
 // True for the ball of the match (and only for it).
 inline bool esBola(const GameObject& otro) { return otro.compareTag(kEtiquetaBola); }
 
-// The match flow on "ContainerMenuPartidas"; empty when the scene has none (a track shown
-// outside a match, a test of one piece).
-Handle<MenuPartidas> buscarMenuPartidas(Engine& engine);
-// The same, as the features around a match see it.
+// The match on "ContainerMenuPartidas"; empty when the scene has none (a track shown outside a
+// match, a test of one piece).
 Handle<Partida> buscarPartida(Engine& engine);
 
 }  // namespace tiltway

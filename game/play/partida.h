@@ -41,6 +41,8 @@ class MomentoDePartida {
 
 class Partida : public tw::Behaviour {
  public:
+  static constexpr int kPistasCampania = 100;
+
   // --- What is being played ----------------------------------------------------------------
   virtual bool enCurso() const = 0;                       // a match is on, also while paused
   virtual bool deCodigo() const = 0;                      // a code match (daily or a player's), not the campaign
@@ -54,7 +56,6 @@ class Partida : public tw::Behaviour {
   virtual tw::GameObject* panelDerrota() const = 0;       // the defeat panel (on while it is up)
   virtual tw::GameObject* barraDePartida() const = 0;     // the in-match bar (pause, timer)
   virtual bool victoriaAbierta() const = 0;               // the victory panel is up, not yet left
-  virtual bool menuRecienAbierto() const = 0;             // the track menu was just opened
   virtual ControlDePartida* camara() const = 0;           // the camera and touch controller
   virtual AjustesDePartida* ajustes() const = 0;          // the settings menu
   virtual SegundaVidaDePartida* segundaVida() const = 0;  // the defeat panel's second-life video
@@ -83,6 +84,7 @@ class Partida : public tw::Behaviour {
   virtual void reiniciar() = 0;                     // the same track again
   virtual void tiendaEnPartida(bool abierta) = 0;   // the shop opened over the match, or closed
   virtual void volverAlMenuDePistas() = 0;          // the victory panel's way back
+  virtual void volverAlMenuPrincipal() = 0;
 
   // --- The moments ------------------------------------------------------------------------
   SinCopia<MomentoDePartida> alEmpezar;    // a track is built and the match is on
