@@ -4,7 +4,7 @@
 
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
-#include "game/play/menu_partidas.h"
+#include "game/play/partida.h"
 
 namespace tiltway {
 
@@ -59,16 +59,16 @@ void BolaFantasma::quitarFantasma() {
 // A new ball: a new match (or the same one started again). Its ghost is the run raced, or the
 // track's best run; a watched run has none.
 void BolaFantasma::empezarPartida() {
-  MenuPartidas& mp = *menuPartidas;
-  bolaVista_ = mp.Bola;
+  Partida& mp = *menuPartidas;
+  bolaVista_ = mp.bola();
   pasos = 0;
   quitarFantasma();
   camino_.clear();
-  if (!encendida || mp.viendoVuelta) return;
-  if (rival_ && rival_->info.mapCode == mp.CodigoPartida)
+  if (!encendida || mp.vueltaGuardadaALaVista()) return;
+  if (rival_ && rival_->info.mapCode == mp.codigo())
     camino_ = rival_->path;
-  else if (!mp.partidaCreador)
-    if (auto v = mejorVuelta(engine(), mp.MapaMostrado); v && v->info.mapCode == mp.CodigoPartida)
+  else if (!mp.deCodigo())
+    if (auto v = mejorVuelta(engine(), mp.pistaMostrada()); v && v->info.mapCode == mp.codigo())
       camino_ = std::move(v->path);
   if (camino_.empty() || !PrefabFantasma) return;
   fantasma = Handle<GameObject>(&engine().scene().instantiate(*PrefabFantasma));
@@ -83,19 +83,19 @@ tw::Routine BolaFantasma::seguir() {
 
 void BolaFantasma::paso() {
   if (!menuPartidas) return;
-  MenuPartidas& mp = *menuPartidas;
-  const bool enJuego = mp.partidaCurso && mp.Bola && mp.Mapa && mp.Mapa->childCount() > 0;
+  Partida& mp = *menuPartidas;
+  const bool enJuego = mp.enCurso() && mp.bola() && mp.pistaEnJuego() && mp.pistaEnJuego()->childCount() > 0;
   if (!enJuego) {
     if (bolaVista_ || fantasma) quitarFantasma(), bolaVista_.reset();
-    if (!mp.partidaCurso) rival_.reset();
+    if (!mp.enCurso()) rival_.reset();
     pasos = 0;
     return;
   }
-  if (mp.Bola != bolaVista_) empezarPartida();
+  if (mp.bola() != bolaVista_) empezarPartida();
   if (engine().time().timeScale <= 0) return;  // paused, or the defeat panel
   ++pasos;
-  const tw::Transform& pista = mp.Mapa->child(0).transform();
-  lugarBola = pista.inverseTransformPoint(mp.Bola->transform().position());
+  const tw::Transform& pista = mp.pistaEnJuego()->child(0).transform();
+  lugarBola = pista.inverseTransformPoint(mp.bola()->transform().position());
   if (auto* sesion = engine().service<tw::ReplaySession>())
     sesion->samplePath(static_cast<std::size_t>(pasos), lugarBola);
   if (fantasma) fantasma->transform().setPosition(pista.transformPoint(lugarEnCamino(camino_, pasos)));

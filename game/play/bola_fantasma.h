@@ -16,14 +16,14 @@
 
 namespace tiltway {
 
-class MenuPartidas;
+class Partida;
 
 class BolaFantasma : public tw::ComponentOf<BolaFantasma, tw::Behaviour> {
  public:
   static constexpr std::string_view kTypeName = "BolaFantasma";
 
   // Set with the scene.
-  Handle<MenuPartidas> menuPartidas;
+  Handle<Partida> menuPartidas;
   Handle<GameObject> PrefabFantasma;  // the ghost's template
   Handle<tw::Toggle> Interruptor;     // the settings menu's switch
 

@@ -110,6 +110,7 @@ class MenuPartidas : public tw::ComponentOf<MenuPartidas, Partida> {
   GameObject* pistaEnJuego() const override { return Mapa.get(); }
   GameObject* panelDerrota() const override { return MenuDerrota.get(); }
   GameObject* barraDePartida() const override { return menuEnPartida.get(); }
+  bool vueltaGuardadaALaVista() const override { return viendoVuelta; }
   bool victoriaAbierta() const override { return victoriaAbierta_; }  // the victory panel is up, not yet left
   ControlDePartida* camara() const override { return cYMov.get(); }
   AjustesDePartida* ajustes() const override { return menuConfiguracion.get(); }

@@ -44,18 +44,20 @@ class Partida : public tw::Behaviour {
   static constexpr int kPistasCampania = 100;
 
   // --- What is being played ----------------------------------------------------------------
-  virtual bool enCurso() const = 0;                       // a match is on, also while paused
-  virtual bool deCodigo() const = 0;                      // a code match (daily or a player's), not the campaign
-  virtual int pistaMostrada() const = 0;                  // the campaign track shown in the menu, or played
-  virtual float tiempo() const = 0;                       // seconds of real play in this match
-  virtual int monedas() const = 0;                        // coins picked up in this match
-  virtual float velocidadBola() const = 0;                // the match's game-time scale
-  virtual const std::string& codigo() const = 0;          // the map code of the match
-  virtual tw::GameObject* bola() const = 0;               // the match's ball, once made
-  virtual tw::GameObject* pistaEnJuego() const = 0;       // the start module, which holds the track
-  virtual tw::GameObject* panelDerrota() const = 0;       // the defeat panel (on while it is up)
-  virtual tw::GameObject* barraDePartida() const = 0;     // the in-match bar (pause, timer)
-  virtual bool victoriaAbierta() const = 0;               // the victory panel is up, not yet left
+  virtual bool enCurso() const = 0;                    // a match is on, also while paused
+  virtual bool deCodigo() const = 0;                   // a code match (daily or a player's), not the campaign
+  virtual int pistaMostrada() const = 0;               // the campaign track shown in the menu, or played
+  virtual float tiempo() const = 0;                    // seconds of real play in this match
+  virtual int monedas() const = 0;                     // coins picked up in this match
+  virtual float velocidadBola() const = 0;             // the match's game-time scale
+  virtual const std::string& codigo() const = 0;       // the map code of the match
+  virtual tw::GameObject* bola() const = 0;            // the match's ball, once made
+  virtual tw::GameObject* pistaEnJuego() const = 0;    // the start module, which holds the track
+  virtual tw::GameObject* panelDerrota() const = 0;    // the defeat panel (on while it is up)
+  virtual tw::GameObject* barraDePartida() const = 0;  // the in-match bar (pause, timer)
+  virtual bool victoriaAbierta() const = 0;
+  virtual bool vueltaGuardadaALaVista()
+      const = 0;  // the match is a kept run played back               // the victory panel is up, not yet left
   virtual ControlDePartida* camara() const = 0;           // the camera and touch controller
   virtual AjustesDePartida* ajustes() const = 0;          // the settings menu
   virtual SegundaVidaDePartida* segundaVida() const = 0;  // the defeat panel's second-life video
