@@ -18,6 +18,7 @@
 #include "game/autopilot/reproducir_vuelta.h"
 #include "game/editor/creador_mapas.h"
 #include "game/game.h"
+#include "game/play/ver_vuelta.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ struct Args {
   float seconds = 0;
   std::string code;         // a map code to play at once
   std::string replay;       // a replay file to play back
+  std::string watch, race;  // a shared run (a file or its text) to watch or race in the game
   std::string replayTrace;  // where to write the state after each step played back
 };
 
@@ -51,6 +53,8 @@ void usage(std::FILE* to) {
       "  --seconds S         headless without a script: run S seconds, then quit\n"
       "  --code MAPCODE      start straight into a match of this map code (a shared track)\n"
       "  --replay FILE       play a replay back (with --headless: print its track and time)\n"
+      "  --watch RUN         watch a shared run in the game (a replay file, or the text it was shared as)\n"
+      "  --race RUN          play the shared run's track with its ghost ball\n"
       "  --replay-trace OUT  with --replay --headless: write the match's state after each step\n"
       "                      to OUT, one line a step (to find where two builds part)\n"
       "  --uncapped          do not wait for the display between frames\n"
@@ -110,6 +114,10 @@ bool parse(const std::vector<std::string>& args, Args& a) {
       a.code = value();
     else if (s == "--replay")
       a.replay = value();
+    else if (s == "--watch")
+      a.watch = value();
+    else if (s == "--race")
+      a.race = value();
     else if (s == "--replay-trace")
       a.replayTrace = value();
     else if (s == "--commands-table") {
@@ -139,6 +147,14 @@ std::unique_ptr<tiltway::CodigoAlEmpezar> codeToPlay(const Args& a) {
   return std::make_unique<tiltway::CodigoAlEmpezar>(a.code, [](const std::string& why) {
     std::fprintf(stderr, "tiltway: the code cannot be played: %s\n", why.c_str());
   });
+}
+
+// A shared run given on the command line is watched or raced as soon as the game scene is up.
+std::unique_ptr<tiltway::VueltaAlEmpezar> runToPlay(const Args& a) {
+  if (a.watch.empty() && a.race.empty()) return nullptr;
+  return std::make_unique<tiltway::VueltaAlEmpezar>(
+      a.race.empty() ? a.watch : a.race, !a.race.empty(),
+      [](const std::string& why) { std::fprintf(stderr, "tiltway: the run cannot be played: %s\n", why.c_str()); });
 }
 
 // The window a replay is watched in: the game's own, its store in memory.
@@ -206,9 +222,11 @@ int runReplay(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
 
 int runHeadless(const Args& a, tw::GameRuntime::Options options) {
   auto startCode = codeToPlay(a);  // outlives the runtime whose engine runs it
+  auto startRun = runToPlay(a);
   tw::GameRuntime runtime(std::move(options));
   runtime.engine().log().setEcho(true);
   if (startCode) runtime.engine().addSystem(*startCode);
+  if (startRun) runtime.engine().addSystem(*startRun);
   tw::HeadlessTarget target(runtime, a.frameSeconds);
   if (!a.script.empty()) {
     std::ifstream in(a.script);
@@ -251,7 +269,8 @@ class WindowTarget : public tw::ScriptTarget {
 };
 
 int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions appOptions) {
-  auto startCode = codeToPlay(a);              // outlives the runtime whose engine runs it
+  auto startCode = codeToPlay(a);  // outlives the runtime whose engine runs it
+  auto startRun = runToPlay(a);
   options.settleRequests = !a.script.empty();  // a player's frames never wait on the network
   options.soundOutput = true;
   tw::GameRuntime runtime(std::move(options));
@@ -261,6 +280,7 @@ int runWindow(const Args& a, tw::GameRuntime::Options options, tw::AppOptions ap
     runtime.engine().log().writeTo(runtime.options().dataDir / "tiltway.log",
                                    runtime.engine().config().bytes("logFileMaxBytes", tw::Log::kDefaultFileBytes));
   if (startCode) runtime.engine().addSystem(*startCode);
+  if (startRun) runtime.engine().addSystem(*startRun);
   tw::App app(runtime.engine(), appOptions);
   std::string error;
   if (!app.open(error)) {

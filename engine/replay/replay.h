@@ -87,6 +87,12 @@ std::string encodeReplay(const Replay& replay);
 // nullopt with `why` set for a damaged file, another game's file or another format version.
 std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why);
 
+// A replay as text, to share as map codes are shared: "tiltway-replay:" and the file's bytes in
+// URL-safe base64. Reading finds the text inside a longer message and checks it as a file.
+inline constexpr std::string_view kReplayTextPrefix = "tiltway-replay:";
+std::string replayToText(const Replay& replay);
+std::optional<Replay> replayFromText(std::string_view text, std::string& why);
+
 // Writes atomically (a temporary file beside it, then a rename), owner-only.
 bool writeReplayFile(const std::filesystem::path& file, const Replay& replay, std::string& error);
 enum class ReplayRead { Ok, Missing, Damaged };

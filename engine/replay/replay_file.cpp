@@ -151,6 +151,42 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string& why) {
   return r;
 }
 
+namespace {
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+}  // namespace
+
+std::string replayToText(const Replay& replay) {
+  const std::string bytes = encodeReplay(replay);
+  std::string out(kReplayTextPrefix);
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (unsigned char b : bytes) {
+    bits = (bits << 8) | b, held += 8;
+    while (held >= 6) out += kBase64[(bits >> (held -= 6)) & 63];
+  }
+  if (held > 0) out += kBase64[(bits << (6 - held)) & 63];
+  return out;
+}
+
+std::optional<Replay> replayFromText(std::string_view text, std::string& why) {
+  const std::size_t at = text.find(kReplayTextPrefix);
+  if (at == std::string_view::npos) {
+    why = "the text holds no replay (it starts with " + std::string(kReplayTextPrefix) + ")";
+    return std::nullopt;
+  }
+  std::string bytes;
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (char c : text.substr(at + kReplayTextPrefix.size())) {
+    const char* p = c ? std::strchr(kBase64, c) : nullptr;
+    if (!p) break;  // the end of the replay's text
+    bits = (bits << 6) | static_cast<std::uint32_t>(p - kBase64), held += 6;
+    if (held >= 8) bytes += static_cast<char>((bits >> (held -= 8)) & 0xFF);
+    if (bytes.size() > kReplayMaxBytes) break;
+  }
+  return decodeReplay(bytes, why);
+}
+
 bool writeReplayFile(const fs::path& file, const Replay& replay, std::string& error) {
   const std::string bytes = encodeReplay(replay);
   const fs::path temp = file.string() + ".tmp";

@@ -228,4 +228,10 @@ inline void escribir(tw::SettingsStore& s, const ClaveTextoDinamica& c, std::str
 // absent) as the automation driver prints it; nullopt for a text that is no key of the game.
 std::optional<std::string> textoLeido(const tw::SettingsStore& s, std::string_view clave);
 
+// The first start (language, privacy notice, tutorial, name, difficulty) is over once both
+// the notice was accepted and a difficulty chosen; until then its screens own the game.
+inline bool primerInicioTerminado(const tw::SettingsStore& s) {
+  return leer(s, Privacidad) == 1 && leer(s, DificultadEstablecida) == 1;
+}
+
 }  // namespace tiltway::claves

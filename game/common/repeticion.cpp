@@ -122,6 +122,21 @@ bool guardarSiMejorVuelta(tw::Engine& engine, const tw::Replay& vuelta) {
   return true;
 }
 
+std::optional<tw::Replay> vueltaCompartida(const std::string& archivoOTexto, std::string& porque) {
+  if (archivoOTexto.find(tw::kReplayTextPrefix) != std::string::npos) return tw::replayFromText(archivoOTexto, porque);
+  tw::Replay r;
+  switch (tw::readReplayFile(archivoOTexto, r, porque)) {
+    case tw::ReplayRead::Ok:
+      return r;
+    case tw::ReplayRead::Missing:
+      porque = "no replay file " + archivoOTexto;
+      return std::nullopt;
+    case tw::ReplayRead::Damaged:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::optional<tw::Replay> mejorVuelta(tw::Engine& engine, int pista) {
   const fs::path archivo = archivoMejorVuelta(engine, pista);
   if (!archivo.empty()) return leerGuardada(engine, archivo);

@@ -44,6 +44,9 @@ std::filesystem::path archivoMejorVuelta(tw::Engine& engine, int pista);
 // run could not be kept; true when it was kept. With no data folder the runs are kept in
 // memory while the game runs (a headless script makes and watches them so).
 bool guardarSiMejorVuelta(tw::Engine& engine, const tw::Replay& vuelta);
+// A run shared from another game: a replay file's path, or the text the share sheet carried.
+std::optional<tw::Replay> vueltaCompartida(const std::string& archivoOTexto, std::string& porque);
+
 // The best run kept for a track, if there is one that reads.
 std::optional<tw::Replay> mejorVuelta(tw::Engine& engine, int pista);
 

@@ -47,12 +47,6 @@ bool jugarCodigoDeJugador(Partida& mp, const std::string& texto) {
   return true;
 }
 
-// The first start (language, privacy notice, tutorial, name, difficulty) is over once both
-// the notice was accepted and a difficulty chosen; until then its screens own the game.
-static bool primerInicioTerminado(const tw::SettingsStore& store) {
-  return claves::leer(store, claves::Privacidad) == 1 && claves::leer(store, claves::DificultadEstablecida) == 1;
-}
-
 void CodigoAlEmpezar::onAnimate(tw::Engine& engine) {
   if (hecho_) return;
   Handle<Partida> mp = buscarPartida(engine);
@@ -62,7 +56,7 @@ void CodigoAlEmpezar::onAnimate(tw::Engine& engine) {
     return;
   }
   // A shared track that arrives on a fresh install waits for the first start to end.
-  if (!primerInicioTerminado(almacen(engine))) return;
+  if (!claves::primerInicioTerminado(almacen(engine))) return;
   hecho_ = true;
   if (!jugarCodigoDeJugador(*mp, codigo_) && alRechazar_)
     alRechazar_(mp->aviso() ? mp->aviso()->ultimoAviso : std::string("the code cannot be played"));

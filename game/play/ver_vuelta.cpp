@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/services.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
 #include "game/common/textos.h"
+#include "game/play/bola_fantasma.h"
 #include "game/play/menu_partidas.h"
+#include "game/play/objetos_pista.h"
 
 namespace tiltway {
 
@@ -35,6 +38,8 @@ void VerVuelta::describe(tw::Fields& f) {
   f.field("ResultadoVerVuelta", ResultadoVerVuelta);
   f.field("BotonSalirVuelta", BotonSalirVuelta);
   f.field("BotonVolverVuelta", BotonVolverVuelta);
+  f.field("BotonCompartirVuelta", BotonCompartirVuelta);
+  f.field("textoCompartido", textoCompartido);
   f.field("viendo", viendo);
   f.field("terminada", terminada);
   f.field("exacta", exacta);
@@ -42,6 +47,7 @@ void VerVuelta::describe(tw::Fields& f) {
   f.field("monedas", monedas);
   f.operation("VerMejorVuelta", [this] { VerMejorVuelta(); });
   f.operation("SalirDeVuelta", [this] { SalirDeVuelta(); });
+  f.operation("CompartirVuelta", [this] { CompartirVuelta(); });
 }
 
 void VerVuelta::awake() {
@@ -55,6 +61,7 @@ void VerVuelta::awake() {
   enlazar(BotonVerVuelta, &VerVuelta::VerMejorVuelta);
   enlazar(BotonSalirVuelta, &VerVuelta::SalirDeVuelta);
   enlazar(BotonVolverVuelta, &VerVuelta::SalirDeVuelta);
+  enlazar(BotonCompartirVuelta, &VerVuelta::CompartirVuelta);
   if (BotonVerVuelta) BotonVerVuelta->gameObject().setActive(false);
 }
 
@@ -152,8 +159,72 @@ void VerVuelta::terminar() {
                                             "    " + textoDe(e, "VueltaMonedas", idioma) + " " + std::to_string(monedas)
                                       : textoDe(e, "VueltaNoReproducida", idioma);
   }
+  if (BotonCompartirVuelta) BotonCompartirVuelta->interactable = exacta;
   activar(FinVerVuelta, true);
   if (FinVerVuelta) mostrar(FinVerVuelta);
+}
+
+// The run as a line for people and its text for the game, as map codes are shared.
+void VerVuelta::CompartirVuelta() {
+  if (!vuelta_ || !exacta) return;
+  const std::string titulo = TituloVerVuelta ? TituloVerVuelta->text : std::string();
+  const int idioma = copia_ ? claves::leer(*copia_, claves::Idioma) : 0;
+  textoCompartido = "Tiltway - " + titulo + ": " + tiempoExacto(tiempo, idioma) + "\n" + tw::replayToText(*vuelta_);
+  if (auto* plataforma = engine().service<tw::Platform>()) plataforma->shareText(textoCompartido);
+}
+
+namespace {
+MenuPartidas* flujoDePartidas(tw::Engine& engine) {
+  tw::GameObject* o = engine.scene().find("ContainerMenuPartidas");
+  return o ? o->getComponent<MenuPartidas>() : nullptr;
+}
+}  // namespace
+
+void VueltaAlEmpezar::onAnimate(tw::Engine& engine) {
+  if (hecho_) return;
+  if (!flujoDePartidas(engine)) return;
+  if (!visto_) {
+    visto_ = true;  // the scene was live for a whole frame: every behaviour has started
+    return;
+  }
+  // A run that arrives on a fresh install waits for the first start to end.
+  if (!claves::primerInicioTerminado(almacen(engine))) return;
+  hecho_ = true;
+  if (std::string no = empezar(engine); !no.empty() && alRechazar_) alRechazar_(no);
+}
+
+std::string VueltaAlEmpezar::empezar(tw::Engine& engine) {
+  std::string porque;
+  auto vuelta = vueltaCompartida(vuelta_, porque);
+  if (!vuelta) return porque;
+  MenuPartidas* mp = flujoDePartidas(engine);
+  if (!mp) return "the scene has no match flow";
+  tw::GameObject* verObjeto = engine.scene().find("VerVuelta");
+  tw::GameObject* fantasmaObjeto = engine.scene().find("Fantasma");
+  auto* ver = verObjeto ? verObjeto->getComponent<VerVuelta>() : nullptr;
+  auto* fantasma = fantasmaObjeto ? fantasmaObjeto->getComponent<BolaFantasma>() : nullptr;
+  if (!ver || !fantasma) return "the scene cannot play runs";
+  if (mp->partidaCurso) return "a match is being played";
+  const int pista = vuelta->info.track;
+  const auto n = static_cast<std::size_t>(pista);
+  if (pista > 0 && (n > mp->CodigosPartidas.size() || mp->CodigosPartidas[n - 1] != vuelta->info.mapCode))
+    return "the run is of a track this game does not have";
+  if (!competir_) {
+    mp->abrirMenuPartidas();
+    return ver->ver(*vuelta) ? std::string() : "the run cannot be watched";
+  }
+  fantasma->competirCon(*vuelta);
+  if (pista == 0) {
+    mp->CodigoPartida = vuelta->info.mapCode;
+    mp->TipoPartida = vuelta->info.kind == static_cast<int>(TipoRepeticion::Diaria) ? 1 : 0;
+    mp->PorCreador();
+    return std::string();
+  }
+  mp->abrirMenuPartidas();
+  if (pista > mp->MapaDesbloqueado) return "track " + std::to_string(pista) + " is not open in this game yet";
+  mp->mostrarPista(pista);
+  mp->iniciarpartida();
+  return std::string();
 }
 
 // Back to the track menu as it was: the match goes, the player's saved game and sliders return.

@@ -6,8 +6,10 @@
 // game, so nothing it does is kept: it settles no victory and spends no coins. At the finish a
 // card tells its time to the millisecond and its coins, or that it did not play back as kept.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/replay/replay.h"
 #include "engine/ui/ui.h"
@@ -29,6 +31,7 @@ class VerVuelta : public tw::ComponentOf<VerVuelta, tw::Behaviour> {
   Handle<GameObject> FinVerVuelta;    // the card at the finish
   Handle<tw::Label> ResultadoVerVuelta;
   Handle<tw::Button> BotonSalirVuelta, BotonVolverVuelta;
+  Handle<tw::Button> BotonCompartirVuelta;  // on the card: the run as text to the share sheet
 
   // What scripts and tests read.
   bool viendo = false;     // a run is being watched (or its finish card is up)
@@ -36,6 +39,7 @@ class VerVuelta : public tw::ComponentOf<VerVuelta, tw::Behaviour> {
   bool exacta = false;     // ... at its kept time, coins and state
   float tiempo = 0;        // the watched run's time at the finish
   int monedas = 0;
+  std::string textoCompartido;  // what the share button last handed to the share sheet
 
   void describe(tw::Fields& f) override;
   void awake() override;
@@ -45,6 +49,7 @@ class VerVuelta : public tw::ComponentOf<VerVuelta, tw::Behaviour> {
   // Watches `vuelta` (a campaign track's run, or a code match's); false when it cannot start.
   bool ver(const tw::Replay& vuelta);
   void SalirDeVuelta();
+  void CompartirVuelta();
 
  private:
   void refrescarBoton();
@@ -58,6 +63,23 @@ class VerVuelta : public tw::ComponentOf<VerVuelta, tw::Behaviour> {
   int framesSinFin_ = 0;
   int pistaRevisada_ = -1, recordRevisado_ = -1;
   bool hayVuelta_ = false;
+};
+
+// A run given on the command line (a file, or its shared text), watched or raced as soon as the
+// game scene is up and the first start is over: the track menu opens, then the run plays or
+// its track starts with the run's ghost. `alRechazar` hears why a run cannot be.
+class VueltaAlEmpezar : public tw::System {
+ public:
+  VueltaAlEmpezar(std::string archivoOTexto, bool competir, std::function<void(const std::string&)> alRechazar = {})
+      : vuelta_(std::move(archivoOTexto)), competir_(competir), alRechazar_(std::move(alRechazar)) {}
+  void onAnimate(tw::Engine& engine) override;
+
+ private:
+  std::string empezar(tw::Engine& engine);  // empty, or why not
+  std::string vuelta_;
+  bool competir_;
+  std::function<void(const std::string&)> alRechazar_;
+  bool visto_ = false, hecho_ = false;
 };
 
 }  // namespace tiltway

@@ -133,6 +133,27 @@ TEST(ReplayFile, DraggingFingerIsCheap) {
   EXPECT_LT(encodeReplay(r).size(), none + 600);
 }
 
+// As text, inside a message as a share sheet carries it, a replay reads back whole; a text cut
+// short or edited is refused as the file would be.
+TEST(ReplayFile, TravelsAsText) {
+  const std::string texto = replayToText(sample());
+  ASSERT_EQ(texto.rfind(kReplayTextPrefix, 0), 0u);
+  EXPECT_EQ(texto.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_:",
+                                    kReplayTextPrefix.size()),
+            std::string::npos);
+  std::string why;
+  auto back = replayFromText("My best run on track 7!\n" + texto + "\nbeat it", why);
+  ASSERT_TRUE(back) << why;
+  expectSame(sample(), *back);
+  EXPECT_FALSE(replayFromText(texto.substr(0, texto.size() - 8), why));
+  EXPECT_NE(why.find("cut short"), std::string::npos) << why;
+  std::string editado = texto;
+  editado[40] = editado[40] == 'A' ? 'B' : 'A';
+  EXPECT_FALSE(replayFromText(editado, why));
+  EXPECT_FALSE(replayFromText("3-1;13.0.4.12.14.", why));
+  EXPECT_NE(why.find("no replay"), std::string::npos) << why;
+}
+
 // Every single byte changed, anywhere in the file, is caught.
 TEST(ReplayFile, AnyByteChangedIsRefused) {
   const std::string good = encodeReplay(sample());
