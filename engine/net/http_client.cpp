@@ -83,10 +83,6 @@ HttpRequestPtr HttpClient::get(std::string url, std::size_t replyLimit, std::chr
   return start(std::move(url), std::nullopt, replyLimit, timeLimit);
 }
 
-HttpRequestPtr HttpClient::post(std::string url, std::string body, std::size_t replyLimit) {
-  return start(std::move(url), std::move(body), replyLimit, options_.timeLimit);
-}
-
 HttpRequestPtr HttpClient::start(std::string url, std::optional<std::string> body, std::size_t replyLimit,
                                  std::chrono::milliseconds timeLimit) {
   auto request = std::make_shared<HttpRequest>();

@@ -219,7 +219,13 @@ class HttpClient : public System {
   HttpRequestPtr get(std::string url, std::size_t replyLimit, std::chrono::milliseconds timeLimit);
   // A POST of `body` as plain text (an upload; a browser sends it without asking the server first),
   // with the same limits and the same reading of the reply.
-  HttpRequestPtr post(std::string url, std::string body, std::size_t replyLimit = 0);
+  HttpRequestPtr post(std::string url, std::string body, std::size_t replyLimit = 0) {
+    return post(std::move(url), std::move(body), replyLimit, options_.timeLimit);
+  }
+  // The same with a time limit of its own (an upload the server works on before it answers).
+  HttpRequestPtr post(std::string url, std::string body, std::size_t replyLimit, std::chrono::milliseconds timeLimit) {
+    return start(std::move(url), std::move(body), replyLimit, timeLimit);
+  }
   // A request kept under a name until someone takes it, so that one screen can start what a
   // later one reads (a request already kept under it is dropped).
   void keep(const std::string& name, HttpRequestPtr request) { kept_[name] = std::move(request); }

@@ -10,6 +10,10 @@
 namespace tiltway {
 namespace {
 
+// A verified board answers once it has played every run of the upload back, after the uploads
+// queued before it: longer than a read may take.
+constexpr std::chrono::seconds kTiempoSubidaVerificada{120};
+
 std::string errorDe(const tw::HttpRequestPtr& r) { return r ? r->error() : "no HTTP client"; }
 bool bien(const tw::HttpRequestPtr& r) { return r && !r->failed(); }
 bool escrito(const tw::HttpRequestPtr& r) { return bien(r) && r->text().starts_with("OK"); }
@@ -51,7 +55,8 @@ tw::HttpRequestPtr Highscores::anadirTotal(const std::string& nombre, int codigo
     if (!http) porque = "no HTTP client";
     return nullptr;
   }
-  return http->post(peticionAnadirVerificada(d.raiz, d.codigos.privateCode), std::move(*cuerpo));
+  return http->post(peticionAnadirVerificada(d.raiz, d.codigos.privateCode), std::move(*cuerpo), 0,
+                    kTiempoSubidaVerificada);
 }
 
 tw::Routine Highscores::UploadNewHighscore(std::string username, int Code, int Segundos) {
