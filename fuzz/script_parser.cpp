@@ -10,6 +10,7 @@
 
 #include "engine/automation/automation.h"
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 #include "fuzz/script_input.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "engine/core/fields.h"
 
 namespace tw {
 namespace {

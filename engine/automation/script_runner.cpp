@@ -6,6 +6,7 @@
 
 #include "engine/automation/automation.h"
 #include "engine/automation/script_values.h"
+#include "engine/core/fields.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/services.h"

@@ -1,4 +1,5 @@
 #include "engine/automation/script_values.h"
+#include "engine/core/fields.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,15 +3,19 @@
 // copied whole when a template is instanced.
 
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
-#include "engine/core/fields.h"
 #include "engine/core/fwd.h"
 #include "engine/core/object.h"
 
 namespace tw {
+
+// The arguments of a public operation run by name (engine/core/fields.h declares operations).
+using OperationArgs = std::span<const std::string>;
 
 class Component : public Object {
  public:
@@ -26,27 +30,14 @@ class Component : public Object {
 
   virtual std::string_view typeName() const = 0;
   virtual std::unique_ptr<Component> clone() const = 0;
-  // Declares fields and operations by name; see Fields.
+  // Declares fields and operations by name; see Fields (engine/core/fields.h, which only the
+  // sources that declare or read fields include).
   virtual void describe(Fields&) {}
-  Fields fields() {
-    Fields f;
-    describe(f);
-    return f;
-  }
+  Fields fields();
   // Runs the operation `name` when this component declares one (false when it does not),
   // collecting only that operation rather than the whole declaration.
-  bool runOperation(std::string_view name, OperationArgs args = {}) {
-    Fields f(name);
-    describe(f);
-    const OperationInfo* op = f.findOperation(name);
-    if (op) op->run(args);
-    return op != nullptr;
-  }
-  bool hasOperation(std::string_view name) {
-    Fields f(name);
-    describe(f);
-    return f.findOperation(name) != nullptr;
-  }
+  bool runOperation(std::string_view name, OperationArgs args = {});
+  bool hasOperation(std::string_view name);
 
   // Engine-level hooks for non-behaviour components (physics bodies, renderers, widgets).
   virtual void onAttach() {}  // the object joined the live scene

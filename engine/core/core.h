@@ -6,7 +6,6 @@
 //   math.h         vectors, quaternions, colours, Euler angles
 //   object.h       lifetime tokens and Handle<T>
 //   material.h     shared materials
-//   fields.h       field and operation declarations, field values as text
 //   transform.h    position, rotation, scale and the parent chain
 //   component.h    components and ComponentOf
 //   behaviour.h    behaviours and their hooks
@@ -21,14 +20,15 @@
 //   config.h       settings of the build
 //   engine.h       the engine context and the frame
 //
-// Not included here, because they pull heavy standard headers: random.h (Engine::random()) and
-// scene_file.h (loading scene files, docs/scene-files.md).
+// Not included here: random.h (Engine::random()) and scene_file.h (loading scene files,
+// docs/scene-files.md), because they pull heavy standard headers; fields.h (field and operation
+// declarations, field values as text), because only the sources that declare or read fields
+// need it, and a change to it then rebuilds those alone.
 
 #include "engine/core/behaviour.h"
 #include "engine/core/component.h"
 #include "engine/core/config.h"
 #include "engine/core/engine.h"
-#include "engine/core/fields.h"
 #include "engine/core/fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

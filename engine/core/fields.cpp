@@ -4,8 +4,29 @@
 #include <cstdlib>
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 
 namespace tw {
+
+Fields Component::fields() {
+  Fields f;
+  describe(f);
+  return f;
+}
+
+bool Component::runOperation(std::string_view name, OperationArgs args) {
+  Fields f(name);
+  describe(f);
+  const OperationInfo* op = f.findOperation(name);
+  if (op) op->run(args);
+  return op != nullptr;
+}
+
+bool Component::hasOperation(std::string_view name) {
+  Fields f(name);
+  describe(f);
+  return f.findOperation(name) != nullptr;
+}
 
 const FieldInfo* Fields::findField(std::string_view name) const {
   for (auto& f : fields_)

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -60,8 +61,6 @@ struct FieldInfo {
   std::size_t size() const { return reference->size(ptr); }
   void resize(std::size_t n) const { reference->resize(ptr, n); }
 };
-
-using OperationArgs = std::span<const std::string>;
 
 struct OperationInfo {
   std::string_view name;

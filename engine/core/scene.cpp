@@ -1,4 +1,5 @@
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 
 #include <algorithm>
 

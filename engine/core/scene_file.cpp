@@ -16,6 +16,7 @@
 #endif
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 #include "engine/core/scene_file.h"
 
 namespace tw {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fields.h"
 #include "engine/physics/detail/world_state.h"
 
 namespace tw {

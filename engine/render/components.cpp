@@ -1,4 +1,5 @@
 // The render components' fields as the scene file names them, and their registration.
+#include "engine/core/fields.h"
 #include "engine/render/render.h"
 
 namespace tw {

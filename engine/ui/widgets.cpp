@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 
 namespace tw {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/core/fields.h"
 #include "game/ads/anuncios_genericos.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"

@@ -1,5 +1,6 @@
 #include "game/ads/anuncios_genericos.h"
 
+#include "engine/core/fields.h"
 #include "game/common/campos_ajenos.h"
 
 namespace tiltway {

@@ -1,4 +1,5 @@
 #include "game/ads/sitio_banner.h"
+#include "engine/core/fields.h"
 
 namespace tiltway {
 

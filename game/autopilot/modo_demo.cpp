@@ -1,5 +1,6 @@
 #include "game/autopilot/modo_demo.h"
 
+#include "engine/core/fields.h"
 #include "game/autopilot/entrada_sobrepuesta.h"
 #include "game/common/codigo_mapa.h"
 #include "game/control/col_camara.h"

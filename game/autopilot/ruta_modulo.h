@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 
 namespace tiltway {
 

@@ -1,4 +1,5 @@
 #include "game/common/campos_ajenos.h"
+#include "engine/core/fields.h"
 
 #include <cassert>
 #include <string>

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 
 namespace tiltway {
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 
 namespace tiltway::claves {
 

@@ -1,5 +1,6 @@
 #include "game/control/acelerometro.h"
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "game/control/formato.h"
 #include "game/play/objetos_pista.h"

@@ -1,5 +1,6 @@
 #include "game/control/acelerometro2.h"
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 #include "game/play/objetos_pista.h"
 #include "game/play/partida.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "game/common/claves.h"

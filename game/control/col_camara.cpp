@@ -1,5 +1,6 @@
 #include "game/control/col_camara.h"
 
+#include "engine/core/fields.h"
 #include "game/play/partida.h"
 
 namespace tiltway {

@@ -1,5 +1,6 @@
 #include "game/control/control_inclinacion.h"
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "game/common/claves.h"
 #include "game/play/partida.h"

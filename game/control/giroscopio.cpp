@@ -1,5 +1,6 @@
 #include "game/control/giroscopio.h"
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 
 namespace tiltway {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/platform/services.h"
 #include "engine/render/render.h"

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/ui/placement.h"
 

@@ -1,4 +1,5 @@
 #include "game/control/seguir_barra.h"
+#include "engine/core/fields.h"
 
 namespace tiltway {
 

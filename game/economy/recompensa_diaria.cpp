@@ -2,6 +2,7 @@
 // buttons and event popup, and the maintenance switch.
 #include "game/economy/recompensa_diaria.h"
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
 #include "game/play/generador_mapas.h"

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/core/fields.h"
 #include "game/common/cartera.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"

@@ -1,5 +1,6 @@
 #include "game/editor/compartir_texto.h"
 
+#include "engine/core/fields.h"
 #include "engine/platform/services.h"
 
 namespace tiltway {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/automation/automation.h"
+#include "engine/core/fields.h"
 #include "game/common/codigo_mapa.h"
 #include "game/common/textos.h"
 #include "game/editor/compartir_texto.h"

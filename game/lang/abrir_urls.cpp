@@ -1,5 +1,6 @@
 #include "game/lang/abrir_urls.h"
 
+#include "engine/core/fields.h"
 #include "engine/platform/services.h"
 
 namespace tiltway {

@@ -1,5 +1,6 @@
 #include "game/lang/lenguage.h"
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
 #include "game/lang/politica_emergente.h"

@@ -1,5 +1,6 @@
 #include "game/lang/politica_emergente.h"
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/platform/services.h"
 #include "game/common/claves.h"

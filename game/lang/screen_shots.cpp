@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/platform/services.h"
 #include "game/common/carpeta_capturas.h"

@@ -1,6 +1,7 @@
 // The rankings menu: the name entry of the first opening, the player code, the list of boards.
 #include "game/online/control_ranking.h"
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 #include "game/common/identidad.h"
 #include "game/online/highscores.h"

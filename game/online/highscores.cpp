@@ -1,6 +1,7 @@
 // A ranking board: its fields, creation and start, the player's total and its own panel.
 #include "game/online/highscores.h"
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 #include "game/online/control_ranking.h"
 #include "game/online/respuesta_tablero.h"

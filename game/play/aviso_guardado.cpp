@@ -1,5 +1,6 @@
 #include "game/play/aviso_guardado.h"
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"
 #include "game/play/partida.h"

@@ -1,4 +1,5 @@
 #include "game/play/colocacion_mapa.h"
+#include "engine/core/fields.h"
 
 namespace tiltway {
 

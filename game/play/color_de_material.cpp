@@ -1,4 +1,5 @@
 #include "game/play/color_de_material.h"
+#include "engine/core/fields.h"
 
 namespace tiltway {
 

@@ -1,6 +1,7 @@
 #include "game/play/derrota.h"
 #include "game/common/sonido.h"
 
+#include "engine/core/fields.h"
 #include "game/common/repeticion.h"
 #include "game/play/partida.h"
 

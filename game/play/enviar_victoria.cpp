@@ -1,5 +1,6 @@
 #include "game/play/enviar_victoria.h"
 
+#include "engine/core/fields.h"
 #include "game/play/objetos_pista.h"
 #include "game/play/partida.h"
 

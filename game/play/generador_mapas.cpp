@@ -1,5 +1,6 @@
 #include "game/play/generador_mapas.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/random.h"
 #include "game/common/claves.h"
 #include "game/common/codigo_mapa.h"

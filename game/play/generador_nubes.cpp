@@ -1,5 +1,6 @@
 #include "game/play/generador_nubes.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/random.h"
 #include "engine/render/render.h"
 #include "game/play/root_nube.h"

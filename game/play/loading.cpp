@@ -5,6 +5,7 @@
 
 #include "engine/net/net.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/scene_file.h"
 
 namespace tiltway {

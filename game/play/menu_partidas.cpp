@@ -2,6 +2,7 @@
 // hooks into the platform and the collaborators.
 #include "game/play/menu_partidas.h"
 
+#include "engine/core/fields.h"
 #include "engine/platform/services.h"
 #include "game/common/claves.h"
 #include "game/play/aviso_codigo.h"

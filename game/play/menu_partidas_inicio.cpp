@@ -1,5 +1,6 @@
 // Starting a match: campaign tracks and code matches, building the track from its map code, the
 // fade-in, the delayed tilt controller and ball, pause and restart.
+#include "engine/core/fields.h"
 #include "engine/core/random.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"

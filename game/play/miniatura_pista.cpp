@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "engine/platform/services.h"
 #include "engine/render/render.h"

@@ -1,4 +1,5 @@
 #include "game/play/recta_cinco.h"
+#include "engine/core/fields.h"
 
 namespace tiltway {
 

@@ -1,4 +1,5 @@
 #include "game/play/root_nube.h"
+#include "engine/core/fields.h"
 
 namespace tiltway {
 

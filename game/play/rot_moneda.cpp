@@ -1,6 +1,7 @@
 #include "game/play/rot_moneda.h"
 #include "game/common/sonido.h"
 
+#include "engine/core/fields.h"
 #include "game/play/objetos_pista.h"
 #include "game/play/partida.h"
 

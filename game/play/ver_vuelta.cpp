@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/fields.h"
 #include "engine/platform/services.h"
 #include "game/common/claves.h"
 #include "game/common/repeticion.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 
 namespace tiltway {

@@ -1,4 +1,5 @@
 #include "game/settings/animacion_movil.h"
+#include "engine/core/fields.h"
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 // tutorial button.
 #include "game/settings/configuracion.h"
 
+#include "engine/core/fields.h"
 #include "engine/input/input.h"
 #include "game/common/claves.h"
 #include "game/lang/lenguage.h"

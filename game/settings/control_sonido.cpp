@@ -1,6 +1,7 @@
 #include "game/settings/control_sonido.h"
 
 #include "engine/audio/audio.h"
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 
 namespace tiltway {

@@ -1,5 +1,6 @@
 #include "game/settings/sonido_boton.h"
 
+#include "engine/core/fields.h"
 #include "game/common/sonido.h"
 
 namespace tiltway {

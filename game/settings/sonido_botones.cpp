@@ -1,5 +1,6 @@
 #include "game/settings/sonido_botones.h"
 
+#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 #include "game/settings/sonido_boton.h"
 

@@ -1,5 +1,6 @@
 #include "game/settings/tutorial_contr.h"
 
+#include "engine/core/fields.h"
 #include "game/common/claves.h"
 #include "game/common/textos.h"
 #include "game/settings/configuracion.h"

@@ -1,4 +1,5 @@
 #include "game/settings/valor_deslizador.h"
+#include "engine/core/fields.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/automation/automation.h"
+#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "game/settings/sonido_boton.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/automation/automation.h"
+#include "engine/core/fields.h"
 #include "game/game.h"
 #include "game/play/menu_partidas.h"
 #include "tests/game/common/juego_real.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/automation/automation.h"
+#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 
 namespace tw {

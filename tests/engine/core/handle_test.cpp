@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 #include "probe.h"
 
 namespace tw::test {

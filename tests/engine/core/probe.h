@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 
 namespace tw::test {
 

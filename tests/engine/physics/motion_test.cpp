@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/fields.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace tw::testing {

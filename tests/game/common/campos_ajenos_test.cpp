@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/fields.h"
 #include "game/common/campos_ajenos.h"
 
 namespace tiltway {

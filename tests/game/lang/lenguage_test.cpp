@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/fields.h"
 #include "game/common/campos_ajenos.h"
 #include "game/common/common.h"
 #include "game/common/textos.h"

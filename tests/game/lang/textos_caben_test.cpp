@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/fields.h"
 #include "engine/render/render.h"
 #include "game/common/campos_ajenos.h"
 #include "game/online/highscores.h"

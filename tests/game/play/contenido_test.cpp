@@ -3,6 +3,7 @@
 #include <numeric>
 #include <set>
 
+#include "engine/core/fields.h"
 #include "entorno_objetos.h"
 #include "game/common/codigo_mapa.h"
 #include "game/play/enviar_victoria.h"

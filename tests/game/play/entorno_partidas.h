@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/core/fields.h"
 #include "engine/core/scene_file.h"
 #include "engine/input/input.h"
 #include "engine/platform/headless.h"
