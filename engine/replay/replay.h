@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,10 @@ class ReplaySession : public System {
   std::uint64_t beginMatch(ReplayInfo info, std::uint64_t freshSeed);
   // A press of the player during the match.
   void event(std::string name);
+  // The keys that steer (held down, read each step) belong to a run's input: while recording,
+  // each change of one of them is kept as a press before its step ("key+right", "key-right");
+  // while playing back they read as the run held them, and no other key counts.
+  void recordKeys(std::vector<std::string> keys) { recordedKeys_ = std::move(keys); }
   // Where the ball is after `step` steps of play (counted from 1); kept every kReplayPathStride.
   void samplePath(std::size_t step, Vec3 position);
   // The match ended with `result`: the recording, whole (nothing while playing back).
@@ -179,6 +184,9 @@ class ReplaySession : public System {
   std::size_t nextEvent_ = 0;  // the next press to run
   std::optional<ReplayResult> playbackResult_;
   std::string playbackError_;
+  std::vector<std::string> recordedKeys_;
+  // Recording: the steering keys as last kept; playing back: as the run holds them now.
+  std::set<std::string> keysDown_;
 };
 
 }  // namespace tw

@@ -23,6 +23,10 @@ void StateHasher::add(const void* data, std::size_t n) {
   }
 }
 
+namespace {
+constexpr std::string_view kKeyDown = "key+", kKeyUp = "key-";
+}  // namespace
+
 std::uint64_t ReplaySession::beginMatch(ReplayInfo info, std::uint64_t freshSeed) {
   if (playback_) {
     const ReplayInfo& want = playback_->info;
@@ -31,9 +35,11 @@ std::uint64_t ReplaySession::beginMatch(ReplayInfo info, std::uint64_t freshSeed
     else if (info.mapCode != want.mapCode || info.track != want.track || info.ballSpeed != want.ballSpeed)
       playbackError_ = "the game started another match than the replay's";
     playbackStarted_ = true;
+    keysDown_.clear();
     return want.seed;
   }
   current_ = Replay{};
+  keysDown_.clear();
   info.seed = freshSeed;
   current_.info = std::move(info);
   recording_ = true;
@@ -78,6 +84,7 @@ void ReplaySession::play(Replay replay, std::function<void(const std::string&)> 
   next_ = nextEvent_ = 0;
   playbackResult_.reset();
   playbackError_.clear();
+  keysDown_.clear();
 }
 
 void ReplaySession::stop() {
@@ -87,6 +94,7 @@ void ReplaySession::stop() {
   next_ = nextEvent_ = 0;
   playbackResult_.reset();
   playbackError_.clear();
+  keysDown_.clear();
 }
 
 bool ReplaySession::playbackOver() const { return playback_ && next_ >= playback_->frames.size(); }
@@ -97,7 +105,12 @@ void ReplaySession::onFrameStart(Engine&) {
   const auto& events = playback_->events;
   while (nextEvent_ < events.size() && events[nextEvent_].beforeFrame <= next_) {
     const std::string name = events[nextEvent_++].name;
-    if (onEvent_) onEvent_(name);
+    if (name.starts_with(kKeyDown))
+      keysDown_.insert(name.substr(kKeyDown.size()));
+    else if (name.starts_with(kKeyUp))
+      keysDown_.erase(name.substr(kKeyUp.size()));
+    else if (onEvent_)
+      onEvent_(name);
   }
 }
 
@@ -122,6 +135,7 @@ void ReplaySession::onInput(Engine&) {
   if (playback_) {
     // Only what was recorded steers: a key or a pad held while a run is watched does not.
     s.keysHeld.clear(), s.keysPressed.clear(), s.keysReleased.clear();
+    s.keysHeld.insert(keysDown_.begin(), keysDown_.end());
     s.gamepad = GamepadState{};
     s.screenSize = playback_->info.screenSize;
     if (!playbackStarted_ || next_ >= playback_->frames.size()) return;
@@ -130,7 +144,17 @@ void ReplaySession::onInput(Engine&) {
     s.touches = in.touches;
     return;
   }
-  if (recording_) current_.frames.push_back({s.acceleration, s.touches});
+  if (!recording_) return;
+  for (const std::string& k : recordedKeys_) {
+    const bool down = s.key(k);
+    if (down == (keysDown_.count(k) > 0)) continue;
+    if (down)
+      keysDown_.insert(k);
+    else
+      keysDown_.erase(k);
+    event(std::string(down ? kKeyDown : kKeyUp) + k);
+  }
+  current_.frames.push_back({s.acceleration, s.touches});
 }
 
 }  // namespace tw

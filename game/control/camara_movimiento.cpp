@@ -47,6 +47,7 @@ void CamaraMovimiento::onEnable() {
   if (auto* input = engine().service<tw::Input>())
     AlturaPantallaMedia = static_cast<float>(static_cast<int>(input->state().screenSize.y) / 2);
   if (GravedadButton) GravedadButton->onClick.add([this] { AnularGravedad(); });
+  grabarTeclas();
 }
 
 // Another map than last time: the skill is ready again, even in the middle of an effect.

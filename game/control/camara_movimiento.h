@@ -70,6 +70,7 @@ class CamaraMovimiento : public tw::ComponentOf<CamaraMovimiento, ControlDeParti
   void recargar(float dt, float escala);
   void arrastrar();
   void teclas();
+  void grabarTeclas();  // the keys teclas() reads are part of a run's replay
   void ocultarPiezaSiPista(GameObject& other, bool visible);
   tw::Routine GravedadTiempo();
   bool preparado_ = false;       // the first-enabling set-up is done

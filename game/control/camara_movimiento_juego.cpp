@@ -1,8 +1,10 @@
 // The camera and touch controller during play: the gravity skill's charge, the in-match panels
 // outside a match, and turning the track by dragging one finger.
 #include <algorithm>
+#include <iterator>
 
 #include "engine/input/input.h"
+#include "engine/replay/replay.h"
 #include "game/common/repeticion.h"
 #include "game/control/camara_movimiento.h"
 #include "game/control/formato.h"
@@ -38,6 +40,16 @@ void CamaraMovimiento::update() {
 // On a desktop the touch scheme steers with the arrow keys or WASD too (in the tilt scheme the
 // keys tip the virtual phone instead): a held key turns the track as a drag that way across the
 // lower half would, kPixelesPorSegundoTecla of it every real second.
+namespace {
+// Right or D, left or A, up or W, down or S.
+constexpr const char* kTeclasDeGiro[] = {"right", "d", "left", "a", "up", "w", "down", "s"};
+}  // namespace
+
+void CamaraMovimiento::grabarTeclas() {
+  if (auto* sesion = engine().service<tw::ReplaySession>())
+    sesion->recordKeys({std::begin(kTeclasDeGiro), std::end(kTeclasDeGiro)});
+}
+
 void CamaraMovimiento::teclas() {
   auto* input = engine().service<tw::Input>();
   if (SistemaGyro || !input || !mapa || !Bola) return;
@@ -46,7 +58,8 @@ void CamaraMovimiento::teclas() {
   auto eje = [&](const char* mas, const char* mas2, const char* menos, const char* menos2) {
     return static_cast<float>((s.key(mas) || s.key(mas2)) - (s.key(menos) || s.key(menos2)));
   };
-  const float x = eje("right", "d", "left", "a"), y = eje("up", "w", "down", "s");
+  const char* const* t = kTeclasDeGiro;
+  const float x = eje(t[0], t[1], t[2], t[3]), y = eje(t[4], t[5], t[6], t[7]);
   if (x == 0 && y == 0) return;
   const float pixeles = kPixelesPorSegundoTecla * engine().time().unscaledDeltaTime;
   const float k = velbola * vRot;

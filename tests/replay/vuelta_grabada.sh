@@ -11,7 +11,8 @@ trap '[ -z "${watcher:-}" ] || kill -- -"$watcher" 2>/dev/null; rm -rf "$work"' 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A script that plays campaign track $1 with the autopilot, scheme $2 (1 tilt, 0 touch), and
-# pauses for a second after 3 s when $3 is 1.
+# pauses for a second after 3 s when $3 is 1; when $4 is 1 a player steers with the keys for a
+# moment after 2 s (right, then W), as a desktop player in the touch scheme does.
 script() {
   cat <<EOT
 store-set privacidad int 1
@@ -24,14 +25,17 @@ frames 20
 click jugarB
 autopilot 1
 EOT
+  if [ "${4:-0}" = 1 ]; then
+    printf 'seconds 2\nautopilot 0\nkey down right\nframes 6\nkey up right\nkey down w\nframes 4\nkey up w\nautopilot 1\n'
+  fi
   if [ "$3" = 1 ]; then
     printf 'seconds 3\nclick @ContainerMenuPartidas.pausaButton\nseconds 1\nclick @ContainerMenuPartidas.playButton\n'
   fi
   printf 'seconds 150\nexpect field ContainerMenuPartidas partidaCurso false\nprint field ContainerMenuPartidas TiempoFloat\nprint store RecordInt%s\n' "$1"
 }
 
-record() {  # track scheme pause folder -> the match clock at the finish
-  script "$1" "$2" "$3" >"$work/s.tws"
+record() {  # track scheme pause folder [keys] -> the match clock at the finish
+  script "$1" "$2" "$3" "${5:-0}" >"$work/s.tws"
   "$tiltway" --headless --assets "$assets" --data-dir "$4" --script "$work/s.tws" 2>/dev/null >"$work/out" ||
     fail "track $1: the autopilot's run did not finish"
   sed -n 's/^field ContainerMenuPartidas TiempoFloat = //p' "$work/out"
@@ -44,16 +48,16 @@ replay() {  # file -> its line in $out, its exit code in $rc, its complaint in $
   set -e
 }
 
-for run in "3 1 0" "12 1 0" "25 1 1" "4 0 1"; do
+for run in "3 1 0" "12 1 0" "25 1 1" "4 0 1" "2 0 0 1"; do
   set -- $run
   dir="$work/d$1"
-  time="$(record "$1" "$2" "$3" "$dir")"
+  time="$(record "$1" "$2" "$3" "$dir" "${4:-0}")"
   file="$dir/replays/track-$(printf %03d "$1").twr"
   [ -f "$file" ] || fail "track $1: no best run kept in $file"
   replay "$file"
   [ "$rc" = 0 ] || fail "track $1: the replay did not play back: $(cat "$work/err")"
   [ "$out" = "replay: track $1, $time s" ] || fail "track $1: the run took $time s, the replay printed '$out'"
-  echo "track $1 (scheme $2, pause $3): $time s, $(stat -c %s "$file") bytes, played back alike"
+  echo "track $1 (scheme $2, pause $3, keys ${4:-0}): $time s, $(stat -c %s "$file") bytes, played back alike"
 done
 
 # One byte edited, anywhere: refused, with the reason.
