@@ -13,6 +13,7 @@
 
 #include "engine/core/core.h"
 #include "game/common/codigo_mapa.h"
+#include "game/common/common.h"
 #include "game/common/sin_copia.h"
 #include "game/play/colaboradores_partida.h"
 #include "game/play/controles_partida.h"
