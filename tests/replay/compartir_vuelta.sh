@@ -6,16 +6,11 @@
 # Usage: compartir_vuelta.sh TILTWAY ASSETS
 set -euo pipefail
 tiltway="$1" assets="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-start() {
-  printf 'store-set privacidad int 1\nstore-set DificultadEstablecida int 1\nstore-set MdesBlo int %s\nframes 10\n' "$1"
-}
+source "$(dirname "$0")/comun.sh"
 
 # The first installation makes its best run of track 3, watches it and shares it.
 {
-  start 3
+  empezar_pista 3
   printf 'click BotonJugar\nframes 20\nclick jugarB\nautopilot 1\nseconds 150\nautopilot 0\n'
   printf 'print field ContainerMenuPartidas TiempoFloat\nclick IrMenuVictoria\nframes 30\nclick flechaAnteriorMapa\n'
   printf 'frames 30\nclick BotonVerVuelta\nseconds 150\nexpect field VerVuelta exacta true\n'
@@ -31,7 +26,7 @@ echo "shared track 3 in $time s: ${#text} characters of text, $(stat -c %s "$fil
 
 # The second installation (track 3 still locked) watches it, from the text and from the file.
 watch() {  # what -> the watched run's time; the game's saved values unchanged
-  { start 1; printf 'print store Puntos\nseconds 150\nexpect field VerVuelta exacta true\nprint field VerVuelta tiempo\n'
+  { empezar_pista 1; printf 'print store Puntos\nseconds 150\nexpect field VerVuelta exacta true\nprint field VerVuelta tiempo\n'
     printf 'click BotonVolverVuelta\nframes 30\nexpect store RecordInt3 0\nexpect store MdesBlo 1\nprint store Puntos\n'; } >"$work/b.tws"
   "$tiltway" --headless --assets "$assets" --data-dir "$work/b" --watch "$1" --script "$work/b.tws" >"$work/b.out" 2>"$work/b.err" ||
     fail "the second game did not watch the run: $(tail -3 "$work/b.out") $(tail -3 "$work/b.err")"
@@ -44,10 +39,10 @@ watch() {  # what -> the watched run's time; the game's saved values unchanged
 echo "watched in another game from the text and from the file: $time s"
 
 # Raced where the track is open: its ghost is on the track. Where it is locked: refused.
-{ start 3; printf 'seconds 2\nexpect field ContainerMenuPartidas partidaCurso true\nexpect active @Fantasma.fantasma true\n'; } >"$work/c.tws"
+{ empezar_pista 3; printf 'seconds 2\nexpect field ContainerMenuPartidas partidaCurso true\nexpect active @Fantasma.fantasma true\n'; } >"$work/c.tws"
 "$tiltway" --headless --assets "$assets" --data-dir "$work/c" --race "$text" --script "$work/c.tws" >"$work/c.out" 2>"$work/c.err" ||
   fail "the race did not start with the ghost: $(tail -3 "$work/c.out") $(tail -3 "$work/c.err")"
-{ start 1; printf 'seconds 1\nexpect field ContainerMenuPartidas partidaCurso false\n'; } >"$work/d.tws"
+{ empezar_pista 1; printf 'seconds 1\nexpect field ContainerMenuPartidas partidaCurso false\n'; } >"$work/d.tws"
 "$tiltway" --headless --assets "$assets" --data-dir "$work/d" --race "$file" --script "$work/d.tws" >"$work/d.out" 2>"$work/d.err" ||
   fail "a race on a locked track: $(tail -3 "$work/d.out")"
 grep -q "not open in this game" "$work/d.err" || fail "a race on a locked track said nothing: $(cat "$work/d.err" | tail -3)"

@@ -6,19 +6,12 @@
 # Usage: ver_mejor_vuelta.sh TILTWAY ASSETS
 set -euo pipefail
 tiltway="$1" assets="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/comun.sh"
 
 # Track $1, scheme $2 (1 tilt, 0 touch), language $3 (0 Spanish, 1 English).
 script() {
+  empezar_pista "$1" "$2" "$3"
   cat <<EOT
-store-set privacidad int 1
-store-set DificultadEstablecida int 1
-store-set Gyro int $2
-store-set MdesBlo int $1
-store-set idioma int $3
-frames 10
 click BotonJugar
 frames 20
 expect active BotonVerVuelta false

@@ -6,20 +6,15 @@
 # Usage: vuelta_grabada.sh TILTWAY ASSETS
 set -euo pipefail
 tiltway="$1" assets="$2"
-work="$(mktemp -d)"
-trap '[ -z "${watcher:-}" ] || kill -- -"$watcher" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/comun.sh"
+trap '[ -z "${watcher:-}" ] || kill -- -"$watcher" 2>/dev/null; limpiar' EXIT
 
 # A script that plays campaign track $1 with the autopilot, scheme $2 (1 tilt, 0 touch), and
 # pauses for a second after 3 s when $3 is 1; when $4 is 1 a player steers with the keys for a
 # moment after 2 s (right, then W), as a desktop player in the touch scheme does.
 script() {
+  empezar_pista "$1" "$2"
   cat <<EOT
-store-set privacidad int 1
-store-set DificultadEstablecida int 1
-store-set Gyro int $2
-store-set MdesBlo int $1
-frames 10
 click BotonJugar
 frames 20
 click jugarB
