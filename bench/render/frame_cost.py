@@ -79,8 +79,9 @@ def cpu_de(tiltway, guion, display):
         p.wait()
 
 
-def fps_de(tiltway, display):
-    p = jugar(tiltway, "partida_sin_tope.tws", display, ["--uncapped"])
+def fps_entre_marcas(tiltway, guion, display, extra):
+    """Frames per second of the 600 uncapped frames a script runs between its two marks."""
+    p = jugar(tiltway, guion, display, ["--uncapped"] + extra)
     try:
         a = esperar_marca(p)
         b = esperar_marca(p)
@@ -88,6 +89,10 @@ def fps_de(tiltway, display):
     finally:
         p.kill()
         p.wait()
+
+
+def fps_de(tiltway, display):
+    return fps_entre_marcas(tiltway, "partida_sin_tope.tws", display, [])
 
 
 def codigo_recto(modulos):
@@ -96,14 +101,7 @@ def codigo_recto(modulos):
 
 
 def fps_codigo(tiltway, display, modulos):
-    p = jugar(tiltway, "pista_compartida.tws", display, ["--uncapped", "--code", codigo_recto(modulos)])
-    try:
-        a = esperar_marca(p)
-        b = esperar_marca(p)
-        return round(600 / (b - a), 1) if a and b else None
-    finally:
-        p.kill()
-        p.wait()
+    return fps_entre_marcas(tiltway, "pista_compartida.tws", display, ["--code", codigo_recto(modulos)])
 
 
 def arranque_codigo(tiltway, display, modulos, veces=3):
