@@ -42,19 +42,16 @@ class RawClient {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
 
-  // Bytes until `done(received)` holds, the server closes, or the give-up limit.
+  // Bytes until `done(received)` holds, the server closes, or the give-up limit (of quiet
+  // waits: it only ends a hung test).
   template <typename Done>
   std::string receiveUntil(Done done) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
-    while (!done(buffer_) && !closed_ && std::chrono::steady_clock::now() < limit) {
+    for (int quiet = 0; !done(buffer_) && !closed_ && quiet < kGiveUpMs / 100;) {
       pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[8192];
-      ssize_t n = recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0)
-        closed_ = true;
+      if (poll(&p, 1, 100) <= 0)
+        ++quiet;
       else
-        buffer_.append(buf, static_cast<std::size_t>(n));
+        readSome();
     }
     return buffer_;
   }
@@ -68,17 +65,12 @@ class RawClient {
     buffer_.erase(0, n);
     return out;
   }
-  // Takes what has arrived without waiting; true when anything has, or the server closed.
-  bool heardBack() {
+  // Takes what arrives within `waitMs` (0: only what has arrived); true when anything has, or
+  // the server closed.
+  bool heardBack(int waitMs = 0) {
     pollfd p{fd_, POLLIN, 0};
-    while (!closed_ && poll(&p, 1, 0) > 0) {
-      char buf[8192];
-      ssize_t n = recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0)
-        closed_ = true;
-      else
-        buffer_.append(buf, static_cast<std::size_t>(n));
-    }
+    if (!closed_ && buffer_.empty() && poll(&p, 1, waitMs) > 0) readSome();
+    while (!closed_ && poll(&p, 1, 0) > 0) readSome();
     return closed_ || !buffer_.empty();
   }
   void shutWrite() { shutdown(fd_, SHUT_WR); }
@@ -89,6 +81,15 @@ class RawClient {
   }
 
  private:
+  // One read of what has arrived (the caller knows something has); a close is remembered.
+  void readSome() {
+    char buf[8192];
+    ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0)
+      closed_ = true;
+    else
+      buffer_.append(buf, static_cast<std::size_t>(n));
+  }
   static std::size_t replyLength(const std::string& b) {
     auto end = b.find("\r\n\r\n");
     if (end == std::string::npos) return 0;
@@ -186,10 +187,9 @@ TEST_F(Front, ASlowHeadIsClosedByTheServerAndHoldsNoWorker) {
   std::string other = ask(get(read()));
   EXPECT_EQ(statusOf(other), 200);
   // One byte at a time, never the whole head, until the server answers (or a hung test gives up).
-  for (std::size_t i = 0; !slow.heardBack() && i < static_cast<std::size_t>(kGiveUpMs / 100); ++i) {
-    if (!slow.send(head.substr(i % (head.size() - 2), 1))) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pace of a slow client, not a check
-  }
+  // Its pace: a byte, then up to 100 ms listening for the server's answer.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kGiveUpMs / 100); ++i)
+    if (!slow.send(head.substr(i % (head.size() - 2), 1)) || slow.heardBack(100)) break;
   std::string r = slow.reply();
   EXPECT_EQ(statusOf(r), 408) << r;
   EXPECT_EQ(bodyOf(r), "ERROR request head too slow");
