@@ -3,8 +3,10 @@
 // command line, one PostgreSQL set up by deploy/postgresql-setup.sql. Several clients add and
 // read through the proxy while one service is killed; every acknowledged add must then be
 // readable through every service, and the game's own client must reach the boards over https.
+#include <poll.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,12 +49,20 @@ std::string contents(const fs::path& p) {
 // nginx writes a request's access line once it has sent the reply, so a client that has its
 // answer may look before the line is there: the log as it is once it holds `last` (the line of
 // the last request made), or as it is when a hung nginx has had far more time than it needs.
+// It listens for the file's writes (inotify) rather than looking again at a pace.
 std::string logHolding(const fs::path& p, const std::string& last) {
+  const int writes = inotify_init1(IN_CLOEXEC);
+  if (writes >= 0) inotify_add_watch(writes, p.c_str(), IN_MODIFY);
   std::string text = contents(p);
-  for (int i = 0; i < 2000 && text.find(last) == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 100 && text.find(last) == std::string::npos; ++i) {
+    pollfd w{writes, POLLIN, 0};
+    if (writes >= 0 && poll(&w, 1, 100) > 0) {
+      char events[4096];
+      if (read(writes, events, sizeof events) < 0) break;
+    }
     text = contents(p);
   }
+  if (writes >= 0) close(writes);
   return text;
 }
 
